@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "engine/Action.h"
+
+namespace engine {
+
+// Instant actions act once, at their first step; inside a sequence, when the sequence reaches them.
+
+class Show : public ActionInstant {
+  public:
+    static RefPtr<Show> create();
+    void update(double t) override;
+
+  private:
+    Show() = default;
+};
+
+class Hide : public ActionInstant {
+  public:
+    static RefPtr<Hide> create();
+    void update(double t) override;
+
+  private:
+    Hide() = default;
+};
+
+// Calls a function. The function may start or stop actions of any node, stop all actions of its
+// own node or take that node off the stage.
+class CallFunction : public ActionInstant {
+  public:
+    // Null when the function is empty.
+    static RefPtr<CallFunction> create(std::function<void()> function);
+    void update(double t) override;
+
+  private:
+    explicit CallFunction(std::function<void()> function) : function_(std::move(function)) {}
+
+    std::function<void()> function_;
+};
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+// Interval actions. Every create(...) returns null (and logs) when the duration is negative or not
+// finite, or when another argument makes no sense. "To" actions read the target's value when they
+// start and reach the given value exactly at t = 1.
+
+class MoveBy : public ActionInterval {
+  public:
+    static RefPtr<MoveBy> create(double duration, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+
+  protected:
+    MoveBy(double duration, const Vec2& delta) : ActionInterval(duration), delta_(delta) {}
+
+    Vec2 delta_;
+    Vec2 start_;
+    Vec2 end_;
+};
+
+class MoveTo : public MoveBy {
+  public:
+    static RefPtr<MoveTo> create(double duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+
+  private:
+    MoveTo(double duration, const Vec2& position) : MoveBy(duration, Vec2()), destination_(position) {}
+
+    Vec2 destination_;
+};
+
+// Scales to a uniform scale or to separate X and Y scales.
+class ScaleTo : public ActionInterval {
+  public:
+    static RefPtr<ScaleTo> create(double duration, float scale);
+    static RefPtr<ScaleTo> create(double duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+
+  private:
+    ScaleTo(double duration, float scaleX, float scaleY)
+        : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
+
+    float endX_;
+    float endY_;
+    float startX_ = 1.0f;
+    float startY_ = 1.0f;
+};
+
+// Turns to an angle the short way: the turn is normalised into (-180, 180] degrees, and the
+// rotation ends on exactly the given angle.
+class RotateTo : public ActionInterval {
+  public:
+    static RefPtr<RotateTo> create(double duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+
+  private:
+    RotateTo(double duration, float degrees) : ActionInterval(duration), end_(degrees) {}
+
+    float end_;
+    float start_ = 0.0f;
+    float diff_ = 0.0f;
+};
+
+class RotateBy : public ActionInterval {
+  public:
+    static RefPtr<RotateBy> create(double duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+
+  private:
+    RotateBy(double duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
+
+    float delta_;
+    float start_ = 0.0f;
+};
+
+// Moves by delta in a straight line while hopping `jumps` times, each hop `height` high:
+// y gains height * 4 * f * (1 - f) with f = fmod(t * jumps, 1). Delta (0, 0) jumps in place.
+class JumpBy : public ActionInterval {
+  public:
+    static RefPtr<JumpBy> create(double duration, const Vec2& delta, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+
+  protected:
+    JumpBy(double duration, const Vec2& delta, float height, int jumps)
+        : ActionInterval(duration), delta_(delta), height_(height), jumps_(jumps) {}
+
+    Vec2 delta_;
+    float height_;
+    int jumps_;
+    Vec2 start_;
+    Vec2 end_;
+};
+
+class JumpTo : public JumpBy {
+  public:
+    static RefPtr<JumpTo> create(double duration, const Vec2& position, float height, int jumps);
+    void startWithTarget(Node* target) override;
+
+  private:
+    JumpTo(double duration, const Vec2& position, float height, int jumps)
+        : JumpBy(duration, Vec2(), height, jumps), destination_(position) {}
+
+    Vec2 destination_;
+};
+
+// Blinks `count` times: with slice = 1 / count the node is visible while fmod(t, slice) > slice / 2.
+// Stopping (at the end or early) gives the node back the visibility it had at the start.
+class Blink : public ActionInterval {
+  public:
+    static RefPtr<Blink> create(double duration, int count);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+    void stop() override;
+
+  private:
+    Blink(double duration, int count) : ActionInterval(duration), count_(count) {}
+
+    int count_;
+    bool originalVisible_ = true;
+};
+
+// Fades from the opacity the node has at the start to 255 (FadeIn) or 0 (FadeOut), rounding to
+// the nearest step.
+class FadeTo : public ActionInterval {
+  public:
+    static RefPtr<FadeTo> create(double duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(double t) override;
+
+  protected:
+    FadeTo(double duration, uint8_t opacity) : ActionInterval(duration), end_(opacity) {}
+
+  private:
+    uint8_t end_;
+    uint8_t start_ = 255;
+};
+
+class FadeIn : public FadeTo {
+  public:
+    static RefPtr<FadeIn> create(double duration);
+
+  private:
+    explicit FadeIn(double duration) : FadeTo(duration, 255) {}
+};
+
+class FadeOut : public FadeTo {
+  public:
+    static RefPtr<FadeOut> create(double duration);
+
+  private:
+    explicit FadeOut(double duration) : FadeTo(duration, 0) {}
+};
+
+// Does nothing for its duration.
+class Delay : public ActionInterval {
+  public:
+    static RefPtr<Delay> create(double duration);
+
+  private:
+    explicit Delay(double duration) : ActionInterval(duration) {}
+};
+
+// Composites are driven by their own steps. Driven through update(t) instead (under an ease),
+// they only move forward: a curve that turns back holds them where they are.
+class ActionComposite : public ActionInterval {
+  protected:
+    explicit ActionComposite(double duration) : ActionInterval(duration) {}
+    // Steps forward to time t * duration; t >= 1 finishes every part.
+    void seek(double t);
+    // Steps `inner` by dt, starting it again each time it finishes and handing on the time it
+    // overshot, until the time is used up or `completed` reaches `limit`. A zero-length inner action
+    // runs once per call. Returns false when this action was stopped meanwhile.
+    bool loop(FiniteTimeAction& inner, bool& innerStarted, uint64_t& completed, uint64_t limit, double dt);
+};
+
+// Runs its parts one after another. A part starts (reading its start values) when the sequence
+// reaches it, in the same step as the previous part ends, with the time that part overshot.
+class Sequence : public ActionComposite {
+  public:
+    // Null when the list is empty or holds a null action.
+    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
+    static RefPtr<Sequence> create(std::initializer_list<RefPtr<FiniteTimeAction>> actions) {
+        return create(std::vector<RefPtr<FiniteTimeAction>>(actions));
+    }
+
+    void startWithTarget(Node* target) override;
+    void step(double dt) override;
+    void update(double t) override;
+    void stop() override;
+    bool isDone() const override;
+
+  private:
+    Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
+        : ActionComposite(duration), actions_(std::move(actions)) {}
+
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
+// Runs its inner action `count` times back to back; counts and durations are 64-bit wide, so
+// 4294967295 repeats are fine. One big step may cross several iterations. An inner action of
+// zero length runs once per step, so a step never loops without end.
+class Repeat : public ActionComposite {
+  public:
+    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> inner, uint32_t count);
+
+    void startWithTarget(Node* target) override;
+    void step(double dt) override;
+    void update(double t) override;
+    void stop() override;
+    bool isDone() const override;
+
+    uint64_t getCompletedCount() const { return completed_; }
+
+  private:
+    Repeat(RefPtr<FiniteTimeAction> inner, uint32_t count, double duration)
+        : ActionComposite(duration), inner_(std::move(inner)), count_(count) {}
+
+    RefPtr<FiniteTimeAction> inner_;
+    uint64_t count_;
+    uint64_t completed_ = 0;
+    bool innerStarted_ = false;
+};
+
+// Repeats its inner action for ever; its duration is infinite, so as the last part of a sequence it
+// keeps the sequence running. Like Repeat, a zero-length inner action runs once per step.
+class RepeatForever : public ActionComposite {
+  public:
+    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> inner);
+
+    void startWithTarget(Node* target) override;
+    void step(double dt) override;
+    // No position on an endless timeline: ignored.
+    void update(double t) override { (void)t; }
+    void stop() override;
+    bool isDone() const override { return false; }
+
+  private:
+    explicit RepeatForever(RefPtr<FiniteTimeAction> inner);
+
+    RefPtr<FiniteTimeAction> inner_;
+    uint64_t completed_ = 0;
+    bool innerStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+class Action;
+class Node;
+
+// Runs the actions of every node, once per frame from the director's update phase.
+// Actions may start or stop actions (of any node) while being stepped, stop all actions of their own
+// node or take it off the stage. Nodes are stepped in the order their first action arrived, each
+// node's actions in the order they were added; an action added during an update is first stepped
+// in the next one. A finished action is stopped and removed in the update it finishes in.
+// The manager holds its actions, not their nodes: a node drops its actions when it is destroyed.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+
+    // Starts the action on the node. `paused` gives the node's state when it has no actions yet; a
+    // node that has some keeps its state. An action that already runs is refused.
+    void addAction(Action* action, Node* target, bool paused);
+    // Removing stops the action (see Action::stop).
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    // Actions added and not yet finished or removed.
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // A paused node's actions keep their time until it is resumed.
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void update(float dt);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

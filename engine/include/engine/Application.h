@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The platform side of the app: the phone's activity, the desktop player, or a test recorder.
+// Requests are the host's static methods without arguments or result.
+class Host {
+public:
+    virtual ~Host() = default;
+    // Calls the host method of that name; false when the host has no such method.
+    virtual bool invokeStaticMethod(const std::string& methodName) = 0;
+};
+
+// The application object. The game derives from it; the start hook creates the one instance.
+class Application {
+public:
+    static Application* getInstance();
+
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // Fire-and-forget requests to the host ("moreApps", "ShowShareDailog", "showFullAd",
+    // "showExitDialog"). Each is logged as "host: <method>"; a host without the method does nothing.
+    void MoreApps();
+    void ShowShareDailog();
+    void ShowFullAd();
+    void ExitPopUp();
+
+    // Not owned; null means no host (requests are logged and dropped).
+    void setHost(Host* host) { host_ = host; }
+    Host* getHost() const { return host_; }
+
+private:
+    void requestHost(const char* methodName, const char* doneLine);
+    Host* host_ = nullptr;
+};
+
+}  // namespace engine

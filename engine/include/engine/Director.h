@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/GLView.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class Scheduler;
+
+// The scene director. One frame = input, scheduler, actions, pending scene swap, draw.
+// Actions are stepped right after the scheduled callbacks, so an action started by a touch or by a
+// callback is stepped in the same frame it was started in.
+class Director {
+  public:
+    static Director* getInstance();
+    // The singleton if it exists, without creating one (teardown paths use this).
+    static Director* existingInstance();
+    // Drops the singleton with its scene, scheduler, actions and listeners (tests start afresh).
+    static void destroyInstance();
+
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_.get(); }
+
+    // Design size once a design resolution is set; before that the frame size in pixels.
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    Vec2 getVisibleOrigin() const { return {}; }
+    // View pixels (origin top left) <-> design units (origin bottom left).
+    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
+
+    void runWithScene(Scene* scene);
+    // Replaces at once, without transition; the old scene is released with everything in it.
+    // Called from inside a frame, the swap happens right after the update phase of that frame.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+
+    // Non-positive or non-finite intervals are refused with an error line.
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // Advances one frame of dt seconds (runs even when the animation loop is stopped: tests drive it).
+    // The game clock advances first, so callbacks of the frame see the frame's end time.
+    void step(float dt);
+    // One frame of the animation interval, only while animating (the players' loop body).
+    void mainLoop();
+    // Game clock: seconds advanced so far, accumulated in double precision.
+    double getTotalTime() const { return totalTime_; }
+    unsigned getTotalFrames() const { return totalFrames_; }
+
+    // Requests the end of the run (players leave their loop).
+    void end() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    // Present once a view with a GL context is set.
+    Renderer* getRenderer() const { return renderer_.get(); }
+
+    // Draws the running scene now (the frame's draw phase).
+    void drawScene();
+
+  private:
+    Director();
+    ~Director();
+    void shutdown();
+    void dispatchInput();
+    void swapPendingScene();
+    void ensureRenderer();
+
+    RefPtr<GLView> view_;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<Renderer> renderer_;
+    double animationInterval_ = 1.0 / 60.0;
+    double totalTime_ = 0.0;
+    unsigned totalFrames_ = 0;
+    bool animating_ = true;
+    bool displayStats_ = false;
+    bool inFrame_ = false;
+    bool endRequested_ = false;
+};
+
+}  // namespace engine

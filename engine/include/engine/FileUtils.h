@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Asset lookup and the writable directory.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    void setAssetDirectory(const std::string& dir);
+    const std::string& getAssetDirectory() const { return assetDir_; }
+
+    void setWritablePath(const std::string& dir);
+    // Ends with '/'; created (with parents) when missing.
+    std::string getWritablePath();
+
+    // Full path of an asset inside the asset directory, or "" when the name is refused (absolute or
+    // with a ".." component, logged as an error) or the file does not exist.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Whole file by asset name; nullopt when missing or unreadable.
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+private:
+    FileUtils();
+    std::string assetDir_;
+    std::string writableDir_;
+};
+
+}  // namespace engine

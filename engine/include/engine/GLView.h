@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+enum class ResolutionPolicy { ExactFit };
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// Input as the platform delivers it: touches in view pixels, origin top left.
+struct InputEvent {
+    enum class Kind { Touch, KeyPressed, KeyReleased, Quit };
+    Kind kind = Kind::Touch;
+    TouchPhase phase = TouchPhase::Began;
+    int touchId = 0;
+    Vec2 viewPoint;
+    int keyCode = 0;
+};
+
+// Surface the game draws on. This base knows sizes and the exact-fit mapping and queues input;
+// the headless (EGL) and windowed (SDL) views add a real context.
+class GLView : public Ref {
+  public:
+    struct ContextAttrs {
+        int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+    };
+    // Class-wide, set before any view exists.
+    static void setGLContextAttrs(const ContextAttrs& attrs);
+    static ContextAttrs getGLContextAttrs();
+
+    // A view without a GL context: sizes, mapping and input only (used where nothing is drawn).
+    static RefPtr<GLView> createWithoutContext(const std::string& name, float widthPx, float heightPx);
+
+    // The platform decides what kind of view the game gets; the game only names it.
+    using ViewFactory = std::function<RefPtr<GLView>(const std::string& name)>;
+    static void setDefaultViewFactory(ViewFactory factory);
+    // Through the factory; without one (or when it fails), a context-less 768x1024 view and an error line.
+    static RefPtr<GLView> createDefault(const std::string& name);
+
+    const std::string& getViewName() const { return viewName_; }
+
+    // Window size in pixels.
+    const Size& getFrameSize() const { return frameSize_; }
+    virtual void setFrameSize(float widthPx, float heightPx);
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Before a design resolution is set this is the frame size.
+    Size getDesignResolutionSize() const;
+    bool hasDesignResolution() const { return designSize_.width > 0 && designSize_.height > 0; }
+    // Pixels per design unit in X and Y.
+    float getScaleX() const;
+    float getScaleY() const;
+
+    // View pixels (origin top left) <-> design units (origin bottom left).
+    Vec2 viewToDesign(const Vec2& viewPoint) const;
+    Vec2 designToView(const Vec2& designPoint) const;
+
+    // ---- context
+    virtual bool isOpenGLReady() const { return false; }
+    virtual void makeCurrent() {}
+    virtual void swapBuffers() {}
+    // Moves platform events into the queue (windowed views poll SDL here).
+    virtual void pollEvents() {}
+    virtual void end() {}
+    // RGBA rows top row first, straight alpha; empty when there is no context.
+    virtual std::vector<uint8_t> readPixels(int& width, int& height) {
+        width = height = 0;
+        return {};
+    }
+
+    // ---- input queue, drained by the director at the start of each frame
+    void queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint);
+    void queueKey(int keyCode, bool pressed);
+    void queueQuit();
+    std::deque<InputEvent> takeQueuedInput();
+
+  protected:
+    explicit GLView(std::string name) : viewName_(std::move(name)) {}
+
+    std::string viewName_;
+    Size frameSize_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    std::deque<InputEvent> input_;
+};
+
+}  // namespace engine

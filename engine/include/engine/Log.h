@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warn, Error };
+
+const char* logLevelName(LogLevel level);
+
+// printf-style line under a tag; goes to stderr (unless quieted) and to every sink.
+void logMessage(LogLevel level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+using LogSink = std::function<void(LogLevel level, const std::string& tag, const std::string& message)>;
+// Returns a handle for removeLogSink. Sinks run on the thread that logs.
+int addLogSink(LogSink sink);
+void removeLogSink(int handle);
+void setLogToStderr(bool enabled);
+// Seconds shown by sinks that want a game clock (the director installs it).
+void setLogClock(std::function<double()> clock);
+double logClockNow();
+
+// The engine's assertion report: logs message and source location, then carries on.
+void assertReport(const char* message, const char* file, const char* function, int line);
+
+}  // namespace engine
+
+#define ENGINE_LOGD(tag, ...) ::engine::logMessage(::engine::LogLevel::Debug, tag, __VA_ARGS__)
+#define ENGINE_LOGI(tag, ...) ::engine::logMessage(::engine::LogLevel::Info, tag, __VA_ARGS__)
+#define ENGINE_LOGW(tag, ...) ::engine::logMessage(::engine::LogLevel::Warn, tag, __VA_ARGS__)
+#define ENGINE_LOGE(tag, ...) ::engine::logMessage(::engine::LogLevel::Error, tag, __VA_ARGS__)
+#define ENGINE_ASSERT(cond, msg)                                               \
+    do {                                                                       \
+        if (!(cond)) ::engine::assertReport((msg), __FILE__, __func__, __LINE__); \
+    } while (0)

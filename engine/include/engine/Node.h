@@ -1,0 +1,202 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Action;
+class Director;
+class EventDispatcher;
+class Renderer;
+class Scheduler;
+
+inline constexpr int kInvalidTag = -1;
+
+// A scene-graph node. Transform order: translate(position) * rotate * scale * translate(-anchor in points).
+// With the anchor ignored for positioning, the position names the node's bottom-left corner instead.
+class Node : public Ref {
+  public:
+    static RefPtr<Node> create();
+
+    // ---- geometry
+    virtual void setPosition(const Vec2& position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    Vec2 getAnchorPointInPoints() const;
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
+
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return contentSize_; }
+
+    void setScale(float scale);
+    void setScale(float scaleX, float scaleY);
+    void setScaleX(float scaleX);
+    void setScaleY(float scaleY);
+    // Uniform scale; meaningful when X and Y agree (reports X).
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    // Degrees; positive turns clockwise.
+    void setRotation(float degrees);
+    float getRotation() const { return rotation_; }
+
+    // ---- appearance
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+
+    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    uint8_t getOpacity() const { return opacity_; }
+    // Own opacity times the ancestors' displayed opacity, for as long as each parent cascades.
+    uint8_t getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+
+    virtual void setColor(const Color3B& color) { color_ = color; }
+    const Color3B& getColor() const { return color_; }
+    Color3B getDisplayedColor() const;
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+
+    // Frame animations show pictures by name; drawable nodes override this.
+    virtual void setDisplayFrame(const std::string& pictureName) { (void)pictureName; }
+
+    // ---- identity
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+
+    // ---- hierarchy
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    // Children in insertion order (not sorted); use sortedChildren() for drawing order.
+    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
+    // Children by z-order, ties in insertion order.
+    std::vector<Node*> sortedChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+
+    // cleanup: stop the child's actions and scheduled callbacks and drop its listeners (recursively).
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeAllChildrenWithCleanup(bool cleanup);
+
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+    // Insertion sequence number; breaks z-order ties.
+    unsigned getOrderOfArrival() const { return orderOfArrival_; }
+
+    // ---- transforms
+    const AffineTransform& getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const;
+    const AffineTransform& getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // Content rectangle mapped through the node-to-parent transform.
+    virtual Rect getBoundingBox() const;
+
+    // ---- stage
+    bool isRunning() const { return running_; }
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish() {}
+    virtual void onExit();
+    // Stops actions, unschedules callbacks and removes listeners, for this node and its subtree.
+    virtual void cleanup();
+
+    // ---- actions
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    // Actions still running on this node; a finished action no longer counts.
+    size_t getNumberOfRunningActions() const;
+
+    // ---- scheduling (keyed by this node and the key)
+    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void schedule(std::function<void(float)> callback, const std::string& key);  // every frame
+    void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Calls update(dt) every frame while running.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) { (void)dt; }
+
+    // ---- engine services
+    Scheduler* getScheduler() const;
+    EventDispatcher* getEventDispatcher() const;
+
+    // ---- drawing
+    // Draws this node and its subtree: negative z children, self, the rest. Skips invisible nodes.
+    virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
+    // Self only, with the node's world (or render-target) transform. Plain nodes draw nothing.
+    virtual void draw(Renderer* renderer, const AffineTransform& transform) {
+        (void)renderer;
+        (void)transform;
+    }
+
+  protected:
+    Node();
+    ~Node() override;
+    virtual bool init() { return true; }
+    void markTransformDirty();
+
+  private:
+    void insertChild(Node* child, int localZOrder);
+    void detachChild(Node* child, bool cleanup);
+    // World-dirty implies world-dirty descendants, so the walk stops at nodes already marked.
+    void markWorldDirty();
+
+    Vec2 position_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool ignoreAnchorPointForPosition_ = false;
+
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_ = colors::kWhite;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+
+    int tag_ = kInvalidTag;
+    std::string name_;
+
+    Node* parent_ = nullptr;
+    std::vector<RefPtr<Node>> children_;
+    int localZOrder_ = 0;
+    unsigned orderOfArrival_ = 0;
+    bool running_ = false;
+
+    mutable AffineTransform localTransform_;
+    mutable AffineTransform worldTransform_;
+    mutable bool localDirty_ = true;
+    mutable bool worldDirty_ = true;
+};
+
+}  // namespace engine

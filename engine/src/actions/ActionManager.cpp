@@ -1,0 +1,209 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace engine {
+namespace {
+
+struct Slot {
+    RefPtr<Action> action;  // null once removed while an update runs
+    bool fresh = false;     // added during the running update: first stepped in the next one
+};
+
+struct Element {
+    Node* target = nullptr;  // null once dropped while an update runs
+    std::vector<Slot> slots;
+    bool paused = false;
+};
+
+}  // namespace
+
+// Anything stepped may call back into the manager (add, remove, pause, drop a node). So while an
+// update runs nothing is erased, only emptied, and nothing is iterated across a call-out; the
+// empty slots and elements go at the end of the update.
+struct ActionManager::Impl {
+    std::vector<std::unique_ptr<Element>> elements;  // in order of arrival: the stepping order
+    std::unordered_map<const Node*, Element*> byTarget;
+    bool updating = false;
+
+    Element* find(const Node* target) const {
+        auto it = byTarget.find(target);
+        return it == byTarget.end() ? nullptr : it->second;
+    }
+
+    // Takes the element's actions out and forgets it, so a node later built at the same address starts
+    // afresh.
+    std::vector<RefPtr<Action>> drop(Element* element) {
+        std::vector<RefPtr<Action>> leaving;
+        for (Slot& slot : element->slots) {
+            if (slot.action) leaving.push_back(std::move(slot.action));
+        }
+        byTarget.erase(element->target);
+        element->target = nullptr;
+        element->slots.clear();
+        purge();
+        return leaving;
+    }
+
+    void purge() {
+        if (updating) return;
+        for (auto& element : elements) {
+            auto& slots = element->slots;
+            slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.action; }),
+                        slots.end());
+            for (Slot& slot : slots) slot.fresh = false;
+            if (slots.empty() && element->target) {
+                byTarget.erase(element->target);
+                element->target = nullptr;
+            }
+        }
+        elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                      [](const std::unique_ptr<Element>& e) { return !e->target; }),
+                       elements.end());
+    }
+
+    // Empties the slot holding the action; returns the action to stop, or null when it is not held.
+    RefPtr<Action> take(Element* element, const Action* action) {
+        for (Slot& slot : element->slots) {
+            if (slot.action.get() == action) {
+                RefPtr<Action> taken = std::move(slot.action);
+                purge();
+                return taken;
+            }
+        }
+        return nullptr;
+    }
+};
+
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
+
+// Not stopped: whatever still runs here belongs to nodes that are going away with the director.
+ActionManager::~ActionManager() = default;
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        ENGINE_LOGE("actions", "addAction: null %s ignored", action ? "target" : "action");
+        return;
+    }
+    if (action->getTarget()) {
+        ENGINE_LOGE("actions", "addAction: the action already runs (on a node tagged %d); ignored",
+                    action->getTarget()->getTag());
+        return;
+    }
+    Element* element = impl_->find(target);
+    if (!element) {
+        impl_->elements.push_back(std::make_unique<Element>());
+        element = impl_->elements.back().get();
+        element->target = target;
+        element->paused = paused;
+        impl_->byTarget[target] = element;
+    }
+    element->slots.push_back(Slot{RefPtr<Action>(action), impl_->updating});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action || !action->getTarget()) return;
+    Element* element = impl_->find(action->getTarget());
+    if (!element) return;
+    if (RefPtr<Action> taken = impl_->take(element, action)) taken->stop();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = impl_->find(target);
+    if (!element) return;
+    if (Action* action = getActionByTag(tag, target)) {
+        if (RefPtr<Action> taken = impl_->take(element, action)) taken->stop();
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    // Also called from the node's destructor: the target must not be retained here.
+    Element* element = impl_->find(target);
+    if (!element) return;
+    for (const RefPtr<Action>& action : impl_->drop(element)) action->stop();
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<RefPtr<Action>> leaving;
+    for (auto& element : impl_->elements) {
+        if (!element->target) continue;
+        for (Slot& slot : element->slots) {
+            if (slot.action) leaving.push_back(std::move(slot.action));
+        }
+        element->slots.clear();
+        element->target = nullptr;
+    }
+    impl_->byTarget.clear();
+    impl_->purge();
+    for (const RefPtr<Action>& action : leaving) action->stop();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (const Element* element = impl_->find(target)) {
+        for (const Slot& slot : element->slots) {
+            if (slot.action && slot.action->getTag() == tag) return slot.action.get();
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Element* element = impl_->find(target);
+    if (!element) return 0;
+    return static_cast<size_t>(
+        std::count_if(element->slots.begin(), element->slots.end(), [](const Slot& s) { return s.action; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = impl_->find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = impl_->find(target)) element->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    if (impl_->updating) {
+        ENGINE_LOGE("actions", "update: called from inside an update; ignored");
+        return;
+    }
+    double seconds = dt;
+    if (!std::isfinite(seconds) || seconds < 0.0) {
+        ENGINE_LOGE("actions", "update: bad frame time %f, using 0", seconds);
+        seconds = 0.0;
+    }
+    impl_->updating = true;
+    // Indices, not iterators: elements and slots are appended to while we go.
+    for (size_t i = 0; i < impl_->elements.size(); ++i) {
+        Element* element = impl_->elements[i].get();
+        if (!element->target || element->paused) continue;
+        // The target must outlive its actions' steps, even if one of them takes it off the stage.
+        RefPtr<Node> keep;
+        if (element->target->getReferenceCount() > 0) keep = element->target;
+        for (size_t j = 0; j < element->slots.size(); ++j) {
+            if (!element->target || element->paused) break;
+            if (element->slots[j].fresh) continue;
+            RefPtr<Action> action = element->slots[j].action;
+            if (!action) continue;
+            action->step(seconds);
+            if (!action->isDone()) continue;
+            // Still ours? The step may have removed it, or removed it and run it again elsewhere.
+            if (j >= element->slots.size() || element->slots[j].action.get() != action.get()) continue;
+            element->slots[j].action.reset();
+            action->stop();
+        }
+    }
+    impl_->updating = false;
+    impl_->purge();
+}
+
+}  // namespace engine

@@ -1,0 +1,334 @@
+#include "engine/SoundEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "sound";
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;  // stereo, so that panning works
+constexpr int kBufferFrames = 1024;
+constexpr int kInitialMixChannels = 32;
+constexpr int kMaxMixChannels = 256;
+
+SoundEngine* gInstance = nullptr;
+bool gUseDummyDevice = false;
+
+// NaN lands on 0 as well.
+float clampUnit(float v) {
+    return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
+
+int toMixerVolume(float v) {
+    return static_cast<int>(std::lround(clampUnit(v) * MIX_MAX_VOLUME));
+}
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+// Opens the mixer on the driver SDL picks (SDL_AUDIODRIVER included) or, when asked, on the dummy one.
+bool openDevice(bool dummy, std::string& error) {
+    // Overriding the hint beats the environment variable; reset it so later opens choose afresh.
+    if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!initialised) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudioDevice(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames, nullptr, 0) !=
+        0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct SoundEngine::Mixer {
+    bool open = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    Mix_Music* music = nullptr;
+    // Per mixing channel: the effect id that last started there, and its gain.
+    std::vector<int> owner;
+    std::vector<float> gain;
+
+    Mix_Chunk* chunk(const std::string& name) {
+        if (auto it = chunks.find(name); it != chunks.end()) return it->second;
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        if (path.empty()) {
+            ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
+            return nullptr;
+        }
+        Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+        if (!loaded) {
+            ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        chunks.emplace(name, loaded);
+        return loaded;
+    }
+
+    // A free channel, growing the pool when every channel is busy.
+    int freeChannel() {
+        int channel = Mix_GroupAvailable(-1);
+        if (channel < 0 && owner.size() < kMaxMixChannels) {
+            allocate(static_cast<int>(owner.size()) * 2);
+            channel = Mix_GroupAvailable(-1);
+        }
+        return channel;
+    }
+
+    void allocate(int count) {
+        count = Mix_AllocateChannels(std::min(count, kMaxMixChannels));
+        owner.resize(static_cast<size_t>(count), 0);
+        gain.resize(static_cast<size_t>(count), 1.0f);
+    }
+
+    void freeMusic() {
+        if (!music) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+        music = nullptr;
+    }
+};
+
+SoundEngine* SoundEngine::getInstance() {
+    if (!gInstance) gInstance = new SoundEngine();
+    return gInstance;
+}
+
+void SoundEngine::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+void SoundEngine::setUseDummyDevice(bool useDummy) {
+    gUseDummyDevice = useDummy;
+}
+
+SoundEngine::SoundEngine() : mixer_(std::make_unique<Mixer>()) {
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        ENGINE_LOGE(kTag, "mp3 decoding is unavailable: %s", Mix_GetError());
+
+    std::string error;
+    bool open = openDevice(gUseDummyDevice, error);
+    if (!open && !gUseDummyDevice) {
+        ENGINE_LOGW(kTag, "cannot open the sound device (%s); using the dummy driver", error.c_str());
+        open = openDevice(true, error);
+    }
+    if (!open) {
+        ENGINE_LOGE(kTag, "no sound device (%s): nothing will play", error.c_str());
+        return;
+    }
+    mixer_->open = true;
+    mixer_->allocate(kInitialMixChannels);
+    Mix_VolumeMusic(toMixerVolume(musicVolume_));
+    ENGINE_LOGI(kTag, "device open on the %s driver", SDL_GetCurrentAudioDriver());
+}
+
+SoundEngine::~SoundEngine() {
+    if (mixer_->open) {
+        Mix_HaltChannel(-1);
+        mixer_->freeMusic();
+        for (auto& [name, chunk] : mixer_->chunks) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mix_Quit();
+}
+
+SoundRequest SoundEngine::logRequest(const char* request, float volume, const std::string& arguments) {
+    if (arguments.empty())
+        ENGINE_LOGD(kTag, "%s", request);
+    else
+        ENGINE_LOGD(kTag, "%s %s", request, arguments.c_str());
+    SoundRequest entry;
+    entry.request = request;
+    entry.volume = volume;
+    return entry;
+}
+
+void SoundEngine::playBackgroundMusic(const std::string& name, bool loop) {
+    SoundRequest entry = logRequest("music", musicVolume_, name + (loop ? " loop" : " once"));
+    entry.name = name;
+    entry.loop = loop;
+    entry.failed = !startMusic(name, loop);
+    journal_.push_back(std::move(entry));
+}
+
+bool SoundEngine::startMusic(const std::string& name, bool loop) {
+    if (!mixer_->open) return false;
+    mixer_->freeMusic();
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
+        return false;
+    }
+    mixer_->music = Mix_LoadMUS(path.c_str());
+    if (!mixer_->music) {
+        ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
+        return false;
+    }
+    if (Mix_PlayMusic(mixer_->music, loop ? -1 : 0) != 0) {
+        ENGINE_LOGE(kTag, "cannot play %s: %s", name.c_str(), Mix_GetError());
+        mixer_->freeMusic();
+        return false;
+    }
+    Mix_VolumeMusic(toMixerVolume(musicVolume_));
+    return true;
+}
+
+void SoundEngine::stopBackgroundMusic() {
+    journal_.push_back(logRequest("stop-music", musicVolume_, ""));
+    if (mixer_->open) mixer_->freeMusic();
+}
+
+void SoundEngine::pauseBackgroundMusic() {
+    journal_.push_back(logRequest("pause-music", musicVolume_, ""));
+    if (mixer_->open) Mix_PauseMusic();
+}
+
+void SoundEngine::resumeBackgroundMusic() {
+    journal_.push_back(logRequest("resume-music", musicVolume_, ""));
+    if (mixer_->open) Mix_ResumeMusic();
+}
+
+bool SoundEngine::isBackgroundMusicPlaying() const {
+    // The paused flag outlives the music, so ask whether it plays first.
+    return mixer_->open && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void SoundEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clampUnit(volume);
+    journal_.push_back(logRequest("music-volume", musicVolume_, number(musicVolume_)));
+    if (mixer_->open) Mix_VolumeMusic(toMixerVolume(musicVolume_));
+}
+
+float SoundEngine::appliedBackgroundMusicVolume() const {
+    if (!mixer_->open) return 0.0f;
+    return static_cast<float>(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
+}
+
+int SoundEngine::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
+    pan = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+    gain = clampUnit(gain);
+    // Only what differs from a plain effect is written, so the game's lines read "effect <name>".
+    std::string arguments = name;
+    if (loop) arguments += " loop";
+    if (pitch != 1.0f) arguments += " pitch " + number(pitch);
+    if (pan != 0.0f) arguments += " pan " + number(pan);
+    if (gain != 1.0f) arguments += " gain " + number(gain);
+    SoundRequest entry = logRequest("effect", effectsVolume_, arguments);
+    entry.name = name;
+    entry.loop = loop;
+    entry.pitch = pitch;
+    entry.pan = pan;
+    entry.gain = gain;
+    if (pitch != 1.0f)
+        ENGINE_LOGW(kTag, "pitch %g is not applied; %s plays at its own pitch", static_cast<double>(pitch),
+                    name.c_str());
+
+    Mix_Chunk* chunk = mixer_->open ? mixer_->chunk(name) : nullptr;
+    const int channel = chunk ? mixer_->freeChannel() : -1;
+    if (chunk && channel < 0) ENGINE_LOGE(kTag, "cannot play %s: every channel is busy", name.c_str());
+    if (channel >= 0) {
+        const auto index = static_cast<size_t>(channel);
+        mixer_->owner[index] = nextEffectId_;
+        mixer_->gain[index] = gain;
+        applyChannelVolume(channel);
+        // Set before playing so that the first buffer is already panned; (255, 255) removes panning.
+        const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
+        const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
+        if (Mix_SetPanning(channel, left, right) == 0)
+            ENGINE_LOGE(kTag, "cannot pan %s: %s", name.c_str(), Mix_GetError());
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+            ENGINE_LOGE(kTag, "cannot play %s: %s", name.c_str(), Mix_GetError());
+            mixer_->owner[index] = 0;
+        } else {
+            entry.effectId = nextEffectId_++;
+        }
+    }
+    entry.failed = entry.effectId == 0;
+    const int id = entry.effectId;
+    journal_.push_back(std::move(entry));
+    return id;
+}
+
+void SoundEngine::pauseAllEffects() {
+    journal_.push_back(logRequest("pause-effects", effectsVolume_, ""));
+    if (mixer_->open) Mix_Pause(-1);
+}
+
+void SoundEngine::resumeAllEffects() {
+    journal_.push_back(logRequest("resume-effects", effectsVolume_, ""));
+    if (mixer_->open) Mix_Resume(-1);
+}
+
+void SoundEngine::stopAllEffects() {
+    journal_.push_back(logRequest("stop-effects", effectsVolume_, ""));
+    if (mixer_->open) Mix_HaltChannel(-1);
+}
+
+void SoundEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = clampUnit(volume);
+    journal_.push_back(logRequest("effects-volume", effectsVolume_, number(effectsVolume_)));
+    if (!mixer_->open) return;
+    for (size_t channel = 0; channel < mixer_->owner.size(); ++channel) {
+        if (mixer_->owner[channel] != 0) applyChannelVolume(static_cast<int>(channel));
+    }
+}
+
+void SoundEngine::applyChannelVolume(int channel) {
+    Mix_Volume(channel, toMixerVolume(mixer_->gain[static_cast<size_t>(channel)] * effectsVolume_));
+}
+
+int SoundEngine::channelOf(int id) const {
+    if (id <= 0 || !mixer_->open) return -1;
+    const auto it = std::find(mixer_->owner.begin(), mixer_->owner.end(), id);
+    if (it == mixer_->owner.end()) return -1;
+    const int channel = static_cast<int>(it - mixer_->owner.begin());
+    return Mix_Playing(channel) ? channel : -1;
+}
+
+bool SoundEngine::isEffectPlaying(int id) const {
+    const int channel = channelOf(id);
+    return channel >= 0 && Mix_Paused(channel) == 0;
+}
+
+bool SoundEngine::isEffectPaused(int id) const {
+    const int channel = channelOf(id);
+    return channel >= 0 && Mix_Paused(channel) != 0;
+}
+
+std::optional<float> SoundEngine::appliedEffectVolume(int id) const {
+    const int channel = channelOf(id);
+    if (channel < 0) return std::nullopt;
+    return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
+bool SoundEngine::hasAudioDevice() const {
+    return mixer_->open;
+}
+
+std::string SoundEngine::getAudioDriverName() const {
+    const char* driver = mixer_->open ? SDL_GetCurrentAudioDriver() : nullptr;
+    return driver ? driver : "";
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::map<int, LogSink> sinks;
+    int nextHandle = 1;
+    bool toStderr = true;
+    std::function<double()> clock;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "D";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warn:
+            return "W";
+        case LogLevel::Error:
+            return "E";
+    }
+    return "?";
+}
+
+void logMessage(LogLevel level, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+    va_end(args);
+
+    const std::string tagText = tag ? tag : "";
+    std::vector<LogSink> sinks;
+    bool toStderr;
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        toStderr = s.toStderr;
+        sinks.reserve(s.sinks.size());
+        for (auto& [handle, sink] : s.sinks) sinks.push_back(sink);
+    }
+    if (toStderr) std::fprintf(stderr, "%s/%s: %s\n", logLevelName(level), tagText.c_str(), message.c_str());
+    // Sinks run outside the lock so that one may log or remove itself.
+    for (auto& sink : sinks) sink(level, tagText, message);
+}
+
+int addLogSink(LogSink sink) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const int handle = s.nextHandle++;
+    s.sinks.emplace(handle, std::move(sink));
+    return handle;
+}
+
+void removeLogSink(int handle) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.sinks.erase(handle);
+}
+
+void setLogToStderr(bool enabled) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.toStderr = enabled;
+}
+
+void setLogClock(std::function<double()> clock) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.clock = std::move(clock);
+}
+
+double logClockNow() {
+    std::function<double()> clock;
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        clock = s.clock;
+    }
+    return clock ? clock() : 0.0;
+}
+
+void assertReport(const char* message, const char* file, const char* function, int line) {
+    logMessage(LogLevel::Error, "assert", "Assert failed: %s (%s, %s, line %d)", message ? message : "",
+               file ? file : "?", function ? function : "?", line);
+}
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/EventDispatcher.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "events";
+
+using NodeSet = std::unordered_set<const Node*>;
+
+void collectSubtree(const Node* node, NodeSet& out) {
+    out.insert(node);
+    for (const auto& child : node->getChildren()) collectSubtree(child.get(), out);
+}
+
+NodeSet targetNodes(const Node* node, bool recursive) {
+    NodeSet nodes;
+    if (recursive) {
+        collectSubtree(node, nodes);
+    } else {
+        nodes.insert(node);
+    }
+    return nodes;
+}
+
+// Position of each node in drawing order: children with z < 0, the node itself, then the rest.
+void rankDrawingOrder(Node* node, std::unordered_map<const Node*, size_t>& rank) {
+    const std::vector<Node*> children = node->sortedChildren();
+    auto it = children.begin();
+    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it) rankDrawingOrder(*it, rank);
+    rank.emplace(node, rank.size());
+    for (; it != children.end(); ++it) rankDrawingOrder(*it, rank);
+}
+
+bool hasClaim(const EventListenerTouchOneByOne& listener, int touchId) {
+    return std::find(listener.claimedTouches.begin(), listener.claimedTouches.end(), touchId) !=
+           listener.claimedTouches.end();
+}
+
+}  // namespace
+
+struct EventDispatcher::Impl {
+    std::vector<RefPtr<EventListener>> listeners;
+    std::map<int, RefPtr<Touch>> touches;
+    unsigned nextOrder = 0;
+
+    static bool isActive(const EventListener& l) {
+        // registered_ first: the node of an unregistered listener may be gone.
+        return l.registered_ && l.enabled_ && !l.paused_ && (l.node_ == nullptr || l.node_->isRunning());
+    }
+
+    void add(EventListener* listener, Node* node, int priority) {
+        if (listener->registered_) {
+            ENGINE_LOGE(kTag, "listener is already registered; not added again");
+            return;
+        }
+        listener->registered_ = true;
+        listener->node_ = node;
+        listener->fixedPriority_ = priority;
+        listener->order_ = nextOrder++;
+        listener->paused_ = node != nullptr && !node->isRunning();
+        listeners.emplace_back(listener);
+    }
+
+    static void unregister(EventListener& l) {
+        l.registered_ = false;
+        l.paused_ = false;
+        l.node_ = nullptr;
+        if (l.type_ == EventListener::Type::TouchOneByOne) {
+            static_cast<EventListenerTouchOneByOne&>(l).claimedTouches.clear();
+        }
+    }
+
+    template <typename Pred>
+    void removeIf(Pred pred) {
+        // The removed listeners die only after the list is consistent again: their callbacks may own
+        // nodes whose destruction calls back into the dispatcher.
+        std::vector<RefPtr<EventListener>> removed;
+        auto keep = listeners.begin();
+        for (auto& l : listeners) {
+            if (pred(*l)) {
+                unregister(*l);
+                removed.push_back(std::move(l));
+            } else {
+                *keep++ = std::move(l);
+            }
+        }
+        listeners.erase(keep, listeners.end());
+    }
+
+    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type) const {
+        std::vector<EventListener*> before, graph, after;
+        for (const auto& l : listeners) {
+            if (l->type_ != type || !isActive(*l)) continue;
+            if (l->node_ != nullptr) {
+                graph.push_back(l.get());
+            } else {
+                (l->fixedPriority_ < 0 ? before : after).push_back(l.get());
+            }
+        }
+        const auto byPriority = [](const EventListener* a, const EventListener* b) {
+            return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
+                                                          : a->order_ < b->order_;
+        };
+        std::sort(before.begin(), before.end(), byPriority);
+        std::sort(after.begin(), after.end(), byPriority);
+
+        std::vector<std::pair<size_t, EventListener*>> ranked;
+        if (!graph.empty()) {
+            Director* director = Director::existingInstance();
+            if (Node* scene = director != nullptr ? director->getRunningScene() : nullptr) {
+                std::unordered_map<const Node*, size_t> rank;
+                rankDrawingOrder(scene, rank);
+                for (EventListener* l : graph) {
+                    auto it = rank.find(l->node_);
+                    if (it != rank.end()) ranked.emplace_back(it->second, l);
+                }
+            }
+            // Drawn last is asked first; on one node, added last is asked first.
+            std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second->order_ > b.second->order_;
+            });
+        }
+
+        std::vector<RefPtr<EventListener>> out;
+        out.reserve(before.size() + ranked.size() + after.size());
+        for (EventListener* l : before) out.emplace_back(l);
+        for (const auto& entry : ranked) out.emplace_back(entry.second);
+        for (EventListener* l : after) out.emplace_back(l);
+        return out;
+    }
+
+    void touchBegan(int touchId, const Vec2& viewPoint, const Vec2& designPoint) {
+        if (auto it = touches.find(touchId); it != touches.end()) {
+            ENGINE_LOGW(kTag, "touch %d began again before it ended; cancelling the old one", touchId);
+            touchFollowUp(TouchPhase::Cancelled, it->second);
+        }
+        RefPtr<Touch> touch = makeRef<Touch>(touchId, viewPoint, designPoint);
+        touches[touchId] = touch;
+
+        for (const auto& entry : ordered(EventListener::Type::TouchOneByOne)) {
+            auto& l = static_cast<EventListenerTouchOneByOne&>(*entry);
+            if (!isActive(l) || !l.onTouchBegan) continue;
+            // A copy, so the callback may reassign its own handler.
+            auto began = l.onTouchBegan;
+            if (!began(touch.get())) continue;
+            // A listener disabled or removed by its own callback keeps no claim.
+            if (isActive(l) && !hasClaim(l, touchId)) l.claimedTouches.push_back(touchId);
+            if (l.isSwallowTouches()) break;
+        }
+    }
+
+    void touchFollowUp(TouchPhase phase, RefPtr<Touch> touch) {
+        const int touchId = touch->getId();
+        std::vector<RefPtr<EventListener>> claimers;
+        for (auto& entry : ordered(EventListener::Type::TouchOneByOne)) {
+            if (hasClaim(static_cast<EventListenerTouchOneByOne&>(*entry), touchId)) {
+                claimers.push_back(std::move(entry));
+            }
+        }
+        for (const auto& entry : claimers) {
+            auto& l = static_cast<EventListenerTouchOneByOne&>(*entry);
+            if (!isActive(l) || !hasClaim(l, touchId)) continue;
+            std::function<void(Touch*)> handler = phase == TouchPhase::Moved   ? l.onTouchMoved
+                                                  : phase == TouchPhase::Ended ? l.onTouchEnded
+                                                                               : l.onTouchCancelled;
+            if (handler) handler(touch.get());
+        }
+        if (phase == TouchPhase::Moved) return;
+
+        // Only if no callback has started a new touch under the same id meanwhile.
+        auto it = touches.find(touchId);
+        if (it == touches.end() || it->second != touch) return;
+        touches.erase(it);
+        for (const auto& entry : listeners) {
+            if (entry->type_ == EventListener::Type::TouchOneByOne) {
+                std::erase(static_cast<EventListenerTouchOneByOne&>(*entry).claimedTouches, touchId);
+            }
+        }
+    }
+};
+
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (listener == nullptr || node == nullptr) {
+        ENGINE_LOGE(kTag, "scene-graph listener needs a listener and a node");
+        return;
+    }
+    impl_->add(listener, node, 0);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (listener == nullptr || priority == 0) {
+        ENGINE_LOGE(kTag, "fixed-priority listener needs a listener and a priority other than 0");
+        return;
+    }
+    impl_->add(listener, nullptr, priority);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (listener == nullptr || !listener->registered_) return;
+    impl_->removeIf([listener](const EventListener& l) { return &l == listener; });
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (node == nullptr) return;
+    const NodeSet nodes = targetNodes(node, recursive);
+    impl_->removeIf(
+        [&nodes](const EventListener& l) { return l.node_ != nullptr && nodes.contains(l.node_); });
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    if (node == nullptr) return;
+    const NodeSet nodes = targetNodes(node, recursive);
+    for (const auto& l : impl_->listeners) {
+        if (l->node_ != nullptr && nodes.contains(l->node_)) l->paused_ = true;
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    if (node == nullptr) return;
+    const NodeSet nodes = targetNodes(node, recursive);
+    for (const auto& l : impl_->listeners) {
+        if (l->node_ != nullptr && nodes.contains(l->node_)) l->paused_ = false;
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    impl_->removeIf([](const EventListener&) { return true; });
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& viewPoint,
+                                    const Vec2& designPoint) {
+    if (phase == TouchPhase::Began) {
+        impl_->touchBegan(touchId, viewPoint, designPoint);
+        return;
+    }
+    auto it = impl_->touches.find(touchId);
+    if (it == impl_->touches.end()) return;
+    RefPtr<Touch> touch = it->second;
+    touch->moveTo(viewPoint, designPoint);
+    impl_->touchFollowUp(phase, std::move(touch));
+}
+
+void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
+    for (const auto& l : impl_->ordered(EventListener::Type::Keyboard)) {
+        if (!Impl::isActive(*l)) continue;
+        auto& keyboard = static_cast<EventListenerKeyboard&>(*l);
+        std::function<void(int)> handler = pressed ? keyboard.onKeyPressed : keyboard.onKeyReleased;
+        if (handler) handler(keyCode);
+    }
+}
+
+size_t EventDispatcher::getListenerCount() const {
+    return impl_->listeners.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/SkeletonNode.h"
+
+#include <algorithm>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "fx/SkeletonData.h"
+#include "fx/SkeletonTracks.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "skeleton";
+
+RefPtr<Texture> loadPageTexture(const std::string& name) {
+    (void)name;
+    return nullptr;
+}
+
+}  // namespace
+
+SkeletonNode::SkeletonNode() : tracks_(std::make_unique<fx::SkeletonTracks>()) {}
+
+SkeletonNode::~SkeletonNode() = default;
+
+RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std::string& atlasName,
+                                          float skeletonScale) {
+    FileUtils* files = FileUtils::getInstance();
+    const auto atlasText = files->getStringFromFile(atlasName);
+    if (!atlasText) {
+        ENGINE_LOGE(kTag, "cannot read atlas \"%s\"", atlasName.c_str());
+        return nullptr;
+    }
+    auto atlas = fx::parseAtlas(*atlasText, atlasName);
+    if (!atlas) return nullptr;
+    const auto jsonText = files->getStringFromFile(jsonName);
+    if (!jsonText) {
+        ENGINE_LOGE(kTag, "cannot read skeleton \"%s\"", jsonName.c_str());
+        return nullptr;
+    }
+    auto data = fx::parseSkeleton(*jsonText, *atlas, jsonName);
+    if (!data) return nullptr;
+
+    RefPtr<SkeletonNode> node(new SkeletonNode());
+    if (!node->init()) return nullptr;
+    node->skeletonScale_ = skeletonScale;
+    node->page_ = loadPageTexture(atlas->page);
+    for (const auto& animation : data->animations) node->animationNames_.push_back(animation.name);
+    node->data_ = std::make_unique<fx::SkeletonData>(std::move(*data));
+    node->atlas_ = std::make_unique<fx::Atlas>(std::move(*atlas));
+    SkeletonNode* self = node.get();
+    node->tracks_->onStart = [self](int track, int animation) {
+        if (self->onAnimationStart)
+            self->onAnimationStart(track, self->animationNames_[static_cast<size_t>(animation)]);
+    };
+    return node;
+}
+
+bool SkeletonNode::checkTrack(int trackIndex, const char* what) const {
+    if (trackIndex >= 0 && trackIndex < kMaxTracks) return true;
+    ENGINE_LOGE(kTag, "%s: no track %d (tracks are 0 to %d)", what, trackIndex, kMaxTracks - 1);
+    return false;
+}
+
+int SkeletonNode::animationIndex(const std::string& name, const char* what) const {
+    const int index = data_->findAnimation(name);
+    if (index < 0) ENGINE_LOGE(kTag, "%s: no animation \"%s\"", what, name.c_str());
+    return index;
+}
+
+bool SkeletonNode::setAnimation(int trackIndex, const std::string& name, bool loop) {
+    if (!checkTrack(trackIndex, "setAnimation")) return false;
+    const int index = animationIndex(name, "setAnimation");
+    if (index < 0) return false;
+    tracks_->set(trackIndex, index, data_->animations[static_cast<size_t>(index)].duration, loop);
+    poseDirty_ = true;
+    return true;
+}
+
+bool SkeletonNode::addAnimation(int trackIndex, const std::string& name, bool loop, float delay) {
+    if (!checkTrack(trackIndex, "addAnimation")) return false;
+    const int index = animationIndex(name, "addAnimation");
+    if (index < 0) return false;
+    tracks_->add(trackIndex, index, data_->animations[static_cast<size_t>(index)].duration, loop, delay);
+    return true;
+}
+
+void SkeletonNode::clearTracks() {
+    tracks_->clearAll();
+}
+
+void SkeletonNode::clearTrack(int trackIndex) {
+    if (checkTrack(trackIndex, "clearTrack")) tracks_->clear(trackIndex);
+}
+
+bool SkeletonNode::isAnimating() const {
+    return tracks_->isAnimating();
+}
+
+std::string SkeletonNode::getCurrentAnimationName(int trackIndex) const {
+    const fx::SkeletonTracks::Entry* entry = tracks_->current(trackIndex);
+    return entry ? animationNames_[static_cast<size_t>(entry->animation)] : std::string();
+}
+
+void SkeletonNode::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void SkeletonNode::update(float dt) {
+    // A skeleton at rest costs nothing per frame.
+    if (!tracks_->isAnimating()) return;
+    tracks_->advance(dt);
+    poseDirty_ = true;
+}
+
+void SkeletonNode::ensurePose() const {
+    if (!poseDirty_) return;
+    poseDirty_ = false;
+    fx::resetToSetupPose(*data_, pose_);
+    // Later tracks override the bones they name.
+    for (int t = 0; t < tracks_->trackCount(); ++t) {
+        if (const fx::SkeletonTracks::Entry* entry = tracks_->current(t)) {
+            fx::applyAnimation(*data_, data_->animations[static_cast<size_t>(entry->animation)],
+                               fx::SkeletonTracks::sampleTime(*entry), pose_);
+        }
+    }
+    fx::computeWorldTransforms(pose_, *data_, world_);
+}
+
+template <typename Visit>
+void SkeletonNode::forEachQuad(Visit&& visit) const {
+    ensurePose();
+    const AffineTransform scale = AffineTransform::scaling(skeletonScale_, skeletonScale_);
+    for (const fx::SlotData& slot : data_->slots) {
+        if (slot.attachment < 0) continue;
+        const fx::AttachmentData& attachment = data_->attachments[static_cast<size_t>(slot.attachment)];
+        const AffineTransform toNode = scale * world_[static_cast<size_t>(slot.bone)];
+        Vec2 corners[4];
+        fx::attachmentCorners(attachment, corners);
+        for (Vec2& corner : corners) corner = toNode.apply(corner);
+        visit(atlas_->regions[static_cast<size_t>(attachment.region)], corners);
+    }
+}
+
+Rect SkeletonNode::getBoundingBox() const {
+    const AffineTransform& toParent = getNodeToParentTransform();
+    bool any = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    forEachQuad([&](const fx::AtlasRegion&, const Vec2(&corners)[4]) {
+        for (const Vec2& corner : corners) {
+            const Vec2 p = toParent.apply(corner);
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    });
+    if (!any) return Rect(toParent.apply(Vec2()), Size());
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform) {
+    (void)renderer;
+    (void)transform;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/Application.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+Application* gInstance = nullptr;
+}
+
+Application* Application::getInstance() { return gInstance; }
+
+Application::Application() {
+    ENGINE_ASSERT(gInstance == nullptr, "only one Application may exist");
+    gInstance = this;
+}
+
+Application::~Application() {
+    if (gInstance == this) gInstance = nullptr;
+}
+
+void Application::requestHost(const char* methodName, const char* doneLine) {
+    ENGINE_LOGD("host", "host: %s", methodName);
+    if (!host_) return;
+    if (!host_->invokeStaticMethod(methodName)) {
+        ENGINE_LOGE("host", "host has no static method %s ()V", methodName);
+        return;
+    }
+    ENGINE_LOGD("host", "%s", doneLine);
+}
+
+void Application::MoreApps() { requestHost("moreApps", "MoreApps done"); }
+void Application::ShowShareDailog() { requestHost("ShowShareDailog", "ShowShareDailog done"); }
+void Application::ShowFullAd() { requestHost("showFullAd", "ShowFullAd done"); }
+void Application::ExitPopUp() { requestHost("showExitDialog", "ExitPopUp done"); }
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "FileUtils";
+
+std::unique_ptr<FileUtils>& instanceSlot() {
+    static std::unique_ptr<FileUtils> instance;
+    return instance;
+}
+
+std::string withTrailingSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+std::string defaultAssetDirectory() {
+    if (const char* env = std::getenv("GLIMMORA_ASSET_DIR"); env && *env) return withTrailingSlash(env);
+    return "assets/";
+}
+
+std::string defaultWritableDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return withTrailingSlash(xdg) + "glimmora/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withTrailingSlash(home) + ".local/share/glimmora/";
+    return "/tmp/glimmora/";
+}
+
+// An asset name must stay inside the asset directory.
+bool isRefusedName(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return true;
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == "..") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FileUtils::FileUtils() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritableDirectory()) {}
+
+FileUtils* FileUtils::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new FileUtils());
+    return slot.get();
+}
+
+void FileUtils::destroyInstance() {
+    instanceSlot().reset();
+}
+
+void FileUtils::setAssetDirectory(const std::string& dir) {
+    assetDir_ = withTrailingSlash(dir);
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writableDir_ = withTrailingSlash(dir);
+}
+
+std::string FileUtils::getWritablePath() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(writableDir_, ec)) {
+        std::filesystem::create_directories(writableDir_, ec);
+        if (ec) {
+            ENGINE_LOGE(kTag, "cannot create writable directory %s: %s", writableDir_.c_str(),
+                        ec.message().c_str());
+        }
+    }
+    return writableDir_;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isRefusedName(name)) {
+        ENGINE_LOGE(kTag, "refused asset name \"%s\": must be relative and without \"..\"", name.c_str());
+        return "";
+    }
+    const std::string full = assetDir_ + name;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) return "";
+    return full;
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    const std::string full = fullPathForFilename(name);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        ENGINE_LOGE(kTag, "cannot open %s", full.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        ENGINE_LOGE(kTag, "cannot read %s", full.c_str());
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
+    auto data = getDataFromFile(name);
+    if (!data) return std::nullopt;
+    return std::string(data->begin(), data->end());
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/Director.h"
+
+#include <cmath>
+
+#include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!gDirector) gDirector = new Director();
+    return gDirector;
+}
+
+Director* Director::existingInstance() {
+    return gDirector;
+}
+
+void Director::destroyInstance() {
+    Director* director = gDirector;
+    if (!director) return;
+    director->shutdown();
+    // Nodes that die while the members go (e.g. held only by an action) must not reach back into us.
+    gDirector = nullptr;
+    delete director;
+    setLogClock(nullptr);
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+    setLogClock([] { return gDirector ? gDirector->getTotalTime() : 0.0; });
+}
+
+Director::~Director() = default;
+
+// Runs while the director is still reachable, so the scenes' nodes can unregister themselves.
+void Director::shutdown() {
+    if (RefPtr<Scene> pending = std::move(nextScene_)) pending->cleanup();
+    if (RefPtr<Scene> running = std::move(runningScene_)) {
+        running->onExit();
+        running->cleanup();
+    }
+    eventDispatcher_->removeAllEventListeners();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    if (renderer_ && view_ && view_->isOpenGLReady()) view_->makeCurrent();
+    renderer_.reset();
+    view_.reset();
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view_.get() == view) return;
+    if (renderer_ && view_ && view_->isOpenGLReady()) view_->makeCurrent();
+    renderer_.reset();
+    view_ = view;
+    // Render textures may be built before the first frame, so the renderer exists as soon as it can.
+    ensureRenderer();
+}
+
+void Director::ensureRenderer() {
+    if (renderer_ || !view_ || !view_->isOpenGLReady()) return;
+    view_->makeCurrent();
+    renderer_ = std::make_unique<Renderer>();
+}
+
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size();
+}
+
+Vec2 Director::convertToGL(const Vec2& viewPoint) const {
+    return view_ ? view_->viewToDesign(viewPoint) : viewPoint;
+}
+
+Vec2 Director::convertToUI(const Vec2& glPoint) const {
+    return view_ ? view_->designToView(glPoint) : glPoint;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0) {
+        ENGINE_LOGE("director", "setAnimationInterval: %f is not a positive interval; keeping %f", seconds,
+                    animationInterval_);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_LOGE("director", "runWithScene: null scene ignored");
+        return;
+    }
+    if (runningScene_ || nextScene_) {
+        ENGINE_LOGW("director", "runWithScene: a scene already runs; replacing it");
+    }
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_LOGE("director", "replaceScene: null scene ignored");
+        return;
+    }
+    if (scene == runningScene_.get() && !nextScene_) return;
+    nextScene_ = scene;
+    // Inside a frame the caller may be a callback of the old scene: it must outlive the call.
+    if (!inFrame_) swapPendingScene();
+}
+
+void Director::swapPendingScene() {
+    if (!nextScene_) return;
+    RefPtr<Scene> next = std::move(nextScene_);
+    if (next.get() == runningScene_.get()) return;
+    if (RefPtr<Scene> old = std::move(runningScene_)) {
+        old->onExit();
+        old->cleanup();
+    }  // the old scene is released here, with everything only it held
+    runningScene_ = next;
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+void Director::step(float dt) {
+    if (inFrame_) {
+        ENGINE_LOGE("director", "step: called from inside a frame; ignored");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        ENGINE_LOGE("director", "step: bad frame time %f, using 0", static_cast<double>(dt));
+        dt = 0.0f;
+    }
+    inFrame_ = true;
+    totalTime_ += static_cast<double>(dt);
+
+    if (view_) {
+        view_->pollEvents();
+        dispatchInput();
+    }
+    scheduler_->update(dt);
+    actionManager_->update(dt);
+    swapPendingScene();
+    drawScene();
+
+    ++totalFrames_;
+    inFrame_ = false;
+}
+
+void Director::mainLoop() {
+    if (animating_) step(static_cast<float>(animationInterval_));
+}
+
+void Director::dispatchInput() {
+    // Listeners may replace the view; hold on to the one whose events these are.
+    RefPtr<GLView> view = view_;
+    for (const InputEvent& event : view->takeQueuedInput()) {
+        switch (event.kind) {
+            case InputEvent::Kind::Touch:
+                eventDispatcher_->dispatchTouch(event.phase, event.touchId, event.viewPoint,
+                                                view->viewToDesign(event.viewPoint));
+                break;
+            case InputEvent::Kind::KeyPressed:
+                eventDispatcher_->dispatchKey(event.keyCode, true);
+                break;
+            case InputEvent::Kind::KeyReleased:
+                eventDispatcher_->dispatchKey(event.keyCode, false);
+                break;
+            case InputEvent::Kind::Quit:
+                end();
+                break;
+        }
+    }
+}
+
+void Director::drawScene() {
+    if (!view_ || !view_->isOpenGLReady()) return;
+    ensureRenderer();
+    view_->makeCurrent();
+    renderer_->beginFrame(view_.get());
+    if (runningScene_) runningScene_->visit(renderer_.get(), AffineTransform::identity());
+    renderer_->endFrame();
+    view_->swapBuffers();
+}
+
+}  // namespace engine

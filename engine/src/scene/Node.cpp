@@ -1,0 +1,426 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kUpdateKey = "node.update";
+
+// Global so that order of arrival is unique across the whole graph.
+unsigned gNextOrderOfArrival = 0;
+
+// Keeps the node alive for the length of its own callback, so the callback may remove it.
+Scheduler::Callback retainingCallback(Node* node, std::function<void(float)> callback) {
+    return [node, callback = std::move(callback)](float elapsed) {
+        RefPtr<Node> keep(node);
+        callback(elapsed);
+    };
+}
+
+uint8_t mix(uint8_t own, uint8_t inherited) {
+    return static_cast<uint8_t>(static_cast<unsigned>(own) * inherited / 255u);
+}
+
+}  // namespace
+
+RefPtr<Node> Node::create() {
+    RefPtr<Node> node(new Node());
+    if (!node->init()) return nullptr;
+    return node;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (auto& child : children_) child->parent_ = nullptr;
+    // A node released without cleanup must not leave callbacks or listeners pointing at it.
+    if (Director* director = Director::existingInstance()) {
+        director->getScheduler()->unscheduleAllForTarget(this);
+        director->getEventDispatcher()->removeEventListenersForTarget(this);
+        director->getActionManager()->removeAllActionsFromTarget(this);
+    }
+}
+
+// ---- geometry
+
+void Node::setPosition(const Vec2& position) {
+    if (position_ == position) return;
+    position_ = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchorPoint_ == anchor) return;
+    anchorPoint_ = anchor;
+    markTransformDirty();
+}
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignoreAnchorPointForPosition_ == ignore) return;
+    ignoreAnchorPointForPosition_ = ignore;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    if (contentSize_ == size) return;
+    contentSize_ = size;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
+
+void Node::setScale(float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, scaleY_);
+}
+
+void Node::setScaleY(float scaleY) {
+    setScale(scaleX_, scaleY);
+}
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    markTransformDirty();
+}
+
+// ---- appearance
+
+uint8_t Node::getDisplayedOpacity() const {
+    if (parent_ && parent_->cascadeOpacity_) return mix(opacity_, parent_->getDisplayedOpacity());
+    return opacity_;
+}
+
+Color3B Node::getDisplayedColor() const {
+    if (parent_ && parent_->cascadeColor_) {
+        const Color3B inherited = parent_->getDisplayedColor();
+        return {mix(color_.r, inherited.r), mix(color_.g, inherited.g), mix(color_.b, inherited.b)};
+    }
+    return color_;
+}
+
+// ---- hierarchy
+
+void Node::addChild(Node* child) {
+    if (child)
+        insertChild(child, child->localZOrder_);
+    else
+        ENGINE_LOGE("node", "addChild: null child ignored");
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (child) child->setTag(tag);
+    insertChild(child, localZOrder);
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+    if (!child) {
+        ENGINE_LOGE("node", "addChild: null child ignored");
+        return;
+    }
+    if (child->parent_) {
+        ENGINE_LOGE("node", "addChild: child (tag %d) already has a parent; ignored", child->tag_);
+        return;
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            ENGINE_LOGE("node", "addChild: a node cannot be added below itself; ignored");
+            return;
+        }
+    }
+    children_.emplace_back(child);
+    child->parent_ = this;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = ++gNextOrderOfArrival;
+    child->markWorldDirty();
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (const auto& child : children_) {
+        if (child->tag_ == tag) return child.get();
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (const auto& child : children_) {
+        if (child->name_ == name) return child.get();
+    }
+    return nullptr;
+}
+
+std::vector<Node*> Node::sortedChildren() const {
+    // children_ is already in order of arrival, so a stable sort by z alone breaks ties right.
+    std::vector<Node*> sorted;
+    sorted.reserve(children_.size());
+    for (const auto& child : children_) sorted.push_back(child.get());
+    auto byZ = [](const Node* a, const Node* b) { return a->localZOrder_ < b->localZOrder_; };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byZ))
+        std::stable_sort(sorted.begin(), sorted.end(), byZ);
+    return sorted;
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    if (child->parent_ != this) {
+        ENGINE_LOGW("node", "removeChild: node (tag %d) is not a child; ignored", child->tag_);
+        return;
+    }
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    RefPtr<Node> keep(child);
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    // Hooks above may have reshuffled the children, so look the child up only now.
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const RefPtr<Node>& c) { return c.get() == child; });
+    if (it == children_.end()) return;
+    child->parent_ = nullptr;
+    child->markWorldDirty();
+    children_.erase(it);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    Node* child = getChildByTag(tag);
+    if (!child) {
+        ENGINE_LOGW("node", "removeChildByTag: no child with tag %d", tag);
+        return;
+    }
+    detachChild(child, cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<RefPtr<Node>> leaving;
+    leaving.swap(children_);
+    for (auto& child : leaving) {
+        if (child->running_) child->onExit();
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+        child->markWorldDirty();
+    }
+}
+
+void Node::setLocalZOrder(int z) {
+    localZOrder_ = z;
+}
+
+// ---- transforms
+
+void Node::markTransformDirty() {
+    localDirty_ = true;
+    markWorldDirty();
+}
+
+void Node::markWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (auto& child : children_) child->markWorldDirty();
+}
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (localDirty_) {
+        const Vec2 anchor = getAnchorPointInPoints();
+        const Vec2 origin = ignoreAnchorPointForPosition_ ? position_ + anchor : position_;
+        localTransform_ =
+            AffineTransform::translation(origin.x, origin.y) * AffineTransform::rotationClockwise(rotation_) *
+            AffineTransform::scaling(scaleX_, scaleY_) * AffineTransform::translation(-anchor.x, -anchor.y);
+        localDirty_ = false;
+    }
+    return localTransform_;
+}
+
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverse();
+}
+
+const AffineTransform& Node::getNodeToWorldTransform() const {
+    if (worldDirty_) {
+        worldTransform_ = parent_ ? parent_->getNodeToWorldTransform() * getNodeToParentTransform()
+                                  : getNodeToParentTransform();
+        worldDirty_ = false;
+    }
+    return worldTransform_;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect(Rect(Vec2(), contentSize_));
+}
+
+// ---- stage
+
+void Node::onEnter() {
+    running_ = true;
+    if (Director* director = Director::existingInstance()) {
+        director->getScheduler()->resumeTarget(this);
+        director->getActionManager()->resumeTarget(this);
+        director->getEventDispatcher()->resumeEventListenersForTarget(this);
+    }
+    // A copy: a child's hook may add or remove siblings.
+    const auto children = children_;
+    for (const auto& child : children) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    running_ = false;
+    if (Director* director = Director::existingInstance()) {
+        director->getScheduler()->pauseTarget(this);
+        director->getActionManager()->pauseTarget(this);
+        director->getEventDispatcher()->pauseEventListenersForTarget(this);
+    }
+    const auto children = children_;
+    for (const auto& child : children) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
+}
+
+void Node::cleanup() {
+    if (Director* director = Director::existingInstance()) {
+        director->getActionManager()->removeAllActionsFromTarget(this);
+        director->getScheduler()->unscheduleAllForTarget(this);
+        director->getEventDispatcher()->removeEventListenersForTarget(this);
+    }
+    const auto children = children_;
+    for (const auto& child : children) child->cleanup();
+}
+
+// ---- actions
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        ENGINE_LOGE("node", "runAction: null action ignored");
+        return nullptr;
+    }
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (action) Director::getInstance()->getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// ---- scheduling
+
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
+    if (!callback) {
+        ENGINE_LOGE("node", "scheduleOnce \"%s\": empty callback ignored", key.c_str());
+        return;
+    }
+    getScheduler()->scheduleOnce(retainingCallback(this, std::move(callback)), this, delay, key, !running_);
+}
+
+void Node::schedule(std::function<void(float)> callback, const std::string& key) {
+    schedule(std::move(callback), 0.0f, key);
+}
+
+void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
+    if (!callback) {
+        ENGINE_LOGE("node", "schedule \"%s\": empty callback ignored", key.c_str());
+        return;
+    }
+    getScheduler()->schedule(retainingCallback(this, std::move(callback)), this, interval, key, !running_);
+}
+
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler()->isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
+
+void Node::scheduleUpdate() {
+    schedule([this](float dt) { update(dt); }, kUpdateKey);
+}
+
+void Node::unscheduleUpdate() {
+    unschedule(kUpdateKey);
+}
+
+// ---- engine services
+
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
+
+EventDispatcher* Node::getEventDispatcher() const {
+    return Director::getInstance()->getEventDispatcher();
+}
+
+// ---- drawing
+
+void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    const AffineTransform world = parentTransform * getNodeToParentTransform();
+    const std::vector<Node*> children = sortedChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < children.size(); ++i) children[i]->visit(renderer, world);
+}
+
+}  // namespace engine

@@ -1,0 +1,349 @@
+#include "engine/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "SettingsStore";
+constexpr const char* kFileName = "settings.sqlite";
+
+std::unique_ptr<SettingsStore>& instanceSlot() {
+    static std::unique_ptr<SettingsStore> instance;
+    return instance;
+}
+
+// Resets a statement when a read or write is done with it, so no lock outlives the call.
+struct StatementReset {
+    sqlite3_stmt* stmt;
+    ~StatementReset() {
+        if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+};
+
+enum class OpenResult { Ok, Damaged, Unavailable };
+
+bool isDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    bool opened = false;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* selectStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* beginStmt = nullptr;
+    sqlite3_stmt* commitStmt = nullptr;
+    std::string path;
+    std::string lastError;
+    int lastErrorCode = SQLITE_OK;
+
+    ~Impl() { close(); }
+
+    void close() {
+        for (sqlite3_stmt** stmt : {&selectStmt, &upsertStmt, &beginStmt, &commitStmt}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
+        // An open transaction is rolled back here: the file keeps its last committed state.
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
+    void ensureOpen() {
+        if (opened) return;
+        opened = true;
+        path = FileUtils::getInstance()->getWritablePath() + kFileName;
+
+        OpenResult result = openAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (result == OpenResult::Damaged) {
+            const std::string reason = lastError;
+            close();
+            const std::string aside = setAside(path);
+            if (aside.empty()) {
+                ENGINE_LOGE(kTag, "%s is damaged (%s) and cannot be moved aside; settings kept in memory",
+                            path.c_str(), reason.c_str());
+                openInMemory();
+                return;
+            }
+            ENGINE_LOGE(kTag, "%s is damaged (%s); moved it to %s and started a fresh store", path.c_str(),
+                        reason.c_str(), aside.c_str());
+            result = openAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        }
+        if (result != OpenResult::Ok) {
+            ENGINE_LOGE(kTag, "cannot open %s (%s); settings kept in memory for this run", path.c_str(),
+                        lastError.c_str());
+            close();
+            openInMemory();
+            return;
+        }
+        // Without a writable directory the journal cannot be made, so writes would fail one by one.
+        const std::string dir = FileUtils::getInstance()->getWritablePath();
+        if (sqlite3_db_readonly(db, "main") == 1 || access(dir.c_str(), W_OK) != 0) {
+            ENGINE_LOGE(kTag, "%s cannot be written; reading it and keeping changes in memory for this run",
+                        path.c_str());
+            copyToMemory();
+        }
+    }
+
+    bool exec(const char* sql) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            lastError = message ? message : sqlite3_errstr(rc);
+            lastErrorCode = rc;
+        }
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    }
+
+    OpenResult fail(int rc) {
+        lastErrorCode = rc;
+        if (lastError.empty()) lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+    }
+
+    // sqlite3_open_v2 accepts any bytes; the file is only read on the first query, so check it here.
+    OpenResult openAt(const std::string& file, int flags) {
+        lastError.clear();
+        lastErrorCode = SQLITE_OK;
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        sqlite3_busy_timeout(db, 1000);
+
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        rc = sqlite3_step(check);
+        std::string verdict;
+        if (rc == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(check, 0);
+            verdict = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW) return fail(rc);
+        if (verdict != "ok") {
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            lastError = "integrity check: " + verdict;
+            return OpenResult::Damaged;
+        }
+        return prepareSchema();
+    }
+
+    OpenResult prepareSchema() {
+        if (!exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)"))
+            return fail(lastErrorCode);
+        const struct {
+            sqlite3_stmt** stmt;
+            const char* sql;
+        } statements[] = {
+            {&selectStmt, "SELECT value FROM settings WHERE key = ?1"},
+            {&upsertStmt,
+             "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+             "excluded.value"},
+            {&beginStmt, "BEGIN"},
+            {&commitStmt, "COMMIT"},
+        };
+        for (const auto& s : statements) {
+            const int rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+            if (rc == SQLITE_OK) continue;
+            // A "settings" table of another shape: this file is not ours to use.
+            if ((rc & 0xff) == SQLITE_ERROR) {
+                lastError = sqlite3_errmsg(db);
+                return OpenResult::Damaged;
+            }
+            return fail(rc);
+        }
+        return OpenResult::Ok;
+    }
+
+    void openInMemory() {
+        if (openAt(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY) != OpenResult::Ok) {
+            ENGINE_LOGE(kTag, "cannot start an in-memory store (%s); settings are not kept",
+                        lastError.c_str());
+            close();
+        }
+    }
+
+    // Keeps what the read-only file holds readable while writes go to memory.
+    void copyToMemory() {
+        close();
+        sqlite3* fileDb = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &fileDb, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK &&
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(db, "main", fileDb, "main");
+            if (backup) sqlite3_backup_step(backup, -1);
+            if (!backup || sqlite3_backup_finish(backup) != SQLITE_OK) {
+                ENGINE_LOGE(kTag, "cannot copy %s into memory: %s", path.c_str(), sqlite3_errmsg(db));
+            }
+        }
+        sqlite3_close(fileDb);
+        if (!db || prepareSchema() != OpenResult::Ok) {
+            close();
+            openInMemory();
+        }
+    }
+
+    // Renames the damaged file (and any journal beside it) to an unused ".corrupt-<unix time>" name.
+    static std::string setAside(const std::string& file) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const std::string base =
+            file + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+        std::string aside = base;
+        for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-journal", ec); ++n) {
+            aside = base + "-" + std::to_string(n);
+        }
+        fs::rename(file, aside, ec);
+        if (ec) {
+            ENGINE_LOGE(kTag, "cannot rename %s to %s: %s", file.c_str(), aside.c_str(),
+                        ec.message().c_str());
+            return "";
+        }
+        // A leftover journal would otherwise be replayed into the fresh file.
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            const std::string side = file + suffix;
+            if (!fs::exists(side, ec)) continue;
+            fs::rename(side, aside + suffix, ec);
+            if (ec) fs::remove(side, ec);
+        }
+        return aside;
+    }
+
+    // The statement is left on the key's row (or null when there is none); the caller resets it.
+    sqlite3_stmt* find(const std::string& key) {
+        ensureOpen();
+        if (!selectStmt) return nullptr;
+        if (!bindText(selectStmt, 1, key)) return nullptr;
+        const int rc = sqlite3_step(selectStmt);
+        if (rc == SQLITE_ROW) return selectStmt;
+        if (rc != SQLITE_DONE) ENGINE_LOGE(kTag, "cannot read \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+        sqlite3_reset(selectStmt);
+        return nullptr;
+    }
+
+    // Binds the value with bindValue and writes it inside the pending transaction.
+    template <typename Bind>
+    void write(const std::string& key, Bind bindValue) {
+        ensureOpen();
+        if (!upsertStmt) return;
+        if (sqlite3_get_autocommit(db)) {
+            const int rc = sqlite3_step(beginStmt);
+            sqlite3_reset(beginStmt);
+            if (rc != SQLITE_DONE) {
+                ENGINE_LOGE(kTag, "cannot start a transaction: %s", sqlite3_errmsg(db));
+                return;
+            }
+        }
+        StatementReset reset{upsertStmt};
+        if (!bindText(upsertStmt, 1, key) || bindValue(upsertStmt) != SQLITE_OK ||
+            sqlite3_step(upsertStmt) != SQLITE_DONE) {
+            ENGINE_LOGE(kTag, "cannot write \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+        }
+    }
+
+    void flush() {
+        ensureOpen();
+        if (!commitStmt || sqlite3_get_autocommit(db)) return;
+        const int rc = sqlite3_step(commitStmt);
+        sqlite3_reset(commitStmt);
+        if (rc != SQLITE_DONE) ENGINE_LOGE(kTag, "cannot commit to %s: %s", path.c_str(), sqlite3_errmsg(db));
+    }
+};
+
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore* SettingsStore::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new SettingsStore());
+    return slot.get();
+}
+
+void SettingsStore::destroyInstance() {
+    instanceSlot().reset();
+}
+
+// Booleans and floats are both numbers and read each other; any other stored kind reads as the default.
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    sqlite3_stmt* row = impl_->find(key);
+    StatementReset reset{row};
+    if (!row) return defaultValue;
+    switch (sqlite3_column_type(row, 0)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(row, 0) != 0;
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(row, 0) != 0.0;
+        default:
+            ENGINE_LOGW(kTag, "\"%s\" does not hold a boolean", key.c_str());
+            return defaultValue;
+    }
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    impl_->write(key, [value](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 2, value ? 1 : 0); });
+}
+
+float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
+    sqlite3_stmt* row = impl_->find(key);
+    StatementReset reset{row};
+    if (!row) return defaultValue;
+    switch (sqlite3_column_type(row, 0)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return static_cast<float>(sqlite3_column_double(row, 0));
+        default:
+            ENGINE_LOGW(kTag, "\"%s\" does not hold a number", key.c_str());
+            return defaultValue;
+    }
+}
+
+void SettingsStore::setFloatForKey(const std::string& key, float value) {
+    impl_->write(key, [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 2, value); });
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    sqlite3_stmt* row = impl_->find(key);
+    StatementReset reset{row};
+    if (!row) return defaultValue;
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+        ENGINE_LOGW(kTag, "\"%s\" does not hold a string", key.c_str());
+        return defaultValue;
+    }
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 0));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+}
+
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    impl_->write(
+        key, [&value](sqlite3_stmt* stmt) { return bindText(stmt, 2, value) ? SQLITE_OK : SQLITE_ERROR; });
+}
+
+void SettingsStore::flush() {
+    impl_->flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+
+namespace coretest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// A fresh director with a context-less portrait view, torn down after each test.
+class DirectorFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        view = engine::GLView::createWithoutContext("test", 768, 1024);
+        ASSERT_TRUE(view);
+        director()->setOpenGLView(view);
+    }
+    void TearDown() override { engine::Director::destroyInstance(); }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+
+    // A running scene holding one layer; returns the layer.
+    engine::Layer* runLayerScene() {
+        auto scene = engine::Scene::create();
+        auto layer = engine::Layer::create();
+        scene->addChild(layer);
+        director()->runWithScene(scene);
+        return layer.get();
+    }
+
+    static void stepFrames(int count, float dt = kFrame) {
+        for (int i = 0; i < count; ++i) director()->step(dt);
+    }
+
+    engine::RefPtr<engine::GLView> view;
+};
+
+// Counts live instances, to see that releasing really destroys.
+template <typename Base>
+class Counted : public Base {
+  public:
+    static engine::RefPtr<Counted> create() {
+        engine::RefPtr<Counted> node(new Counted());
+        if (!node->init()) return nullptr;
+        return node;
+    }
+    static inline int alive = 0;
+
+  protected:
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+}  // namespace coretest

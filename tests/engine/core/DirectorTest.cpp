@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/Log.h"
+
+using namespace engine;
+using coretest::Counted;
+using coretest::DirectorFixture;
+using coretest::kFrame;
+
+TEST(GLViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
+    struct Case {
+        Size frame;
+        Size design;
+        Vec2 viewPoint;
+        Vec2 designPoint;
+    };
+    // Portrait 720x1280 on 768x1024: 0.9375 px per unit across, 1.25 up.
+    // Landscape 1280x720 on 1024x768: 1.25 px per unit across, 0.9375 up.
+    const Case cases[] = {
+        {{720, 1280}, {768, 1024}, {0, 0}, {0, 1024}},
+        {{720, 1280}, {768, 1024}, {720, 1280}, {768, 0}},
+        {{720, 1280}, {768, 1024}, {72, 128}, {76.8f, 921.6f}},
+        {{1280, 720}, {1024, 768}, {640, 360}, {512, 384}},
+        {{1280, 720}, {1024, 768}, {125, 72}, {100, 691.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " at " << c.viewPoint.x
+                                        << "," << c.viewPoint.y);
+        auto view = GLView::createWithoutContext("fit", c.frame.width, c.frame.height);
+        ASSERT_TRUE(view);
+        view->setDesignResolutionSize(c.design.width, c.design.height, ResolutionPolicy::ExactFit);
+        const Vec2 design = view->viewToDesign(c.viewPoint);
+        EXPECT_NEAR(design.x, c.designPoint.x, 1e-3f);
+        EXPECT_NEAR(design.y, c.designPoint.y, 1e-3f);
+        const Vec2 back = view->designToView(c.designPoint);
+        EXPECT_NEAR(back.x, c.viewPoint.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.viewPoint.y, 1e-3f);
+    }
+}
+
+TEST(GLViewFit, RefusesSizesThatAreNotPositive) {
+    EXPECT_FALSE(GLView::createWithoutContext("bad", 0, 100));
+    auto view = GLView::createWithoutContext("ok", 720, 1280);
+    view->setDesignResolutionSize(-768, 1024, ResolutionPolicy::ExactFit);
+    EXPECT_FALSE(view->hasDesignResolution());
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(720, 1280));
+}
+
+TEST_F(DirectorFixture, WindowSizeIsTheFrameUntilADesignResolutionIsSet) {
+    auto tall = GLView::createWithoutContext("tall", 720, 1280);
+    director()->setOpenGLView(tall);
+    EXPECT_EQ(director()->getWinSize(), Size(720, 1280));
+    tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    EXPECT_EQ(director()->getWinSize(), Size(768, 1024));
+    EXPECT_EQ(Layer::create()->getContentSize(), Size(768, 1024));
+}
+
+TEST_F(DirectorFixture, QueuedTouchesReachListenersInDesignUnits) {
+    auto tall = GLView::createWithoutContext("tall", 720, 1280);
+    tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    director()->setOpenGLView(tall);
+    Layer* layer = runLayerScene();
+
+    Vec2 began;
+    int released = -1;
+    auto touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch* touch) {
+        began = touch->getLocation();
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](int code) { released = code; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+
+    tall->queueTouch(TouchPhase::Began, 1, Vec2(72, 128));
+    tall->queueKey(kKeyBack, false);
+    director()->step(kFrame);
+    EXPECT_NEAR(began.x, 76.8f, 1e-3f);
+    EXPECT_NEAR(began.y, 921.6f, 1e-3f);
+    EXPECT_EQ(released, kKeyBack);
+
+    EXPECT_FALSE(director()->isEndRequested());
+    tall->queueQuit();
+    director()->step(kFrame);
+    EXPECT_TRUE(director()->isEndRequested());
+}
+
+// The splash's path: the old scene's layer replaces the scene from its own scheduled callback.
+TEST_F(DirectorFixture, ReplacingTheSceneFromTheOldScenesCallbackReleasesIt) {
+    using CountedScene = Counted<Scene>;
+    using CountedLayer = Counted<Layer>;
+    int oldSceneFrames = 0;
+    {
+        auto scene = CountedScene::create();
+        auto layer = CountedLayer::create();
+        scene->addChild(layer);
+        director()->runWithScene(scene);
+
+        auto listener = EventListenerKeyboard::create();
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+        CountedLayer* self = layer.get();
+        layer->scheduleOnce(
+            [self](float) {
+                auto next = Scene::create();
+                next->addChild(Layer::create());
+                Director::getInstance()->replaceScene(next);
+                // The swap waits for the end of the update phase, so this layer is still whole.
+                self->setTag(1);
+                self->scheduleOnce([](float) { ADD_FAILURE() << "the old scene's callbacks must go"; }, 0.0f,
+                                   "after");
+            },
+            1.5f, "open");
+        // Scheduled after "open": runs in the swap frame too, as the old scene lives until the phase ends.
+        layer->schedule([&oldSceneFrames](float) { ++oldSceneFrames; }, "sameFrame");
+    }
+    stepFrames(89);
+    ASSERT_EQ(CountedScene::alive, 1);
+    Scene* old = director()->getRunningScene();
+
+    director()->step(kFrame);
+    EXPECT_EQ(oldSceneFrames, 90);
+    EXPECT_EQ(CountedScene::alive, 0);
+    EXPECT_EQ(CountedLayer::alive, 0);
+    ASSERT_NE(director()->getRunningScene(), nullptr);
+    EXPECT_NE(director()->getRunningScene(), old);
+    EXPECT_TRUE(director()->getRunningScene()->isRunning());
+    EXPECT_TRUE(director()->getRunningScene()->getChildren().at(0)->isRunning());
+    EXPECT_EQ(director()->getEventDispatcher()->getListenerCount(), 0u);
+    stepFrames(2);
+    EXPECT_EQ(oldSceneFrames, 90);
+}
+
+TEST_F(DirectorFixture, ReplacingOutsideAFrameSwapsAtOnce) {
+    auto first = Counted<Scene>::create();
+    director()->runWithScene(first);
+    EXPECT_EQ(director()->getRunningScene(), first.get());
+    EXPECT_TRUE(first->isRunning());
+
+    auto second = Scene::create();
+    director()->replaceScene(second);
+    EXPECT_EQ(director()->getRunningScene(), second.get());
+    EXPECT_FALSE(first->isRunning());
+    first.reset();
+    EXPECT_EQ(Counted<Scene>::alive, 0);
+}
+
+TEST_F(DirectorFixture, MainLoopAdvancesTheClockOnlyWhileAnimating) {
+    director()->setAnimationInterval(0.25);
+    director()->setAnimationInterval(0.0);  // refused
+    director()->mainLoop();
+    director()->stopAnimation();
+    director()->mainLoop();
+    EXPECT_EQ(director()->getTotalFrames(), 1u);
+    director()->startAnimation();
+    director()->mainLoop();
+    EXPECT_DOUBLE_EQ(director()->getTotalTime(), 0.5);
+    EXPECT_DOUBLE_EQ(logClockNow(), 0.5);
+}
+
+TEST(DirectorLifetime, DestroyingTearsDownTheSceneAndIsSafeWithNothingCreated) {
+    Director::destroyInstance();
+    Director::destroyInstance();
+
+    auto scene = Counted<Scene>::create();
+    auto child = Counted<Node>::create();
+    child->schedule([](float) {}, "tick");
+    scene->addChild(child);
+    Director::getInstance()->runWithScene(scene);
+    scene.reset();
+    child.reset();
+    Director::getInstance()->step(kFrame);
+    Director::destroyInstance();
+    EXPECT_EQ(Counted<Scene>::alive, 0);
+    EXPECT_EQ(Counted<Node>::alive, 0);
+    EXPECT_DOUBLE_EQ(logClockNow(), 0.0);
+}

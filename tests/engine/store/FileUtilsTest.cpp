@@ -1,0 +1,85 @@
+#include <filesystem>
+#include <string>
+
+#include "StoreTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileUtilsTest : public FreshDirTest {
+  protected:
+    void SetUp() override {
+        FreshDirTest::SetUp();
+        assets_ = root_ / "assets";
+        writeFile(assets_ / "a.png", "A");
+        writeFile(assets_ / "sub" / "b.png", "B");
+        writeFile(assets_ / "..a.png", "dots");
+        // Targets that a ".." escape would reach, so a refusal is not just a missing file.
+        writeFile(root_ / "x.png", "outside");
+        writeFile(root_ / "b.png", "outside");
+        engine::FileUtils::getInstance()->setAssetDirectory(assets_.string());
+    }
+
+    fs::path assets_;
+};
+
+TEST_F(FileUtilsTest, ResolvesInsideAssetDirectoryOnly) {
+    struct Case {
+        const char* name;
+        const char* expectedContent;  // nullptr: not found
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a.png", "A", false},
+        {"sub/b.png", "B", false},
+        {"..a.png", "dots", false},
+        {"missing.png", nullptr, false},
+        {"/etc/passwd", nullptr, true},
+        {"../x.png", nullptr, true},
+        {"a/../../b.png", nullptr, true},
+        {"sub/../a.png", nullptr, true},
+    };
+    auto* files = engine::FileUtils::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors_.clear();
+        const std::string full = files->fullPathForFilename(c.name);
+        const auto text = files->getStringFromFile(c.name);
+        if (c.expectedContent) {
+            EXPECT_EQ(fs::path(full), assets_ / c.name);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_EQ(*text, c.expectedContent);
+            EXPECT_TRUE(files->isFileExist(c.name));
+        } else {
+            EXPECT_EQ(full, "");
+            EXPECT_FALSE(text.has_value());
+            EXPECT_FALSE(files->getDataFromFile(c.name).has_value());
+        }
+        // A refusal is logged naming the file; a plain missing file is left to the caller to report.
+        EXPECT_EQ(errorMentions(c.name), c.refused);
+        if (!c.refused) {
+            EXPECT_TRUE(errors_.empty());
+        }
+    }
+}
+
+TEST_F(FileUtilsTest, ReadsBinaryDataWhole) {
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11);
+    writeFile(assets_ / "raw.bin", bytes);
+    const auto data = engine::FileUtils::getInstance()->getDataFromFile("raw.bin");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), bytes);
+}
+
+TEST_F(FileUtilsTest, WritableDirectoryIsCreatedWithParents) {
+    const fs::path dir = root_ / "one" / "two" / "three";
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(dir.string());
+    const std::string path = files->getWritablePath();
+    EXPECT_EQ(path, dir.string() + "/");
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(errors_.empty());
+}
+
+}  // namespace
