@@ -10,7 +10,7 @@ namespace engine {
 //
 // Timing, the same for every action:
 // - Time is kept in seconds, in double precision. Once started, an action's elapsed time grows by the
-//   dt of every frame it is stepped in; the frame it is started in counts when the manager steps it.
+//   dt of every frame it is stepped in (see ActionManager for the frame it is started in).
 // - Progress t = min(1, elapsed / duration); a duration of 0 gives t = 1 at the first step.
 //   So after k frames of dt an action shows its value at k * dt.
 // - An action is done in the step at which elapsed reaches its duration, within kTimeTolerance, so

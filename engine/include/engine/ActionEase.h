@@ -12,8 +12,6 @@ class ActionEase : public ActionInterval {
     void update(double t) override;
     void stop() override;
 
-    ActionInterval* getInner() const { return inner_.get(); }
-
   protected:
     explicit ActionEase(RefPtr<ActionInterval> inner);
     virtual double ease(double t) const = 0;

@@ -11,11 +11,12 @@ class Node;
 // Runs the actions of every node, once per frame from the director's update phase.
 // Actions may start or stop actions (of any node) while being stepped, stop all actions of their own
 // node or take it off the stage. Nodes are stepped in the order their first action arrived, each
-// node's actions in the order they were added; an action added during an update is first stepped
-// in the next one. A finished action is stopped and removed in the update it finishes in.
+// node's actions in the order they were added. An action added during an update starts there and
+// then: before the update ends it gets a step of 0 (its start state; an instant acts), and its time
+// counts from the next frame. A finished action is stopped and removed in the update it finishes in.
 // The manager holds its actions, not their nodes: a node drops its actions when it is destroyed.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
 
@@ -36,7 +37,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -29,7 +29,7 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 
     // Fire-and-forget requests to the host ("moreApps", "ShowShareDailog", "showFullAd",
-    // "showExitDialog"). Each is logged as "host: <method>"; a host without the method does nothing.
+    // "showExitDialog"). Each is logged under the tag "host" ("host: <method>"); a host without the method does nothing.
     void MoreApps();
     void ShowShareDailog();
     void ShowFullAd();

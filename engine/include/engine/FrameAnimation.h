@@ -20,9 +20,6 @@ class FrameAnimation : public ActionInterval {
     void update(double t) override;
     void stop() override;
 
-    const std::vector<std::string>& getFrames() const { return frames_; }
-    double getDelayPerFrame() const { return delayPerFrame_; }
-
   private:
     FrameAnimation(std::vector<std::string> frames, double delayPerFrame, bool restoreFirstFrame);
 

@@ -15,7 +15,7 @@ namespace {
 
 struct Slot {
     RefPtr<Action> action;  // null once removed while an update runs
-    bool fresh = false;     // added during the running update: first stepped in the next one
+    bool fresh = false;     // added during the running update and not yet stepped
 };
 
 struct Element {
@@ -68,6 +68,38 @@ struct ActionManager::Impl {
         elements.erase(std::remove_if(elements.begin(), elements.end(),
                                       [](const std::unique_ptr<Element>& e) { return !e->target; }),
                        elements.end());
+    }
+
+    // Steps the actions of every unpaused node that were there when the round began: the settled ones,
+    // or (fresh) those started since. Indices, not iterators: the lists grow while we go.
+    // Returns whether any fresh action was stepped.
+    bool stepAll(double seconds, bool fresh) {
+        bool steppedFresh = false;
+        const size_t elementCount = elements.size();
+        for (size_t i = 0; i < elementCount; ++i) {
+            Element* element = elements[i].get();
+            if (!element->target || element->paused) continue;
+            // The target must outlive its actions' steps, even if one of them takes it off the stage.
+            // A node nothing owns yet (count 0) is not held: letting go would destroy it.
+            RefPtr<Node> keep;
+            if (element->target->getReferenceCount() > 0) keep = element->target;
+            const size_t slotCount = element->slots.size();
+            for (size_t j = 0; j < slotCount && j < element->slots.size(); ++j) {
+                if (!element->target || element->paused) break;
+                Slot& slot = element->slots[j];
+                if (!slot.action || slot.fresh != fresh) continue;
+                slot.fresh = false;
+                steppedFresh = steppedFresh || fresh;
+                RefPtr<Action> action = slot.action;
+                action->step(seconds);
+                if (!action->isDone()) continue;
+                // Still ours? The step may have removed it, or removed it and run it again elsewhere.
+                if (j >= element->slots.size() || element->slots[j].action.get() != action.get()) continue;
+                element->slots[j].action.reset();
+                action->stop();
+            }
+        }
+        return steppedFresh;
     }
 
     // Empties the slot holding the action; returns the action to stop, or null when it is not held.
@@ -182,24 +214,15 @@ void ActionManager::update(float dt) {
         seconds = 0.0;
     }
     impl_->updating = true;
-    // Indices, not iterators: elements and slots are appended to while we go.
-    for (size_t i = 0; i < impl_->elements.size(); ++i) {
-        Element* element = impl_->elements[i].get();
-        if (!element->target || element->paused) continue;
-        // The target must outlive its actions' steps, even if one of them takes it off the stage.
-        RefPtr<Node> keep;
-        if (element->target->getReferenceCount() > 0) keep = element->target;
-        for (size_t j = 0; j < element->slots.size(); ++j) {
-            if (!element->target || element->paused) break;
-            if (element->slots[j].fresh) continue;
-            RefPtr<Action> action = element->slots[j].action;
-            if (!action) continue;
-            action->step(seconds);
-            if (!action->isDone()) continue;
-            // Still ours? The step may have removed it, or removed it and run it again elsewhere.
-            if (j >= element->slots.size() || element->slots[j].action.get() != action.get()) continue;
-            element->slots[j].action.reset();
-            action->stop();
+    impl_->stepAll(seconds, false);
+    // Actions started by the steps above start now: a step of 0 shows their start state (instants
+    // act), and their time counts from the next frame. They may start more in turn.
+    constexpr int kMaxStartRounds = 64;
+    int rounds = 0;
+    while (impl_->stepAll(0.0, true)) {
+        if (++rounds == kMaxStartRounds) {
+            ENGINE_LOGE("actions", "update: actions keep starting actions; the rest wait for the next frame");
+            break;
         }
     }
     impl_->updating = false;

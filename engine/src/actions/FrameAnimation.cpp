@@ -37,7 +37,8 @@ void FrameAnimation::update(double t) {
     // Picture boundaries are deadlines too: met within the same tolerance as the end.
     const double position = std::floor((t * duration_ + kTimeTolerance) / delayPerFrame_);
     size_t index = 0;
-    if (position > 0.0) index = position >= static_cast<double>(count) ? count - 1 : static_cast<size_t>(position);
+    if (position > 0.0)
+        index = position >= static_cast<double>(count) ? count - 1 : static_cast<size_t>(position);
     if (anyShown_ && index == shown_) return;
     shown_ = index;
     anyShown_ = true;

@@ -152,6 +152,8 @@ struct EventDispatcher::Impl {
             if (!isActive(l) || !l.onTouchBegan) continue;
             // A copy, so the callback may reassign its own handler.
             auto began = l.onTouchBegan;
+            // The node stays alive while its own handler runs, even if the handler removes it.
+            RefPtr<Node> keepNode(l.getSceneGraphNode());
             if (!began(touch.get())) continue;
             // A listener disabled or removed by its own callback keeps no claim.
             if (isActive(l) && !hasClaim(l, touchId)) l.claimedTouches.push_back(touchId);
@@ -173,6 +175,7 @@ struct EventDispatcher::Impl {
             std::function<void(Touch*)> handler = phase == TouchPhase::Moved   ? l.onTouchMoved
                                                   : phase == TouchPhase::Ended ? l.onTouchEnded
                                                                                : l.onTouchCancelled;
+            RefPtr<Node> keepNode(l.getSceneGraphNode());
             if (handler) handler(touch.get());
         }
         if (phase == TouchPhase::Moved) return;
@@ -261,6 +264,7 @@ void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
         if (!Impl::isActive(*l)) continue;
         auto& keyboard = static_cast<EventListenerKeyboard&>(*l);
         std::function<void(int)> handler = pressed ? keyboard.onKeyPressed : keyboard.onKeyReleased;
+        RefPtr<Node> keepNode(keyboard.getSceneGraphNode());
         if (handler) handler(keyCode);
     }
 }

@@ -19,7 +19,7 @@ Application::~Application() {
 }
 
 void Application::requestHost(const char* methodName, const char* doneLine) {
-    ENGINE_LOGD("host", "host: %s", methodName);
+    ENGINE_LOGD("host", "%s", methodName);
     if (!host_) return;
     if (!host_->invokeStaticMethod(methodName)) {
         ENGINE_LOGE("host", "host has no static method %s ()V", methodName);

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TwoLayersCase {
     bool registerSecondFirst;
     Journal expected;
 };
+void PrintTo(const TwoLayersCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TwoLayersTest : public EventsTest, public ::testing::WithParamInterface<TwoLayersCase> {};
 
@@ -98,6 +102,9 @@ struct SwallowCase {
     bool topSwallows;
     Journal expected;
 };
+void PrintTo(const SwallowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SwallowTest : public EventsTest, public ::testing::WithParamInterface<SwallowCase> {};
 
@@ -299,6 +306,38 @@ TEST_F(EventsTest, ACallbackMayRemoveTheNodeOfItsOwnListener) {
     touch(TouchPhase::Ended);
     EXPECT_EQ(take(), (Journal{"top:began", "bottom:began", "bottom:ended"}));
     EXPECT_EQ(dispatcher()->getListenerCount(), 1u);
+}
+
+// A node that says when it is destroyed.
+class WatchedNode : public engine::Node {
+public:
+    explicit WatchedNode(bool* destroyed) : destroyed_(destroyed) {}
+    ~WatchedNode() override { *destroyed_ = true; }
+
+private:
+    bool* destroyed_;
+};
+
+TEST_F(EventsTest, ANodeRemovedByItsOwnHandlerLivesUntilTheHandlerReturns) {
+    bool destroyed = false;
+    bool destroyedInsideHandler = true;
+    Node* node = nullptr;
+    {
+        engine::RefPtr<WatchedNode> owned(new WatchedNode(&destroyed));
+        scene_->addChild(owned);
+        node = owned.get();
+    }
+    listen(node, "self")->onTouchEnded = [&, node](Touch*) {
+        node->removeFromParent();
+        destroyedInsideHandler = destroyed;
+        node->setTag(7);  // still a valid object here
+    };
+
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Ended);
+    EXPECT_FALSE(destroyedInsideHandler);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 }
 
 TEST_F(EventsTest, ACallbackMayReplaceTheScene) {
