@@ -36,6 +36,9 @@ class ActionManager {
     void resumeTarget(Node* target);
 
     void update(float dt);
+    // While set (the director's input phase), new actions get a step of 0 in the coming update and
+    // count their time from the next frame, as actions started inside an update do.
+    void setHoldNewUntilNextUpdate(bool hold);
 
   private:
     struct Impl;

@@ -7,7 +7,7 @@ namespace engine {
 // The platform side of the app: the phone's activity, the desktop player, or a test recorder.
 // Requests are the host's static methods without arguments or result.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Calls the host method of that name; false when the host has no such method.
     virtual bool invokeStaticMethod(const std::string& methodName) = 0;
@@ -15,7 +15,7 @@ public:
 
 // The application object. The game derives from it; the start hook creates the one instance.
 class Application {
-public:
+  public:
     static Application* getInstance();
 
     Application();
@@ -29,7 +29,8 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 
     // Fire-and-forget requests to the host ("moreApps", "ShowShareDailog", "showFullAd",
-    // "showExitDialog"). Each is logged under the tag "host" ("host: <method>"); a host without the method does nothing.
+    // "showExitDialog"). Each is logged under the tag "host" ("host: <method>"); a host without the method
+    // does nothing.
     void MoreApps();
     void ShowShareDailog();
     void ShowFullAd();
@@ -39,7 +40,7 @@ public:
     void setHost(Host* host) { host_ = host; }
     Host* getHost() const { return host_; }
 
-private:
+  private:
     void requestHost(const char* methodName, const char* doneLine);
     Host* host_ = nullptr;
 };

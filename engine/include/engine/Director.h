@@ -15,8 +15,9 @@ class Renderer;
 class Scheduler;
 
 // The scene director. One frame = input, scheduler, actions, pending scene swap, draw.
-// Actions are stepped right after the scheduled callbacks, so an action started by a touch or by a
-// callback is stepped in the same frame it was started in.
+// Actions are stepped right after the scheduled callbacks. Whatever a touch or a callback starts in
+// a frame shows its start state in that frame and counts its time from the next one, so "after 0.5 s"
+// means 30 frames after the frame that asked.
 class Director {
   public:
     static Director* getInstance();

@@ -10,7 +10,8 @@ enum class LogLevel { Debug, Info, Warn, Error };
 const char* logLevelName(LogLevel level);
 
 // printf-style line under a tag; goes to stderr (unless quieted) and to every sink.
-void logMessage(LogLevel level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void logMessage(LogLevel level, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 using LogSink = std::function<void(LogLevel level, const std::string& tag, const std::string& message)>;
 // Returns a handle for removeLogSink. Sinks run on the thread that logs.
@@ -30,7 +31,7 @@ void assertReport(const char* message, const char* file, const char* function, i
 #define ENGINE_LOGI(tag, ...) ::engine::logMessage(::engine::LogLevel::Info, tag, __VA_ARGS__)
 #define ENGINE_LOGW(tag, ...) ::engine::logMessage(::engine::LogLevel::Warn, tag, __VA_ARGS__)
 #define ENGINE_LOGE(tag, ...) ::engine::logMessage(::engine::LogLevel::Error, tag, __VA_ARGS__)
-#define ENGINE_ASSERT(cond, msg)                                               \
-    do {                                                                       \
+#define ENGINE_ASSERT(cond, msg)                                                  \
+    do {                                                                          \
         if (!(cond)) ::engine::assertReport((msg), __FILE__, __func__, __LINE__); \
     } while (0)

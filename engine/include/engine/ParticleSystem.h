@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ class ParticleSystem : public Node {
 
   private:
     void emit(const Vec2& origin);
+    static Rect visibleArea(const Renderer& renderer);
 
     std::unique_ptr<fx::ParticleConfig> config_;
     RefPtr<Texture> texture_;
@@ -69,6 +71,7 @@ class ParticleSystem : public Node {
     float emitAccumulator_ = 0;
     bool active_ = true;
     size_t lastDrawn_ = 0;
+    std::vector<Quad> quads_;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 // Intrusive reference count. Objects start at zero; the first RefPtr (or retain) owns them.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -19,17 +19,17 @@ public:
     }
     int getReferenceCount() const { return refCount_; }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-private:
+  private:
     int refCount_ = 0;
 };
 
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : ptr_(p) {
@@ -56,7 +56,7 @@ public:
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(ptr_, o.ptr_); }
 
-private:
+  private:
     T* ptr_ = nullptr;
 };
 

@@ -1,28 +1,108 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/GLView.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
 #include "engine/Types.h"
 
 namespace engine {
 
-// Queued draw commands, batched by texture, blend function and colour mask.
+// One corner of a quad. position: in the current target's units (design units for the frame, pixels
+// for a render texture), already through the node's transform. texCoord (0, 0) is the texture's first
+// row in memory. color: premultiplied, multiplied with the texel.
+struct QuadVertex {
+    Vec2 position;
+    Vec2 texCoord;
+    Color4B color;
+};
+
+struct Quad {
+    QuadVertex bottomLeft, bottomRight, topLeft, topRight;
+};
+
+struct ColorMask {
+    bool red = true;
+    bool green = true;
+    bool blue = true;
+    bool alpha = true;
+    constexpr bool operator==(const ColorMask&) const = default;
+};
+
+// Queued draw commands, batched by texture, blend function and colour mask. Everything is drawn in
+// the order it was queued, render-texture work included, when the queue is flushed: at the start and
+// end of each frame, and whenever flush() is called.
 class Renderer {
-public:
+  public:
+    // With the view's context current.
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // The director brackets each frame's scene visit with these, the view's context current.
+    // beginFrame draws what was queued between frames (render-texture work from touch handlers), then
+    // clears the frame; endFrame draws the frame and runs the callbacks of finished picture saves.
     void beginFrame(GLView* view);
     void endFrame();
+    bool isInFrame() const { return inFrame_; }
 
-    // Draw calls issued during the last finished frame.
+    // ---- queued drawing
+    // A null texture draws the vertex colour alone (solid shapes).
+    void drawQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
+    void drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, size_t count);
+    // A state change in the command stream: quads queued after it write only the channels that are on.
+    void setColorMask(bool red, bool green, bool blue, bool alpha);
+    const ColorMask& getColorMask() const { return queuedMask_; }
+    // The immediate render: draws everything queued so far, now.
+    void flush();
+
+    // Straight alpha; the frame is cleared to it at each beginFrame. Opaque black by default.
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+
+    // ---- render targets (render textures drive these)
+    // Later quads go into the target, a render texture's texture, in its own pixels.
+    void pushRenderTarget(Texture* target);
+    void popRenderTarget();
+    // Render textures pushed and not yet popped.
+    size_t getRenderTargetDepth() const { return targets_.size(); }
+    Texture* getCurrentRenderTarget() const { return targets_.empty() ? nullptr : targets_.back().get(); }
+    // Clears the current target (the frame or a render texture) to a premultiplied colour, all channels.
+    void clearRenderTarget(const Color4F& premultiplied);
+    // Reads a render texture once everything queued before has been drawn into it. The callback runs
+    // inside that flush, on this thread, with GL's rows (bottom row first), premultiplied; empty
+    // pixels when the target could not be read.
+    using PixelsCallback = std::function<void(std::vector<uint8_t> rgba, int width, int height)>;
+    void readRenderTarget(Texture* target, PixelsCallback onPixels);
+
+    // Draw calls issued during the last finished frame, the work flushed at its start included.
     unsigned getDrawCallCount() const { return lastFrameDrawCalls_; }
 
-private:
+  private:
+    struct Command;
+    struct GLState;
+    void queueMaskIfChanged(const ColorMask& mask);
+    void captureFrameTarget(GLView* view);
+    void bindTarget(Texture* target);
+    void applyMask(const ColorMask& mask);
+
+    std::vector<Command> commands_;
+    std::vector<Quad> quads_;
+    std::vector<PixelsCallback> readCallbacks_;
+    std::vector<RefPtr<Texture>> targets_;          // as queued
+    std::vector<RefPtr<Texture>> executedTargets_;  // as drawn so far
+    ColorMask queuedMask_;
+    ColorMask executedMask_;
+    Color4F clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    std::unique_ptr<GLState> gl_;
     unsigned drawCalls_ = 0;
     unsigned lastFrameDrawCalls_ = 0;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,9 @@ class Scheduler {
 
     // Runs due callbacks in the order they were scheduled.
     void update(float dt);
+    // While set (the director's input phase), new callbacks start counting with the next update, so
+    // "after D seconds" is measured from the frame that scheduled them.
+    void setHoldNewUntilNextUpdate(bool hold) { holdNew_ = hold; }
 
   private:
     struct Entry;
@@ -60,6 +63,7 @@ class Scheduler {
     std::map<Key, std::shared_ptr<Entry>> byKey_;
     std::unordered_set<const void*> pausedTargets_;
     bool updating_ = false;
+    bool holdNew_ = false;
     bool needsPurge_ = false;
 };
 

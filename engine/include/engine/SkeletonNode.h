@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -67,7 +68,8 @@ class SkeletonNode : public Node {
     bool checkTrack(int trackIndex, const char* what) const;
     int animationIndex(const std::string& name, const char* what) const;
     void ensurePose() const;
-    // Quad corners of each shown slot, in node space, in slot order; false for a slot showing nothing.
+    // Calls visit(region, corners) for each slot that shows an attachment, in slot order; corners in node
+    // space: bottom left, bottom right, top right, top left.
     template <typename Visit>
     void forEachQuad(Visit&& visit) const;
 
@@ -81,6 +83,7 @@ class SkeletonNode : public Node {
     mutable std::vector<fx::BonePose> pose_;
     mutable std::vector<AffineTransform> world_;
     mutable bool poseDirty_ = true;
+    std::vector<Quad> quads_;
 };
 
 }  // namespace engine

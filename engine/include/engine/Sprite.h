@@ -7,17 +7,24 @@
 
 namespace engine {
 
-// A textured quad. Content size = the texture's size; anchor (0.5, 0.5) by default.
+class Renderer;
+
+// A textured quad. Content size = the texture's size; anchor (0.5, 0.5) by default. It draws with its
+// displayed colour (tint) and opacity, as the node computes them, premultiplied into the vertices.
 class Sprite : public Node {
-public:
+  public:
     // Through the texture cache; a missing picture gives the magenta placeholder (never null).
     static RefPtr<Sprite> create(const std::string& pictureName);
+    // Null (and an error line) without a texture.
     static RefPtr<Sprite> createWithTexture(Texture* texture);
+    // No picture yet (content size zero, draws nothing) until setTexture.
+    static RefPtr<Sprite> create();
 
-    // Replaces the picture, and with it the content size.
+    // Replaces the picture, and with it the content size. Null leaves the sprite empty.
     virtual void setTexture(Texture* texture);
     void setTexture(const std::string& pictureName);
     Texture* getTexture() const { return texture_.get(); }
+    // Frame animations name the picture to show.
     void setDisplayFrame(const std::string& pictureName) override { setTexture(pictureName); }
 
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
@@ -25,12 +32,13 @@ public:
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
+    // Default: one, one minus source alpha (textures are premultiplied).
     void setBlendFunc(const BlendFunc& blendFunc) { blendFunc_ = blendFunc; }
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     Sprite();
     bool initWithTexture(Texture* texture);
 

@@ -78,9 +78,7 @@ struct Color4B {
     uint8_t g = 255;
     uint8_t b = 255;
     uint8_t a = 255;
-    constexpr bool operator==(const Color4B& o) const {
-        return r == o.r && g == o.g && b == o.b && a == o.a;
-    }
+    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
 struct Color4F {

@@ -33,6 +33,7 @@ struct ActionManager::Impl {
     std::vector<std::unique_ptr<Element>> elements;  // in order of arrival: the stepping order
     std::unordered_map<const Node*, Element*> byTarget;
     bool updating = false;
+    bool holdNew = false;
 
     Element* find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -59,7 +60,6 @@ struct ActionManager::Impl {
             auto& slots = element->slots;
             slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.action; }),
                         slots.end());
-            for (Slot& slot : slots) slot.fresh = false;
             if (slots.empty() && element->target) {
                 byTarget.erase(element->target);
                 element->target = nullptr;
@@ -138,7 +138,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->paused = paused;
         impl_->byTarget[target] = element;
     }
-    element->slots.push_back(Slot{RefPtr<Action>(action), impl_->updating});
+    element->slots.push_back(Slot{RefPtr<Action>(action), impl_->updating || impl_->holdNew});
     action->startWithTarget(target);
 }
 
@@ -203,6 +203,8 @@ void ActionManager::resumeTarget(Node* target) {
     if (Element* element = impl_->find(target)) element->paused = false;
 }
 
+void ActionManager::setHoldNewUntilNextUpdate(bool hold) { impl_->holdNew = hold; }
+
 void ActionManager::update(float dt) {
     if (impl_->updating) {
         ENGINE_LOGE("actions", "update: called from inside an update; ignored");
@@ -224,6 +226,10 @@ void ActionManager::update(float dt) {
             ENGINE_LOGE("actions", "update: actions keep starting actions; the rest wait for the next frame");
             break;
         }
+    }
+    // Whatever is left fresh (a paused node, a capped chain) is settled from now on.
+    for (auto& element : impl_->elements) {
+        for (Slot& slot : element->slots) slot.fresh = false;
     }
     impl_->updating = false;
     impl_->purge();

@@ -4,20 +4,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/TextureCache.h"
 #include "fx/ParticleConfig.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "particles";
-
-RefPtr<Texture> loadParticleTexture(const std::string& name) {
-    (void)name;
-    return nullptr;
-}
 
 // Uniform in [-1, 1].
 float spread() {
@@ -30,6 +27,10 @@ float vary(const fx::Varied& v) {
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
 }
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
@@ -50,7 +51,7 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
     if (!config) return nullptr;
     RefPtr<ParticleSystem> system(new ParticleSystem());
     if (!system->init()) return nullptr;
-    system->texture_ = loadParticleTexture(config->textureFileName);
+    system->texture_ = TextureCache::getInstance()->addImage(config->textureFileName);
     system->blendFunc_ = config->blendFunc;
     system->config_ = std::make_unique<fx::ParticleConfig>(std::move(*config));
     system->particles_.reserve(static_cast<size_t>(system->config_->maxParticles));
@@ -131,10 +132,57 @@ void ParticleSystem::update(float dt) {
     if (particles_.size() >= maxParticles) emitAccumulator_ -= std::floor(emitAccumulator_);
 }
 
+Rect ParticleSystem::visibleArea(const Renderer& renderer) {
+    if (Texture* target = renderer.getCurrentRenderTarget()) {
+        return Rect(0, 0, static_cast<float>(target->getPixelsWide()),
+                    static_cast<float>(target->getPixelsHigh()));
+    }
+    return Rect(Vec2(), Director::getInstance()->getWinSize());
+}
+
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
-    (void)renderer;
-    (void)transform;
     lastDrawn_ = 0;
+    if (!renderer || !texture_ || particles_.empty()) return;
+    const Rect visible = visibleArea(*renderer);
+    const AffineTransform worldToNode = getWorldToNodeTransform();
+    const float opacity = getDisplayedOpacity() / 255.0f;
+    quads_.clear();
+    for (const Particle& p : particles_) {
+        const float f = p.life > 0 ? std::min(p.age / p.life, 1.0f) : 1.0f;
+        const float half = (p.startSize + (p.finishSize - p.startSize) * f) * 0.5f;
+        if (half <= 0) continue;
+        const float angle = (p.startRotation + (p.finishRotation - p.startRotation) * f) * kDegrees;
+        // Clockwise with y up, as node rotation turns.
+        const float cs = std::cos(angle) * half;
+        const float sn = std::sin(angle) * half;
+        const Vec2 centre = config_->relative ? p.position : worldToNode.apply(p.position);
+        const Vec2 corner[4] = {transform.apply(centre + Vec2(-cs - sn, sn - cs)),
+                                transform.apply(centre + Vec2(cs - sn, -sn - cs)),
+                                transform.apply(centre + Vec2(cs + sn, cs - sn)),
+                                transform.apply(centre + Vec2(-cs + sn, sn + cs))};
+        float minX = corner[0].x, maxX = corner[0].x, minY = corner[0].y, maxY = corner[0].y;
+        for (const Vec2& c : corner) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        if (!visible.intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY))) continue;
+
+        const Color4F& a = p.startColor;
+        const Color4F& b = p.finishColor;
+        const float alpha = (a.a + (b.a - a.a) * f) * opacity;
+        const Color4B color{toByte((a.r + (b.r - a.r) * f) * alpha), toByte((a.g + (b.g - a.g) * f) * alpha),
+                            toByte((a.b + (b.b - a.b) * f) * alpha), toByte(alpha)};
+        Quad q;
+        q.bottomLeft = {corner[0], {0, 1}, color};
+        q.bottomRight = {corner[1], {1, 1}, color};
+        q.topRight = {corner[2], {1, 0}, color};
+        q.topLeft = {corner[3], {0, 0}, color};
+        quads_.push_back(q);
+    }
+    lastDrawn_ = quads_.size();
+    if (!quads_.empty()) renderer->drawQuads(texture_.get(), blendFunc_, quads_.data(), quads_.size());
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "fx/SkeletonData.h"
 #include "fx/SkeletonTracks.h"
 
@@ -11,11 +12,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "skeleton";
-
-RefPtr<Texture> loadPageTexture(const std::string& name) {
-    (void)name;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -44,7 +40,13 @@ RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std
     RefPtr<SkeletonNode> node(new SkeletonNode());
     if (!node->init()) return nullptr;
     node->skeletonScale_ = skeletonScale;
-    node->page_ = loadPageTexture(atlas->page);
+    node->page_ = TextureCache::getInstance()->addImage(atlas->page);
+    if (!node->page_->isPlaceholder() &&
+        (node->page_->getPixelsWide() != atlas->width || node->page_->getPixelsHigh() != atlas->height)) {
+        ENGINE_LOGW(kTag, "%s: page %s is %dx%d, not %dx%d as the atlas says", atlasName.c_str(),
+                    atlas->page.c_str(), node->page_->getPixelsWide(), node->page_->getPixelsHigh(),
+                    atlas->width, atlas->height);
+    }
     for (const auto& animation : data->animations) node->animationNames_.push_back(animation.name);
     node->data_ = std::make_unique<fx::SkeletonData>(std::move(*data));
     node->atlas_ = std::make_unique<fx::Atlas>(std::move(*atlas));
@@ -166,8 +168,30 @@ Rect SkeletonNode::getBoundingBox() const {
 }
 
 void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform) {
-    (void)renderer;
-    (void)transform;
+    if (!renderer || !page_) return;
+    const Color3B color = getDisplayedColor();
+    const unsigned opacity = getDisplayedOpacity();
+    const Color4B tint{static_cast<uint8_t>(color.r * opacity / 255u),
+                       static_cast<uint8_t>(color.g * opacity / 255u),
+                       static_cast<uint8_t>(color.b * opacity / 255u), static_cast<uint8_t>(opacity)};
+    const float pageW = static_cast<float>(atlas_->width);
+    const float pageH = static_cast<float>(atlas_->height);
+    quads_.clear();
+    forEachQuad([&](const fx::AtlasRegion& r, const Vec2(&corners)[4]) {
+        const float u0 = static_cast<float>(r.x) / pageW;
+        const float u1 = static_cast<float>(r.x + r.width) / pageW;
+        // The region's top row (first in memory) lies on the quad's top edge.
+        const float vTop = static_cast<float>(r.y) / pageH;
+        const float vBottom = static_cast<float>(r.y + r.height) / pageH;
+        Quad q;
+        q.bottomLeft = {transform.apply(corners[0]), {u0, vBottom}, tint};
+        q.bottomRight = {transform.apply(corners[1]), {u1, vBottom}, tint};
+        q.topRight = {transform.apply(corners[2]), {u1, vTop}, tint};
+        q.topLeft = {transform.apply(corners[3]), {u0, vTop}, tint};
+        quads_.push_back(q);
+    });
+    if (!quads_.empty())
+        renderer->drawQuads(page_.get(), BlendFunc::premultiplied(), quads_.data(), quads_.size());
 }
 
 }  // namespace engine

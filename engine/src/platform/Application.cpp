@@ -7,7 +7,9 @@ namespace {
 Application* gInstance = nullptr;
 }
 
-Application* Application::getInstance() { return gInstance; }
+Application* Application::getInstance() {
+    return gInstance;
+}
 
 Application::Application() {
     ENGINE_ASSERT(gInstance == nullptr, "only one Application may exist");
@@ -28,9 +30,17 @@ void Application::requestHost(const char* methodName, const char* doneLine) {
     ENGINE_LOGD("host", "%s", doneLine);
 }
 
-void Application::MoreApps() { requestHost("moreApps", "MoreApps done"); }
-void Application::ShowShareDailog() { requestHost("ShowShareDailog", "ShowShareDailog done"); }
-void Application::ShowFullAd() { requestHost("showFullAd", "ShowFullAd done"); }
-void Application::ExitPopUp() { requestHost("showExitDialog", "ExitPopUp done"); }
+void Application::MoreApps() {
+    requestHost("moreApps", "MoreApps done");
+}
+void Application::ShowShareDailog() {
+    requestHost("ShowShareDailog", "ShowShareDailog done");
+}
+void Application::ShowFullAd() {
+    requestHost("showFullAd", "ShowFullAd done");
+}
+void Application::ExitPopUp() {
+    requestHost("showExitDialog", "ExitPopUp done");
+}
 
 }  // namespace engine

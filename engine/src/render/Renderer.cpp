@@ -1,15 +1,435 @@
 #include "engine/Renderer.h"
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Log.h"
+#include "render/GLContext.h"
+#include "render/GLProgram.h"
+#include "render/PictureSaver.h"
+
 namespace engine {
+namespace {
 
-Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+constexpr const char* kTag = "renderer";
 
-void Renderer::beginFrame(GLView* view) {
-    (void)view;
-    drawCalls_ = 0;
+static_assert(sizeof(QuadVertex) == 20, "vertices are uploaded as they are");
+static_assert(sizeof(Quad) == 4 * sizeof(QuadVertex));
+
+// 16-bit indices reach 65536 vertices: the quads one set of attribute pointers can address.
+constexpr size_t kMaxQuadsPerDraw = 16384;
+
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kTexCoordAttribute = 1;
+constexpr GLuint kColorAttribute = 2;
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_ortho;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_ortho.xy + u_ortho.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+}  // namespace
+
+struct Renderer::Command {
+    enum class Kind { Quads, Mask, PushTarget, PopTarget, Clear, ReadBack };
+    Kind kind = Kind::Quads;
+    RefPtr<Texture> texture;  // Quads: what is drawn; PushTarget, ReadBack: the render texture
+    BlendFunc blend;
+    size_t firstQuad = 0;
+    size_t quadCount = 0;
+    ColorMask mask;
+    ColorMask previousMask;
+    Color4F color;
+    size_t callback = 0;
+};
+
+struct Renderer::GLState {
+    render::ContextId context = render::kNoContext;
+    GLuint program = 0;
+    GLint orthoUniform = -1;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLuint white = 0;
+    // The frame as the view bound it.
+    GLint frameFramebuffer = 0;
+    GLint frameViewport[4] = {0, 0, 0, 0};
+    Size frameDesignSize;
+    bool current() const { return context != render::kNoContext && context == render::currentContext(); }
+};
+
+Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
+    gl_->context = render::currentContext();
+    if (gl_->context == render::kNoContext) {
+        ENGINE_LOGE(kTag, "created without a current GL context; nothing will be drawn");
+        return;
+    }
+    std::string error;
+    gl_->program = render::buildProgram(kVertexShader, kFragmentShader,
+                                        {{kPositionAttribute, "a_position"},
+                                         {kTexCoordAttribute, "a_texCoord"},
+                                         {kColorAttribute, "a_color"}},
+                                        error);
+    if (!gl_->program) {
+        ENGINE_LOGE(kTag, "the sprite shader does not build: %s", error.c_str());
+    } else {
+        gl_->orthoUniform = glGetUniformLocation(gl_->program, "u_ortho");
+        glUseProgram(gl_->program);
+        glUniform1i(glGetUniformLocation(gl_->program, "u_texture"), 0);
+    }
+
+    std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
+    for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        const auto v = static_cast<GLushort>(q * 4);
+        // bottom left, bottom right, top left; top left, bottom right, top right
+        const GLushort quad[6] = {v,
+                                  static_cast<GLushort>(v + 1),
+                                  static_cast<GLushort>(v + 2),
+                                  static_cast<GLushort>(v + 2),
+                                  static_cast<GLushort>(v + 1),
+                                  static_cast<GLushort>(v + 3)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glGenBuffers(1, &gl_->indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &gl_->vertexBuffer);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &gl_->white);
+    glBindTexture(GL_TEXTURE_2D, gl_->white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // Until the first frame, the frame is whatever the view bound when it made its context current.
+    captureFrameTarget(nullptr);
 }
 
-void Renderer::endFrame() { lastFrameDrawCalls_ = drawCalls_; }
+Renderer::~Renderer() {
+    render::PictureSaver::instance().dropAll();
+    commands_.clear();
+    targets_.clear();
+    executedTargets_.clear();
+    if (!gl_->current()) return;
+    if (gl_->program) glDeleteProgram(gl_->program);
+    if (gl_->vertexBuffer) glDeleteBuffers(1, &gl_->vertexBuffer);
+    if (gl_->indexBuffer) glDeleteBuffers(1, &gl_->indexBuffer);
+    if (gl_->white) glDeleteTextures(1, &gl_->white);
+}
+
+void Renderer::captureFrameTarget(GLView* view) {
+    if (!gl_->current()) return;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &gl_->frameFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, gl_->frameViewport);
+    gl_->frameDesignSize =
+        view ? view->getDesignResolutionSize()
+             : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
+}
+
+void Renderer::beginFrame(GLView* view) {
+    drawCalls_ = 0;
+    // Read before flushing: the view has just bound its frame.
+    captureFrameTarget(view);
+    if (!targets_.empty()) {
+        ENGINE_LOGE(kTag, "%zu render texture(s) still begun at the start of a frame; ending them",
+                    targets_.size());
+        while (!targets_.empty()) popRenderTarget();
+    }
+    queueMaskIfChanged(ColorMask{});
+    flush();
+    inFrame_ = true;
+    if (!gl_->current()) return;
+    bindTarget(nullptr);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const float a = clearColor_.a;
+    glClearColor(clearColor_.r * a, clearColor_.g * a, clearColor_.b * a, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::endFrame() {
+    flush();
+    lastFrameDrawCalls_ = drawCalls_;
+    inFrame_ = false;
+    render::PictureSaver::instance().runFinished();
+}
+
+void Renderer::drawQuad(Texture* texture, const BlendFunc& blend, const Quad& quad) {
+    drawQuads(texture, blend, &quad, 1);
+}
+
+void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, size_t count) {
+    if (!quads || count == 0) return;
+    if (commands_.empty() || commands_.back().kind != Command::Kind::Quads ||
+        commands_.back().texture.get() != texture || !(commands_.back().blend == blend)) {
+        Command command;
+        command.kind = Command::Kind::Quads;
+        command.texture = texture;
+        command.blend = blend;
+        command.firstQuad = quads_.size();
+        commands_.push_back(std::move(command));
+    }
+    commands_.back().quadCount += count;
+    quads_.insert(quads_.end(), quads, quads + count);
+}
+
+void Renderer::queueMaskIfChanged(const ColorMask& mask) {
+    if (mask == queuedMask_) return;
+    // Mask changes with nothing drawn between them fold into one, or into none when they cancel out.
+    ColorMask before = queuedMask_;
+    if (!commands_.empty() && commands_.back().kind == Command::Kind::Mask) {
+        before = commands_.back().previousMask;
+        commands_.pop_back();
+    }
+    queuedMask_ = mask;
+    if (mask == before) return;
+    Command command;
+    command.kind = Command::Kind::Mask;
+    command.mask = mask;
+    command.previousMask = before;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
+    queueMaskIfChanged(ColorMask{red, green, blue, alpha});
+}
+
+void Renderer::pushRenderTarget(Texture* target) {
+    if (!target || !target->isUpsideDown() || !target->getPixels().empty()) {
+        ENGINE_LOGE(kTag, "pushRenderTarget: only a render texture's texture can be drawn into");
+        return;
+    }
+    targets_.emplace_back(target);
+    Command command;
+    command.kind = Command::Kind::PushTarget;
+    command.texture = target;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::popRenderTarget() {
+    if (targets_.empty()) {
+        ENGINE_LOGE(kTag, "popRenderTarget: no render texture is begun");
+        return;
+    }
+    targets_.pop_back();
+    Command command;
+    command.kind = Command::Kind::PopTarget;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::clearRenderTarget(const Color4F& premultiplied) {
+    Command command;
+    command.kind = Command::Kind::Clear;
+    command.color = premultiplied;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
+    if (!target || !target->isUpsideDown() || !target->getPixels().empty()) {
+        ENGINE_LOGE(kTag, "readRenderTarget: only a render texture's texture can be read back");
+        if (onPixels) onPixels({}, 0, 0);
+        return;
+    }
+    Command command;
+    command.kind = Command::Kind::ReadBack;
+    command.texture = target;
+    command.callback = readCallbacks_.size();
+    readCallbacks_.push_back(std::move(onPixels));
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::bindTarget(Texture* target) {
+    float width = 0.0f;
+    float height = 0.0f;
+    if (target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->getFramebuffer());
+        glViewport(0, 0, target->getPixelsWide(), target->getPixelsHigh());
+        width = static_cast<float>(target->getPixelsWide());
+        height = static_cast<float>(target->getPixelsHigh());
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(gl_->frameFramebuffer));
+        glViewport(gl_->frameViewport[0], gl_->frameViewport[1], gl_->frameViewport[2],
+                   gl_->frameViewport[3]);
+        // Exact fit: the design area fills the frame, each axis on its own.
+        width = gl_->frameDesignSize.width;
+        height = gl_->frameDesignSize.height;
+    }
+    if (width > 0.0f && height > 0.0f)
+        glUniform4f(gl_->orthoUniform, 2.0f / width, 2.0f / height, -1.0f, -1.0f);
+}
+
+void Renderer::applyMask(const ColorMask& mask) {
+    glColorMask(mask.red, mask.green, mask.blue, mask.alpha);
+}
+
+void Renderer::flush() {
+    if (commands_.empty()) return;
+    std::vector<Command> commands = std::move(commands_);
+    std::vector<Quad> quads = std::move(quads_);
+    std::vector<PixelsCallback> callbacks = std::move(readCallbacks_);
+    commands_.clear();
+    quads_.clear();
+    readCallbacks_.clear();
+
+    struct Read {
+        size_t callback;
+        std::vector<uint8_t> pixels;
+        int width;
+        int height;
+    };
+    std::vector<Read> reads;
+
+    if (!gl_->current() || !gl_->program) {
+        // Nothing can be drawn; keep the bookkeeping (targets, mask) in step with what was asked.
+        for (Command& command : commands) {
+            if (command.kind == Command::Kind::PushTarget) executedTargets_.push_back(command.texture);
+            if (command.kind == Command::Kind::PopTarget && !executedTargets_.empty())
+                executedTargets_.pop_back();
+            if (command.kind == Command::Kind::Mask) executedMask_ = command.mask;
+            if (command.kind == Command::Kind::ReadBack) reads.push_back({command.callback, {}, 0, 0});
+        }
+    } else {
+        glUseProgram(gl_->program);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, gl_->vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->indexBuffer);
+        if (!quads.empty()) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(),
+                         GL_STREAM_DRAW);
+        }
+        glEnableVertexAttribArray(kPositionAttribute);
+        glEnableVertexAttribArray(kTexCoordAttribute);
+        glEnableVertexAttribArray(kColorAttribute);
+        applyMask(executedMask_);
+        bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
+
+        GLuint boundTexture = 0;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        size_t boundWindow = SIZE_MAX;
+        const auto pointAttributesAt = [](size_t quad) {
+            const size_t base = quad * sizeof(Quad);
+            glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                  reinterpret_cast<const void*>(base + offsetof(QuadVertex, position)));
+            glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                  reinterpret_cast<const void*>(base + offsetof(QuadVertex, texCoord)));
+            glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                                  reinterpret_cast<const void*>(base + offsetof(QuadVertex, color)));
+        };
+        BlendFunc blend{0xffffffffu, 0xffffffffu};
+        for (Command& command : commands) {
+            switch (command.kind) {
+                case Command::Kind::Quads: {
+                    Texture* target = executedTargets_.empty() ? nullptr : executedTargets_.back().get();
+                    if (target && target == command.texture.get()) {
+                        ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
+                        break;
+                    }
+                    const GLuint name = command.texture ? command.texture->getName() : gl_->white;
+                    if (name != boundTexture) {
+                        glBindTexture(GL_TEXTURE_2D, name);
+                        boundTexture = name;
+                    }
+                    if (!(command.blend == blend)) {
+                        glBlendFunc(command.blend.src, command.blend.dst);
+                        blend = command.blend;
+                    }
+                    // 16-bit indices reach one window of kMaxQuadsPerDraw quads; a batch crossing into
+                    // the next window is split there. ES 2.0 has no base vertex, so the attributes point
+                    // at the window's first quad and the indices pick quads within it.
+                    for (size_t at = command.firstQuad, end = command.firstQuad + command.quadCount;
+                         at < end;) {
+                        const size_t window = at / kMaxQuadsPerDraw;
+                        const size_t windowEnd = (window + 1) * kMaxQuadsPerDraw;
+                        const size_t count = std::min(end, windowEnd) - at;
+                        if (window != boundWindow) {
+                            pointAttributesAt(window * kMaxQuadsPerDraw);
+                            boundWindow = window;
+                        }
+                        const size_t firstIndex = (at - window * kMaxQuadsPerDraw) * 6;
+                        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                                       reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
+                        ++drawCalls_;
+                        at += count;
+                    }
+                    break;
+                }
+                case Command::Kind::Mask:
+                    executedMask_ = command.mask;
+                    applyMask(executedMask_);
+                    break;
+                case Command::Kind::PushTarget:
+                    executedTargets_.push_back(command.texture);
+                    bindTarget(command.texture.get());
+                    break;
+                case Command::Kind::PopTarget:
+                    if (!executedTargets_.empty()) executedTargets_.pop_back();
+                    bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
+                    break;
+                case Command::Kind::Clear:
+                    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                    glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
+                    glClear(GL_COLOR_BUFFER_BIT |
+                            (executedTargets_.empty() ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+                    applyMask(executedMask_);
+                    break;
+                case Command::Kind::ReadBack: {
+                    Texture* texture = command.texture.get();
+                    Read read{command.callback, {}, texture->getPixelsWide(), texture->getPixelsHigh()};
+                    if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0) {
+                        read.pixels.resize(static_cast<size_t>(read.width) *
+                                           static_cast<size_t>(read.height) * 4);
+                        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+                        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                        glReadPixels(0, 0, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                     read.pixels.data());
+                        bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
+                    } else {
+                        read.width = read.height = 0;
+                    }
+                    reads.push_back(std::move(read));
+                    break;
+                }
+            }
+        }
+        glDisableVertexAttribArray(kPositionAttribute);
+        glDisableVertexAttribArray(kTexCoordAttribute);
+        glDisableVertexAttribArray(kColorAttribute);
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            ENGINE_LOGE(kTag, "GL error 0x%x while drawing %zu commands", error, commands.size());
+        }
+    }
+    // Callbacks may queue more work; they run once this batch is done.
+    for (Read& read : reads) {
+        if (callbacks[read.callback])
+            callbacks[read.callback](std::move(read.pixels), read.width, read.height);
+    }
+}
 
 }  // namespace engine

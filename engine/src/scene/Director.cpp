@@ -140,8 +140,13 @@ void Director::step(float dt) {
     totalTime_ += static_cast<double>(dt);
 
     if (view_) {
+        // What input starts is timed from this frame on, like what callbacks start.
+        scheduler_->setHoldNewUntilNextUpdate(true);
+        actionManager_->setHoldNewUntilNextUpdate(true);
         view_->pollEvents();
         dispatchInput();
+        scheduler_->setHoldNewUntilNextUpdate(false);
+        actionManager_->setHoldNewUntilNextUpdate(false);
     }
     scheduler_->update(dt);
     actionManager_->update(dt);

@@ -15,6 +15,7 @@ struct Scheduler::Entry {
     double elapsed = 0.0;
     bool once = false;
     bool removed = false;
+    bool held = false;  // skips the update of the frame that scheduled it
 };
 
 Scheduler::Scheduler() = default;
@@ -51,6 +52,7 @@ void Scheduler::add(Callback callback, const void* target, double interval, bool
     entry->callback = std::move(callback);
     entry->interval = interval;
     entry->once = once;
+    entry->held = holdNew_;
     entries_.push_back(entry);
     byKey_[Key(target, key)] = std::move(entry);
 }
@@ -122,6 +124,10 @@ void Scheduler::update(float dt) {
     const std::vector<std::shared_ptr<Entry>> due = entries_;
     for (const std::shared_ptr<Entry>& entry : due) {
         if (entry->removed || pausedTargets_.count(entry->target)) continue;
+        if (entry->held) {
+            entry->held = false;
+            continue;
+        }
         entry->elapsed += static_cast<double>(dt);
         if (entry->interval > 0.0 && entry->elapsed < entry->interval - kTimeTolerance) continue;
 

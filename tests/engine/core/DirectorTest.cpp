@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "engine/Actions.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/Log.h"
@@ -87,6 +88,35 @@ TEST_F(DirectorFixture, QueuedTouchesReachListenersInDesignUnits) {
     tall->queueQuit();
     director()->step(kFrame);
     EXPECT_TRUE(director()->isEndRequested());
+}
+
+// What a touch starts is timed from the touch's frame, the same as what a callback starts: a 0.5 s
+// callback and a 0.5 s action end exactly 30 frames later, not one frame early.
+TEST_F(DirectorFixture, CallbacksAndActionsStartedByATouchCountFromTheTouchFrame) {
+    Layer* layer = runLayerScene();
+    auto node = Node::create();
+    layer->addChild(node);
+    double firedAt = -1;
+    auto touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch*) {
+        layer->scheduleOnce([&](float) { firedAt = director()->getTotalTime(); }, 0.5f, "later");
+        node->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+
+    view->queueTouch(TouchPhase::Began, 1, Vec2(10, 10));
+    director()->step(kFrame);
+    const double touchedAt = director()->getTotalTime();
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0.0f);
+    stepFrames(29);
+    EXPECT_LT(firedAt, 0.0);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_NEAR(node->getPositionX(), 58.0f, 1e-3f);
+    stepFrames(1);
+    EXPECT_NEAR(firedAt - touchedAt, 0.5, 1e-6);  // 30 float frames
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 60.0f);
 }
 
 // The splash's path: the old scene's layer replaces the scene from its own scheduled callback.

@@ -1,0 +1,89 @@
+#include "GameDelegate.h"
+
+#include "GameState.h"
+#include "SplashScreen.h"
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "engine/SoundEngine.h"
+
+// The game-wide variables, at their process-start values.
+int Background_No = 1;
+int Skin_No = 1;
+int Left_Nail_No = 1;
+int Right_Nail_No = 1;
+bool isLeftOrRightHand = true;
+int LastFinger = 1;
+bool isAnyLeftNailEdited = false;
+bool isAnyRightNailEdited = false;
+bool isSoundOnOff = true;
+bool isMusicOnOff = true;
+bool isIphone5 = false;
+NodeMask* mask = nullptr;
+
+namespace game {
+
+bool classifyTallScreen(float width, float height) {
+    const float threshold = width < height ? 768.0f : 1024.0f;
+    const float ratio = height < threshold ? height / width : width / height;
+    return static_cast<double>(ratio) <= 0.7;
+}
+
+}  // namespace game
+
+GameDelegate::GameDelegate() = default;
+GameDelegate::~GameDelegate() = default;
+
+void GameDelegate::initGLContextAttrs() {
+    engine::GLView::ContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool GameDelegate::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        director->setOpenGLView(engine::GLView::createDefault("SampleProject"));
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    auto* store = engine::SettingsStore::getInstance();
+    store->setFloatForKey(game::kAdScaleRatioKey, 1.0f);
+    store->flush();
+
+    // Read before the design resolution is set: this is still the screen in pixels.
+    const engine::Size screen = director->getWinSize();
+    isIphone5 = game::classifyTallScreen(screen.width, screen.height);
+    const float designWidth = screen.width < screen.height ? 768.0f : 1024.0f;
+    const float designHeight = screen.width > screen.height ? 768.0f : 1024.0f;
+    director->getOpenGLView()->setDesignResolutionSize(designWidth, designHeight,
+                                                       engine::ResolutionPolicy::ExactFit);
+
+    game::clearStoredNailFlags();
+
+    auto* sound = engine::SoundEngine::getInstance();
+    sound->playBackgroundMusic("Background_Music.mp3", true);
+    sound->setBackgroundMusicVolume(0.1f);
+
+    director->runWithScene(SplashScreen::createScene());
+    return true;
+}
+
+void GameDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    engine::SoundEngine::getInstance()->pauseBackgroundMusic();
+    engine::SoundEngine::getInstance()->pauseAllEffects();
+}
+
+void GameDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    engine::SoundEngine::getInstance()->resumeBackgroundMusic();
+    engine::SoundEngine::getInstance()->resumeAllEffects();
+}

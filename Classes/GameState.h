@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+class NodeMask;
+
+// Game-wide variables, shared by every screen; defined once in GameDelegate.cpp.
+extern int Background_No;
+extern int Skin_No;
+extern int Left_Nail_No;
+extern int Right_Nail_No;
+extern bool isLeftOrRightHand;  // true: left hand
+extern int LastFinger;
+extern bool isAnyLeftNailEdited;
+extern bool isAnyRightNailEdited;
+extern bool isSoundOnOff;
+extern bool isMusicOnOff;
+extern bool isIphone5;
+extern NodeMask* mask;
+
+namespace game {
+
+// Log tag of the game's debug lines.
+inline constexpr const char* kLogTag = "glimmora";
+
+// A hand written as a number: 1 for the left hand, 0 for the right.
+inline int handIndex(bool leftHand) {
+    return leftHand ? 1 : 0;
+}
+
+std::string nailCreateKey(int hand, int finger);  // "NailCreate_%d_%d"
+std::string nailEditedKey(int hand, int finger);  // "NailEditedd_%d_%d"
+std::string stampKey(int tag);                    // "Stamp%d"
+std::string clipartKey(int tag);                  // "Clipart%d"
+inline constexpr const char* kAdScaleRatioKey = "AdScaleRatio";
+
+// Picture and sound names with their 1-based numbers, e.g. numbered("Game_Bg_%d.png", 3).
+std::string numbered(const char* pattern, int number);
+
+// Stores false under every nail flag of both hands, flushing after each key, in the launch order.
+void clearStoredNailFlags();
+
+// An effect played once at pitch 1, pan 0, gain 1 (the sound switch acts through the volume).
+void playEffect(const char* name);
+
+// The tapped-button pulse: scale to 0.9 in 0.1 s, back to 1.0 in 0.1 s.
+void runButtonPulse(engine::Node* button);
+
+}  // namespace game

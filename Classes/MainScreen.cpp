@@ -1,0 +1,335 @@
+#include "MainScreen.h"
+
+#include "FullView.h"
+#include "GameState.h"
+#include "engine/Actions.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SoundEngine.h"
+#include "mHelper.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr uint32_t kLoopForever = 4294967295u;
+constexpr int kIdleAnimationCount = 500;
+constexpr float kTallScreenLift = 70.0f;
+
+// Loops of the title screen repeat their sequence the largest unsigned 32-bit number of times.
+RefPtr<Action> loop(std::initializer_list<RefPtr<FiniteTimeAction>> steps) {
+    return Repeat::create(Sequence::create(steps), kLoopForever);
+}
+
+}  // namespace
+
+RefPtr<Scene> MainScreen::createScene() {
+    auto scene = Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<MainScreen> MainScreen::create() {
+    RefPtr<MainScreen> layer(new MainScreen());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool MainScreen::init() {
+    if (!Layer::init()) return false;
+
+    const Size win = Director::getInstance()->getWinSize();
+    fitX_ = win.width / (win.width < win.height ? 768.0f : 1024.0f);
+    fitY_ = win.height / (win.width > win.height ? 768.0f : 1024.0f);
+
+    game::playEffect("title.mp3");
+    buildTitle();
+    buildPumpkins();
+    buildCharacter();
+    buildButtons();
+
+    if (isIphone5) {
+        for (Sprite* lifted : {titlePart1, titlePart2, titlePart3, titlePart4, rightPumpkin, leftPumpkin}) {
+            lifted->setPositionY(lifted->getPositionY() + kTallScreenLift);
+        }
+        setAnchorPoint(Vec2(0.5f, 0.0f));
+        setScaleY(0.85f);
+        background->setScaleY(1.32f);
+    }
+
+    ENGINE_LOGD(game::kLogTag, "M_4");
+    startPumpkinSlideIn();
+    resetGameState();
+
+    ENGINE_LOGD(game::kLogTag, "M_5");
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    touchListener = listener;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    ENGINE_LOGD(game::kLogTag, "M_6");
+
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void MainScreen::buildTitle() {
+    const Size win = Director::getInstance()->getWinSize();
+    auto bg = Sprite::create("MainScreen_Bg.png");
+    bg->setPosition(win.width / 2, win.height / 2);
+    bg->setScale(fitX_, fitY_);
+    background = bg;
+    addChild(bg);
+
+    struct TitlePart {
+        const char* picture;
+        Vec2 position;
+        Vec2 anchor;
+        float introDelay;
+        float loopSquashY;
+        Sprite** field;
+    };
+    const TitlePart parts[] = {
+        {"main_title_part1.png", {384.05f, 929.34f}, {0.5f, 1.0f}, 0.4f, 0.8f, &titlePart1},
+        {"main_title_part2.png", {223.91f, 746.06f}, {0.5f, 0.0f}, 0.6f, 1.2f, &titlePart2},
+        {"main_title_part3.png", {475.91f, 746.5f}, {0.5f, 0.0f}, 0.8f, 1.2f, &titlePart3},
+        {"main_title_part4.png", {644.05f, 745.63f}, {0.5f, 0.0f}, 1.0f, 1.2f, &titlePart4},
+    };
+    for (const TitlePart& part : parts) {
+        auto sprite = Sprite::create(part.picture);
+        sprite->setPosition(part.position);
+        sprite->setAnchorPoint(part.anchor);
+        const bool first = part.field == &titlePart1;
+        if (first) {
+            sprite->setScaleY(0.0f);
+        } else {
+            sprite->setScaleX(0.0f);
+        }
+        addChild(sprite);
+        *part.field = sprite;
+
+        auto bounce = EaseBounceOut::create(ScaleTo::create(0.3f, fitX_, fitY_));
+        if (first) {
+            sprite->runAction(
+                Sequence::create({Delay::create(part.introDelay), bounce, Delay::create(1.5f)}));
+        } else {
+            sprite->runAction(Sequence::create({Delay::create(part.introDelay), bounce}));
+        }
+        sprite->runAction(loop({Delay::create(1.4f), ScaleTo::create(0.2f, fitX_, fitY_ * part.loopSquashY),
+                                ScaleTo::create(0.2f, fitX_, fitY_), Delay::create(0.5f)}));
+    }
+}
+
+void MainScreen::buildPumpkins() {
+    auto right = Sprite::create("main_pumpkin_On.png");
+    right->setPosition(920.0f, 823.0f);
+    right->setAnchorPoint(Vec2(0.5f, 0.0f));
+    right->setScale(fitX_, fitY_);
+    addChild(right);
+    rightPumpkin = right;
+
+    auto left = Sprite::create("main_pumpkin_On.png");
+    left->setPosition(-150.0f, 823.44f);
+    left->setAnchorPoint(Vec2(0.5f, 0.0f));
+    left->setScale(-fitX_, fitY_);
+    addChild(left);
+    leftPumpkin = left;
+}
+
+void MainScreen::queueIdleAnimations() {
+    for (int i = 0; i < kIdleAnimationCount; ++i) {
+        const bool even = (random32() % 2) == 0;
+        character->addAnimation(0, even ? "Idle" : "Idle_EB", false, 0.0f);
+    }
+}
+
+void MainScreen::buildCharacter() {
+    auto skeleton = SkeletonNode::create("Main.json", "Main.atlas", 1.0f);
+    if (!skeleton) return;
+    skeleton->setScale(fitX_, fitY_);
+    skeleton->setPosition(174.84f, 29.79f);
+    addChild(skeleton);
+    character = skeleton;
+    queueIdleAnimations();
+    for (const std::string& name : character->getAnimationNames())
+        ENGINE_LOGD(game::kLogTag, "%s", name.c_str());
+    ENGINE_LOGD(game::kLogTag, "M_3");
+}
+
+void MainScreen::buildButtons() {
+    auto panelSprite = Sprite::create("main_Panel.png");
+    panelSprite->setPosition(383.0f, 74.72f);
+    panelSprite->setScale(fitX_, fitY_);
+    addChild(panelSprite);
+    panel = panelSprite;
+
+    auto play = Sprite::create("main_Play_Pumpkin.png");
+    play->setPosition(950.0f, 485.63f);
+    play->setScale(fitX_, fitY_);
+    addChild(play);
+    playPumpkin = play;
+
+    auto label = Sprite::create("main_Play.png");
+    const Size box = play->getContentSize();
+    label->setPosition(box.width / 2, box.height / 2 - 20.0f);
+    play->addChild(label);
+    playLabel = label;
+
+    auto more = Sprite::create("main_More.png");
+    more->setPosition(677.55f, -150.0f);
+    more->setScale(fitX_, fitY_);
+    addChild(more);
+    moreButton = more;
+
+    label->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.3f, 1.0f, 1.05f), ScaleTo::create(0.3f, 1.05f, 1.0f),
+                          ScaleTo::create(0.3f, 1.0f, 1.0f)})));
+
+    play->runAction(Sequence::create({Delay::create(1.4f), MoveTo::create(0.4f, Vec2(587.64f, 485.63f))}));
+    play->runAction(loop({Delay::create(2.0f), ScaleTo::create(0.3f, -fitX_, fitY_),
+                          ScaleTo::create(0.3f, fitX_, fitY_), Delay::create(1.0f)}));
+
+    more->runAction(Sequence::create({Delay::create(1.5f), MoveTo::create(0.3f, Vec2(677.55f, 163.17f))}));
+    more->runAction(
+        loop({Delay::create(0.4f), JumpBy::create(0.8f, Vec2(0, 0), 50.0f, 2), Delay::create(0.6f)}));
+    more->runAction(loop({Delay::create(0.4f), RotateTo::create(0.4f, -20.0f), RotateTo::create(0.4f, 20.0f),
+                          RotateTo::create(0.2f, 0.0f), Delay::create(0.4f)}));
+}
+
+void MainScreen::startPumpkinSlideIn() {
+    struct Slide {
+        Sprite* pumpkin;
+        float targetX;
+        std::vector<std::string> frames;
+    };
+    const Slide slides[] = {
+        {rightPumpkin, 696.03f, {"main_pumpkin_Off.png", "main_pumpkin_On.png"}},
+        {leftPumpkin, 74.13f, {"main_pumpkin_On.png", "main_pumpkin_Off.png"}},
+    };
+    for (const Slide& slide : slides) {
+        Sprite* pumpkin = slide.pumpkin;
+        auto blinking = RepeatForever::create(FrameAnimation::create(slide.frames, 0.3f));
+        pumpkin->runAction(Sequence::create(
+            {Delay::create(1.2f), MoveTo::create(0.4f, Vec2(slide.targetX, pumpkin->getPositionY())),
+             Delay::create(0.3f),
+             CallFunction::create([pumpkin, blinking]() { pumpkin->runAction(blinking); })}));
+    }
+}
+
+void MainScreen::resetGameState() {
+    Background_No = 1;
+    Skin_No = 1;
+    Left_Nail_No = 1;
+    Right_Nail_No = 1;
+    isLeftOrRightHand = true;
+    LastFinger = 1;
+    isAnyLeftNailEdited = false;
+    isAnyRightNailEdited = false;
+    game::clearStoredNailFlags();
+}
+
+void MainScreen::GotoPlay() {
+    Director::getInstance()->replaceScene(FullView::createScene());
+}
+
+void MainScreen::GotoMore() {
+    mHelper::MoreApps();
+}
+
+void MainScreen::Character_idel() {
+    if (!character) return;
+    character->clearTracks();
+    character->setTag(0);
+    queueIdleAnimations();
+}
+
+void MainScreen::setTouchOn() {
+    touchListener->setEnabled(true);
+}
+void MainScreen::setTouchOff() {
+    touchListener->setEnabled(false);
+}
+
+void MainScreen::storeTouchPoint(Touch* touch) {
+    touchPoint = convertToNodeSpace(Director::getInstance()->convertToGL(touch->getLocationInView()));
+}
+
+bool MainScreen::onTouchBegan(Touch* touch) {
+    storeTouchPoint(touch);
+    return true;
+}
+
+void MainScreen::onTouchMoved(Touch* touch) {
+    storeTouchPoint(touch);
+}
+
+void MainScreen::onTouchEnded(Touch* touch) {
+    storeTouchPoint(touch);
+    ENGINE_LOGD(game::kLogTag, "Vec2(%0.2f,%0.2f)", panel->getPositionX(), panel->getPositionY());
+
+    if (character && character->getBoundingBox().containsPoint(touchPoint) && character->getTag() != 1) {
+        game::playEffect("happy2.mp3");
+        character->setTag(1);
+        character->clearTracks();
+        character->addAnimation(0, "Tap", false, 0.0f);
+        scheduleOnce([this](float) { Character_idel(); }, 3.2f, "Character_idel");
+        return;
+    }
+
+    if (playPumpkin->getBoundingBox().containsPoint(touchPoint) &&
+        playPumpkin->getNumberOfRunningActions() == 1) {
+        setTouchOff();
+        game::playEffect("6_bottom_icon_click.mp3");
+        playPumpkin->stopAllActions();
+        scheduleOnce([this](float) { GotoPlay(); }, 0.5f, "GotoPlay");
+        playPumpkin->setScale(1.0f);
+        playLabel->runAction(Repeat::create(RotateBy::create(0.3f, 360.0f), 2));
+        playPumpkin->runAction(Sequence::create({ScaleTo::create(0.25f, fitX_ * 0.7f, fitY_ * 1.2f),
+                                                 ScaleTo::create(0.25f, fitX_, fitY_), Delay::create(0.2f)}));
+        return;
+    }
+
+    if (moreButton->getBoundingBox().containsPoint(touchPoint) &&
+        moreButton->getNumberOfRunningActions() == 2) {
+        game::playEffect("6_bottom_icon_click.mp3");
+        moreButton->runAction(Sequence::create(
+            {ScaleTo::create(0.25f, fitX_ * 0.7f, fitY_ * 1.2f), ScaleTo::create(0.25f, fitX_, fitY_)}));
+        scheduleOnce([this](float) { GotoMore(); }, 0.5f, "GotoMore");
+        return;
+    }
+
+    const bool onTitle = titlePart1->getBoundingBox().containsPoint(touchPoint) ||
+                         titlePart2->getBoundingBox().containsPoint(touchPoint) ||
+                         titlePart3->getBoundingBox().containsPoint(touchPoint) ||
+                         titlePart4->getBoundingBox().containsPoint(touchPoint);
+    if (onTitle && titlePart1->getNumberOfRunningActions() == 1) reactToTitleTap();
+}
+
+void MainScreen::reactToTitleTap() {
+    for (Sprite* pumpkin : {rightPumpkin, leftPumpkin}) {
+        pumpkin->runAction(JumpBy::create(1.9f, Vec2(0, 0), 50.0f, 4));
+        pumpkin->runAction(Sequence::create(
+            {RotateTo::create(0.85f, -20.0f), RotateTo::create(0.85f, 20.0f), RotateTo::create(0.2f, 0.0f)}));
+    }
+    game::playEffect("title.mp3");
+    titlePart1->runAction(Sequence::create({Blink::create(0.5f, 2), Delay::create(1.4f)}));
+    titlePart2->runAction(
+        Sequence::create({Delay::create(0.3f), Blink::create(0.5f, 2), Delay::create(0.6f)}));
+    titlePart3->runAction(
+        Sequence::create({Delay::create(0.6f), Blink::create(0.5f, 2), Delay::create(0.3f)}));
+    titlePart4->runAction(Sequence::create({Delay::create(0.9f), Blink::create(0.5f, 2)}));
+}
+
+void MainScreen::onKeyReleased(int keyCode) {
+    if (keyCode != kKeyBack) return;
+    SoundEngine::getInstance()->stopAllEffects();
+    game::playEffect("tap.mp3");
+    if (auto* app = Application::getInstance()) app->ExitPopUp();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/EventListener.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/SkeletonNode.h"
+#include "engine/Sprite.h"
+
+// The title screen: animated title, pumpkins, the character, play and more.
+class MainScreen : public engine::Layer {
+  public:
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<MainScreen> create();
+
+    void GotoPlay();
+    void GotoMore();
+    void Character_idel();
+    void setTouchOn();
+    void setTouchOff();
+
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    void onKeyReleased(int keyCode);
+
+    engine::Vec2 touchPoint;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* rightPumpkin = nullptr;
+    engine::Sprite* leftPumpkin = nullptr;
+    engine::Sprite* titlePart1 = nullptr;
+    engine::Sprite* titlePart2 = nullptr;
+    engine::Sprite* titlePart3 = nullptr;
+    engine::Sprite* titlePart4 = nullptr;
+    engine::Sprite* playPumpkin = nullptr;
+    engine::Sprite* playLabel = nullptr;
+    engine::Sprite* moreButton = nullptr;
+    engine::Sprite* panel = nullptr;
+    engine::SkeletonNode* character = nullptr;
+
+  protected:
+    ~MainScreen() override = default;
+    bool init() override;
+
+  private:
+    void storeTouchPoint(engine::Touch* touch);
+    void queueIdleAnimations();
+    void buildTitle();
+    void buildPumpkins();
+    void buildCharacter();
+    void buildButtons();
+    void startPumpkinSlideIn();
+    void resetGameState();
+    void reactToTitleTap();
+
+    float fitX_ = 1.0f;
+    float fitY_ = 1.0f;
+};

@@ -1,0 +1,80 @@
+#include "SplashScreen.h"
+
+#include "GameState.h"
+#include "MainScreen.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+
+using engine::Director;
+using engine::RefPtr;
+
+RefPtr<engine::Scene> SplashScreen::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<SplashScreen> SplashScreen::create() {
+    RefPtr<SplashScreen> layer(new SplashScreen());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool SplashScreen::init() {
+    if (!Layer::init()) return false;
+
+    const engine::Size win = Director::getInstance()->getWinSize();
+    auto picture = engine::Sprite::create("SplashIPAD.png");
+    picture->setPosition(win.width / 2, win.height / 2);
+    splashPicture = picture;
+    addChild(picture);
+
+    scheduleOnce([this](float) { OpenLevel(); }, 1.5f, "OpenLevel");
+
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
+    touchListener = listener;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void SplashScreen::OpenLevel() {
+    Director::getInstance()->replaceScene(MainScreen::createScene());
+}
+
+void SplashScreen::setTouchOn() {
+    touchListener->setEnabled(true);
+}
+void SplashScreen::setTouchOff() {
+    touchListener->setEnabled(false);
+}
+
+void SplashScreen::storeTouchPoint(engine::Touch* touch) {
+    touchPoint = convertToNodeSpace(Director::getInstance()->convertToGL(touch->getLocationInView()));
+}
+
+bool SplashScreen::onTouchBegan(engine::Touch* touch) {
+    storeTouchPoint(touch);
+    return true;
+}
+
+void SplashScreen::onTouchMoved(engine::Touch* touch) {
+    storeTouchPoint(touch);
+}
+
+void SplashScreen::onTouchEnded(engine::Touch* touch) {
+    storeTouchPoint(touch);
+    ENGINE_LOGD(game::kLogTag, "Vec2(%0.2f,%0.2f)", touchPoint.x, touchPoint.y);
+}
+
+void SplashScreen::onKeyReleased(int keyCode) {
+    (void)keyCode;
+}

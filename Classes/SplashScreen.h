@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/EventListener.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+// The first scene: one full-screen picture for 1.5 s, then the title screen.
+class SplashScreen : public engine::Layer {
+  public:
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<SplashScreen> create();
+
+    void OpenLevel();
+    void setTouchOn();
+    void setTouchOff();
+
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    void onKeyReleased(int keyCode);
+
+    engine::Vec2 touchPoint;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::Sprite* splashPicture = nullptr;
+
+  protected:
+    ~SplashScreen() override = default;
+    bool init() override;
+
+  private:
+    void storeTouchPoint(engine::Touch* touch);
+};

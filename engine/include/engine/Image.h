@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: RGBA8 rows, top row first.
+struct Image {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// Reads a PNG file by path (not an asset name) as straight alpha. A missing or broken file gives
+// nullopt and an error line naming it.
+std::optional<Image> loadPng(const std::string& path);
+
+// Writes straight-alpha RGBA rows (top row first) as an RGBA PNG; false and an error line naming the
+// file when it cannot be written.
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+// In place, four bytes per pixel. Unpremultiplying a pixel of alpha 0 leaves it black.
+void premultiplyAlpha(std::vector<uint8_t>& rgba);
+void unpremultiplyAlpha(std::vector<uint8_t>& rgba);
+
+}  // namespace engine

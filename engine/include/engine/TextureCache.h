@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+// Pictures by asset name, loaded once and shared by every sprite that shows them.
+class TextureCache {
+  public:
+    static TextureCache* getInstance();
+    // Drops every cached picture (tests start afresh); sprites keep the ones they hold.
+    static void destroyInstance();
+
+    // Never null. A missing or broken picture gives the magenta placeholder and one error line naming
+    // it; the placeholder is cached under the name, so asking again does not log again.
+    Texture* addImage(const std::string& name);
+    // Null when the name has not been loaded.
+    Texture* getTextureForKey(const std::string& name) const;
+    void removeTextureForKey(const std::string& name);
+    void removeAllTextures() { textures_.clear(); }
+    size_t getTextureCount() const { return textures_.size(); }
+
+  private:
+    TextureCache() = default;
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine

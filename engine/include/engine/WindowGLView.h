@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/GLView.h"
+
+union SDL_Event;
+
+namespace engine {
+
+// SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, scaled
+// from the window if it was resized), Escape, Backspace and the Android back key as the back key,
+// closing the window as quit.
+class WindowInput {
+  public:
+    // windowWidth/windowHeight: the window's size in SDL's window coordinates.
+    void handle(const SDL_Event& event, GLView& view, int windowWidth, int windowHeight);
+
+  private:
+    bool pressed_ = false;
+};
+
+// A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
+// size, which each swap stretches over the window; so reading a frame back works as headless.
+class WindowGLView : public GLView {
+  public:
+    // Null (and an error line saying why) when no window or context can be made.
+    static RefPtr<WindowGLView> create(const std::string& name, int widthPx, int heightPx,
+                                       const std::string& title);
+    ~WindowGLView() override;
+
+    bool isOpenGLReady() const override;
+    void makeCurrent() override;
+    void swapBuffers() override;
+    void pollEvents() override;
+    // Closes the window.
+    void end() override;
+    void setFrameSize(float widthPx, float heightPx) override;
+    std::vector<uint8_t> readPixels(int& width, int& height) override;
+
+  private:
+    explicit WindowGLView(const std::string& name);
+    bool init(int widthPx, int heightPx, const std::string& title);
+
+    struct Window;
+    std::unique_ptr<Window> window_;
+    WindowInput input_;
+};
+
+}  // namespace engine

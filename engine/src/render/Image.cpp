@@ -1,0 +1,148 @@
+#include "engine/Image.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/Log.h"
+#include "render/Png.h"
+
+namespace engine {
+namespace render {
+
+std::optional<Image> decodePng(const uint8_t* data, size_t size, std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        error = image.message;
+        return std::nullopt;
+    }
+    // The simplified reader gives straight alpha for 8-bit formats, whatever the file holds.
+    image.format = PNG_FORMAT_RGBA;
+    Image out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha,
+                  std::string& error) {
+    if (!rgba || width <= 0 || height <= 0) {
+        error = "empty picture";
+        return false;
+    }
+    std::vector<uint8_t> rgb;
+    const uint8_t* source = rgba;
+    if (!withAlpha) {
+        rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+        for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) {
+            rgb[o] = rgba[i];
+            rgb[o + 1] = rgba[i + 1];
+            rgb[o + 2] = rgba[i + 2];
+        }
+        source = rgb.data();
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const bool encoded = png_image_write_to_stdio(&image, file, 0, source, 0, nullptr) != 0;
+    if (!encoded) error = image.message;
+    const bool closed = std::fclose(file) == 0;
+    if (encoded && !closed) error = std::strerror(errno);
+    if (!encoded || !closed) {
+        // A half-written picture is worse than none.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return false;
+    }
+    return true;
+}
+
+void flipRows(std::vector<uint8_t>& rgba, int width, int height) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (rgba.size() < rowBytes * static_cast<size_t>(height)) return;
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(top) * rowBytes;
+        uint8_t* b = rgba.data() + static_cast<size_t>(bottom) * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+}
+
+}  // namespace render
+
+namespace {
+constexpr const char* kTag = "image";
+}
+
+std::optional<Image> loadPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ENGINE_LOGE(kTag, "cannot read picture %s: %s", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto image = render::decodePng(data.data(), data.size(), error);
+    if (!image) ENGINE_LOGE(kTag, "cannot decode picture %s: %s", path.c_str(), error.c_str());
+    return image;
+}
+
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        ENGINE_LOGE(kTag, "cannot write picture %s: %zu bytes do not make a %dx%d RGBA picture", path.c_str(),
+                    rgba.size(), width, height);
+        return false;
+    }
+    std::string error;
+    if (!render::writePngFile(path, rgba.data(), width, height, true, error)) {
+        ENGINE_LOGE(kTag, "cannot write picture %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void premultiplyAlpha(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * a + 127) / 255);
+    }
+}
+
+void unpremultiplyAlpha(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned v = a == 0 ? 0 : (rgba[i + c] * 255u + a / 2) / a;
+            rgba[i + c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+        }
+    }
+}
+
+}  // namespace engine

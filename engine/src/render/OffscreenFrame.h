@@ -1,0 +1,46 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/GLView.h"
+
+namespace engine::render {
+
+// The frame a view draws into: an RGBA8 colour texture plus depth and stencil as the context
+// attributes ask and the driver offers. Both views draw here, so reading a frame back always works.
+class OffscreenFrame {
+  public:
+    OffscreenFrame() = default;
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+    ~OffscreenFrame() { destroy(); }
+
+    // With the context current. On failure, false and the reason in `error`.
+    bool create(int width, int height, const GLView::ContextAttrs& attrs, std::string& error);
+    void destroy();
+
+    void bind() const;
+    GLuint colorTexture() const { return color_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int depthBits() const { return depthBits_; }
+    int stencilBits() const { return stencilBits_; }
+    // RGBA rows top row first, as shown: opaque.
+    std::vector<uint8_t> read() const;
+
+  private:
+    GLuint framebuffer_ = 0;
+    GLuint color_ = 0;
+    GLuint depthStencil_ = 0;
+    GLuint stencil_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int depthBits_ = 0;
+    int stencilBits_ = 0;
+};
+
+}  // namespace engine::render

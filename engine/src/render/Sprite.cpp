@@ -1,0 +1,70 @@
+#include "engine/Sprite.h"
+
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+Sprite::Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& pictureName) {
+    RefPtr<Sprite> sprite(new Sprite());
+    sprite->initWithTexture(TextureCache::getInstance()->addImage(pictureName));
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
+    if (!texture) {
+        ENGINE_LOGE("sprite", "createWithTexture: no texture");
+        return nullptr;
+    }
+    RefPtr<Sprite> sprite(new Sprite());
+    sprite->initWithTexture(texture);
+    return sprite;
+}
+
+RefPtr<Sprite> Sprite::create() {
+    return RefPtr<Sprite>(new Sprite());
+}
+
+bool Sprite::initWithTexture(Texture* texture) {
+    setTexture(texture);
+    return texture != nullptr;
+}
+
+void Sprite::setTexture(Texture* texture) {
+    texture_ = texture;
+    setContentSize(texture ? texture->getContentSize() : Size());
+}
+
+void Sprite::setTexture(const std::string& pictureName) {
+    setTexture(TextureCache::getInstance()->addImage(pictureName));
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (!renderer || !texture_) return;
+    const Size& size = getContentSize();
+    const Color3B tint = getDisplayedColor();
+    const unsigned opacity = getDisplayedOpacity();
+    const auto premultiply = [opacity](uint8_t channel) {
+        return static_cast<uint8_t>((channel * opacity + 127) / 255);
+    };
+    const Color4B color{premultiply(tint.r), premultiply(tint.g), premultiply(tint.b),
+                        static_cast<uint8_t>(opacity)};
+    // Texture row 0 is the picture's top for loaded pictures, so v = 0 goes to the top edge.
+    const float left = flippedX_ ? 1.0f : 0.0f;
+    const float right = 1.0f - left;
+    const float top = flippedY_ ? 1.0f : 0.0f;
+    const float bottom = 1.0f - top;
+    Quad quad;
+    quad.bottomLeft = {transform.apply(Vec2(0.0f, 0.0f)), Vec2(left, bottom), color};
+    quad.bottomRight = {transform.apply(Vec2(size.width, 0.0f)), Vec2(right, bottom), color};
+    quad.topLeft = {transform.apply(Vec2(0.0f, size.height)), Vec2(left, top), color};
+    quad.topRight = {transform.apply(Vec2(size.width, size.height)), Vec2(right, top), color};
+    renderer->drawQuad(texture_.get(), blendFunc_, quad);
+}
+
+}  // namespace engine

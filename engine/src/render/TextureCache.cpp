@@ -1,0 +1,68 @@
+#include "engine/TextureCache.h"
+
+#include <memory>
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "render/Png.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "texture";
+
+std::unique_ptr<TextureCache>& instanceSlot() {
+    static std::unique_ptr<TextureCache> instance;
+    return instance;
+}
+
+RefPtr<Texture> loadPicture(const std::string& name) {
+    const auto data = FileUtils::getInstance()->getDataFromFile(name);
+    if (!data) {
+        ENGINE_LOGE(kTag, "cannot load picture \"%s\": file not found; showing a placeholder", name.c_str());
+        return Texture::createPlaceholder();
+    }
+    std::string error;
+    auto image = render::decodePng(data->data(), data->size(), error);
+    if (!image) {
+        ENGINE_LOGE(kTag, "cannot load picture \"%s\": %s; showing a placeholder", name.c_str(),
+                    error.c_str());
+        return Texture::createPlaceholder();
+    }
+    premultiplyAlpha(image->pixels);
+    RefPtr<Texture> texture =
+        Texture::createWithPixels(std::move(image->pixels), image->width, image->height);
+    return texture ? texture : Texture::createPlaceholder();
+}
+
+}  // namespace
+
+TextureCache* TextureCache::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new TextureCache());
+    return slot.get();
+}
+
+void TextureCache::destroyInstance() {
+    instanceSlot().reset();
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (auto found = textures_.find(name); found != textures_.end()) return found->second.get();
+    RefPtr<Texture> texture = loadPicture(name);
+    Texture* raw = texture.get();
+    textures_.emplace(name, std::move(texture));
+    return raw;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+    const auto found = textures_.find(name);
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#include "engine/WindowGLView.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include "engine/EventListener.h"
+#include "engine/Log.h"
+#include "render/GLContext.h"
+#include "render/GLProgram.h"
+#include "render/OffscreenFrame.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "glview";
+
+constexpr const char* kPresentVertexShader = R"(
+attribute vec2 a_position;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_position * 0.5 + 0.5;
+}
+)";
+
+constexpr const char* kPresentFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+void WindowInput::handle(const SDL_Event& event, GLView& view, int windowWidth, int windowHeight) {
+    const Size frame = view.getFrameSize();
+    const auto toFrame = [&](int x, int y) {
+        const float sx = windowWidth > 0 ? frame.width / static_cast<float>(windowWidth) : 1.0f;
+        const float sy = windowHeight > 0 ? frame.height / static_cast<float>(windowHeight) : 1.0f;
+        return Vec2(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+    };
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || pressed_) break;
+            pressed_ = true;
+            view.queueTouch(TouchPhase::Began, 0, toFrame(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (pressed_) view.queueTouch(TouchPhase::Moved, 0, toFrame(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+            pressed_ = false;
+            view.queueTouch(TouchPhase::Ended, 0, toFrame(event.button.x, event.button.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.repeat == 0 && isBackKey(event.key.keysym.sym)) {
+                view.queueKey(kKeyBack, event.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) view.queueQuit();
+            break;
+        case SDL_QUIT:
+            view.queueQuit();
+            break;
+        default:
+            break;
+    }
+}
+
+struct WindowGLView::Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    render::ContextId id = render::kNoContext;
+    render::OffscreenFrame frame;
+    GLuint presentProgram = 0;
+    bool videoStarted = false;
+
+    void makeCurrent() {
+        if (!context) return;
+        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+        render::setCurrentContext(id);
+    }
+    void destroy() {
+        if (context) {
+            makeCurrent();
+            frame.destroy();
+            if (presentProgram) glDeleteProgram(presentProgram);
+            presentProgram = 0;
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+            render::contextDestroyed(id);
+            context = nullptr;
+        }
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+};
+
+WindowGLView::WindowGLView(const std::string& name) : GLView(name), window_(std::make_unique<Window>()) {}
+
+WindowGLView::~WindowGLView() {
+    window_->destroy();
+}
+
+RefPtr<WindowGLView> WindowGLView::create(const std::string& name, int widthPx, int heightPx,
+                                          const std::string& title) {
+    if (widthPx <= 0 || heightPx <= 0) {
+        ENGINE_LOGE(kTag, "window view \"%s\": frame size %dx%d is not positive", name.c_str(), widthPx,
+                    heightPx);
+        return nullptr;
+    }
+    RefPtr<WindowGLView> view(new WindowGLView(name));
+    if (!view->init(widthPx, heightPx, title)) return nullptr;
+    return view;
+}
+
+bool WindowGLView::init(int widthPx, int heightPx, const std::string& title) {
+    Window& w = *window_;
+    // SDL's GLX path refuses an ES context under Xvfb; EGL gives one.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot start SDL video: %s", viewName_.c_str(),
+                    SDL_GetError());
+        return false;
+    }
+    w.videoStarted = true;
+    const ContextAttrs attrs = getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    // Depth and stencil live in the frame's framebuffer; the window only shows the result.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    w.window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot open a window: %s", viewName_.c_str(), SDL_GetError());
+        w.destroy();
+        return false;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot create an OpenGL ES 2.0 context: %s", viewName_.c_str(),
+                    SDL_GetError());
+        w.destroy();
+        return false;
+    }
+    w.id = render::newContextId();
+    w.makeCurrent();
+    // The player paces frames by the real clock.
+    SDL_GL_SetSwapInterval(0);
+    std::string error;
+    w.presentProgram =
+        render::buildProgram(kPresentVertexShader, kPresentFragmentShader, {{0, "a_position"}}, error);
+    if (!w.presentProgram || !w.frame.create(widthPx, heightPx, attrs, error)) {
+        ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
+        w.destroy();
+        return false;
+    }
+    GLView::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+    ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, depth %d, stencil %d, %s, %s", viewName_.c_str(), widthPx,
+                heightPx, w.frame.depthBits(), w.frame.stencilBits(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+bool WindowGLView::isOpenGLReady() const {
+    return window_->context != nullptr;
+}
+
+void WindowGLView::makeCurrent() {
+    if (!isOpenGLReady()) return;
+    window_->makeCurrent();
+    window_->frame.bind();
+}
+
+void WindowGLView::swapBuffers() {
+    if (!isOpenGLReady()) return;
+    Window& w = *window_;
+    w.makeCurrent();
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(w.window, &drawableWidth, &drawableHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(w.presentProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, w.frame.colorTexture());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+    SDL_GL_SwapWindow(w.window);
+    w.frame.bind();
+}
+
+void WindowGLView::pollEvents() {
+    if (!window_->window) return;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_->window, &windowWidth, &windowHeight);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) input_.handle(event, *this, windowWidth, windowHeight);
+}
+
+void WindowGLView::end() {
+    window_->destroy();
+}
+
+void WindowGLView::setFrameSize(float widthPx, float heightPx) {
+    const int width = static_cast<int>(widthPx);
+    const int height = static_cast<int>(heightPx);
+    if (!isOpenGLReady() || width <= 0 || height <= 0) {
+        GLView::setFrameSize(widthPx, heightPx);
+        return;
+    }
+    window_->makeCurrent();
+    std::string error;
+    if (!window_->frame.create(width, height, getGLContextAttrs(), error)) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width, height,
+                    error.c_str());
+        return;
+    }
+    GLView::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+std::vector<uint8_t> WindowGLView::readPixels(int& width, int& height) {
+    width = height = 0;
+    if (!isOpenGLReady()) return {};
+    makeCurrent();
+    std::vector<uint8_t> pixels = window_->frame.read();
+    width = window_->frame.width();
+    height = window_->frame.height();
+    return pixels;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace glimmora {
+
+// Drives the running game the way a finger would: points in design units are turned into view
+// pixels and queued on the view, so each goes through the whole touch path; time moves in frames
+// of the director's animation interval.
+class GameDriver {
+  public:
+    void frames(int count);
+    // Advances by the nearest whole number of frames.
+    void wait(double seconds);
+
+    void down(const engine::Vec2& point);
+    void move(const engine::Vec2& point);
+    void up(const engine::Vec2& point);
+    void tap(const engine::Vec2& point);
+    void drag(const engine::Vec2& from, const engine::Vec2& to, int moves = 10);
+    void keyBack();
+
+    // Runs after every frame (a window paces itself there).
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+
+    // Saves the current frame as a PNG; false (and an error line) when it can't.
+    bool shot(const std::string& path);
+
+  private:
+    void touch(int phase, const engine::Vec2& point);
+    std::function<void()> frameHook_;
+};
+
+}  // namespace glimmora

@@ -1,0 +1,198 @@
+#include "Player.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "DesktopHost.h"
+#include "GameDriver.h"
+#include "ReplayRecorder.h"
+#include "ReplayScript.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessGLView.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SoundEngine.h"
+#include "engine/WindowGLView.h"
+
+namespace glimmora {
+namespace {
+
+#ifndef GLIMMORA_DEFAULT_ASSET_DIR
+#define GLIMMORA_DEFAULT_ASSET_DIR "assets"
+#endif
+
+// Every log line as "<game clock> <tag>: <message>", written as it happens.
+class LogFile {
+  public:
+    bool open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) return false;
+        handle_ =
+            engine::addLogSink([this](engine::LogLevel, const std::string& tag, const std::string& message) {
+                std::fprintf(file_, "%.3f %s: %s\n", engine::logClockNow(), tag.c_str(), message.c_str());
+                std::fflush(file_);
+            });
+        return true;
+    }
+    ~LogFile() {
+        if (handle_) engine::removeLogSink(handle_);
+        if (file_) std::fclose(file_);
+    }
+
+  private:
+    std::FILE* file_ = nullptr;
+    int handle_ = 0;
+};
+
+std::string shotPath(const PlayerOptions& options, const std::string& file) {
+    if (!file.empty() && file[0] == '/') return file;
+    return options.shotsDir + "/" + file;
+}
+
+// Plays the commands; frameHook runs after every frame (the window paces and presents there).
+bool playScript(const std::vector<ReplayCommand>& commands, const PlayerOptions& options,
+                GameDriver& driver) {
+    auto* director = engine::Director::getInstance();
+    bool ok = true;
+    for (const ReplayCommand& c : commands) {
+        if (director->isEndRequested()) break;
+        const engine::Vec2 p(c.x, c.y);
+        switch (c.kind) {
+            case ReplayCommand::Kind::Wait:
+                driver.wait(c.seconds);
+                break;
+            case ReplayCommand::Kind::Tap:
+                driver.tap(p);
+                break;
+            case ReplayCommand::Kind::Down:
+                driver.down(p);
+                break;
+            case ReplayCommand::Kind::Move:
+                driver.move(p);
+                break;
+            case ReplayCommand::Kind::Up:
+                driver.up(p);
+                break;
+            case ReplayCommand::Kind::Drag:
+                driver.drag(p, engine::Vec2(c.x2, c.y2), c.steps);
+                break;
+            case ReplayCommand::Kind::KeyBack:
+                driver.keyBack();
+                break;
+            case ReplayCommand::Kind::Shot:
+                if (!driver.shot(shotPath(options, c.file))) ok = false;
+                break;
+            case ReplayCommand::Kind::Quit:
+                return ok;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int runPlayer(const PlayerOptions& options, engine::Application& app) {
+    // The whole script is checked before anything is played.
+    std::vector<ReplayCommand> commands;
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile);
+        if (!in) {
+            std::fprintf(stderr, "glimmora: cannot read script %s\n", options.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ReplayParseResult parsed = parseReplayScript(text.str());
+        if (parsed.error) {
+            std::fprintf(stderr, "glimmora: %s: %s\n", options.scriptFile.c_str(), parsed.error->c_str());
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    } else if (options.headless) {
+        std::fprintf(stderr, "glimmora: --headless needs --script FILE\n");
+        return 2;
+    }
+
+    LogFile logFile;
+    if (!options.logFile.empty() && !logFile.open(options.logFile)) {
+        std::fprintf(stderr, "glimmora: cannot write log %s\n", options.logFile.c_str());
+        return 1;
+    }
+
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetDirectory(options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir);
+    files->setWritablePath(options.writableDir);
+    engine::seedRandom(options.seed);
+    engine::SoundEngine::setUseDummyDevice(options.headless);
+
+    const int width = options.width;
+    const int height = options.height;
+    const bool headless = options.headless;
+    engine::GLView::setDefaultViewFactory(
+        [width, height, headless](const std::string& name) -> engine::RefPtr<engine::GLView> {
+            if (headless) return engine::HeadlessGLView::create(name, width, height);
+            return engine::WindowGLView::create(name, width, height, "Glimmora");
+        });
+
+    DesktopHost host(options.headless);
+    app.setHost(&host);
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) return 1;
+    auto* director = engine::Director::getInstance();
+    if (!director->getOpenGLView() || !director->getOpenGLView()->isOpenGLReady()) {
+        std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
+        app.setHost(nullptr);
+        return 1;
+    }
+
+    GameDriver driver;
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<ReplayRecorder>();
+        if (!recorder->open(options.recordFile)) {
+            std::fprintf(stderr, "glimmora: cannot write %s\n", options.recordFile.c_str());
+            app.setHost(nullptr);
+            return 1;
+        }
+    }
+
+    int exitCode = 0;
+    if (headless) {
+        if (!playScript(commands, options, driver)) exitCode = 1;
+    } else {
+        // Real-time: every frame waits for its slot of the animation interval.
+        using Clock = std::chrono::steady_clock;
+        auto next = Clock::now();
+        const auto interval = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(director->getAnimationInterval()));
+        driver.setFrameHook([&]() {
+            next += interval;
+            std::this_thread::sleep_until(next);
+        });
+        if (!playScript(commands, options, driver)) exitCode = 1;
+        while (!director->isEndRequested()) {
+            engine::GLView* view = director->getOpenGLView();
+            view->pollEvents();
+            if (recorder) recorder->capture(*view);
+            director->mainLoop();
+            if (recorder) recorder->frameDone();
+            next += interval;
+            if (Clock::now() > next + interval * 5)
+                next = Clock::now();  // don't race to catch up after a stall
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    app.setHost(nullptr);
+    return exitCode;
+}
+
+}  // namespace glimmora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace glimmora {
+
+// The player's command line.
+struct PlayerOptions {
+    bool headless = false;
+    int width = 768;  // the screen the game believes it runs on, in pixels
+    int height = 1024;
+    uint32_t seed = 1;
+    std::string assetDir;     // default: the build's asset directory
+    std::string writableDir;  // default: the user's data directory
+    std::string scriptFile;
+    std::string recordFile;
+    std::string shotsDir = ".";
+    std::string logFile;
+    bool showHelp = false;
+};
+
+struct PlayerOptionsResult {
+    PlayerOptions options;
+    std::optional<std::string> error;
+};
+
+PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv);
+const char* playerUsage();
+
+// $XDG_DATA_HOME/glimmora, else $HOME/.local/share/glimmora, else ./glimmora-data.
+std::string defaultWritableDir();
+
+}  // namespace glimmora

@@ -1,0 +1,300 @@
+#include "engine/SoundEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+using engine::FileUtils;
+using engine::LogLevel;
+using engine::SoundEngine;
+
+// The mixer stores volumes in steps of 1/128.
+constexpr float kVolumeStep = 1.0f / 128.0f;
+
+void writeLittleEndian(std::ofstream& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// Half a second of a 440 Hz tone, 16-bit mono PCM.
+void writeToneWav(const std::filesystem::path& path) {
+    constexpr uint32_t kRate = 22050;
+    constexpr uint32_t kFrames = kRate / 2;
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    writeLittleEndian(out, 36 + kFrames * 2, 4);
+    out << "WAVEfmt ";
+    writeLittleEndian(out, 16, 4);
+    writeLittleEndian(out, 1, 2);  // PCM
+    writeLittleEndian(out, 1, 2);  // mono
+    writeLittleEndian(out, kRate, 4);
+    writeLittleEndian(out, kRate * 2, 4);
+    writeLittleEndian(out, 2, 2);
+    writeLittleEndian(out, 16, 2);
+    out << "data";
+    writeLittleEndian(out, kFrames * 2, 4);
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        const double sample = 8000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate);
+        writeLittleEndian(out, static_cast<uint32_t>(static_cast<int16_t>(sample)), 2);
+    }
+}
+
+struct LogLine {
+    LogLevel level;
+    std::string text;  // "tag: message"
+};
+
+class SoundEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/glimmora-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        assetDir_ = pattern;
+        writeToneWav(assetDir_ / "tone.wav");
+        std::ofstream(assetDir_ / "broken.wav") << "RIFF but not really a sound";
+        FileUtils::getInstance()->setAssetDirectory(assetDir_.string());
+        sink_ =
+            engine::addLogSink([this](LogLevel level, const std::string& tag, const std::string& message) {
+                if (tag == "sound") lines_.push_back({level, tag + ": " + message});
+            });
+        SoundEngine::setUseDummyDevice(true);
+        sound_ = SoundEngine::getInstance();
+        lines_.clear();
+    }
+
+    void TearDown() override {
+        SoundEngine::destroyInstance();
+        SoundEngine::setUseDummyDevice(false);
+        engine::removeLogSink(sink_);
+        FileUtils::destroyInstance();
+        std::filesystem::remove_all(assetDir_);
+    }
+
+    std::vector<std::string> linesAt(LogLevel level) const {
+        std::vector<std::string> found;
+        for (const auto& line : lines_)
+            if (line.level == level) found.push_back(line.text);
+        return found;
+    }
+
+    std::vector<std::string> journalRequests() const {
+        std::vector<std::string> requests;
+        for (const auto& entry : sound_->getJournal()) requests.push_back(entry.request);
+        return requests;
+    }
+
+    std::filesystem::path assetDir_;
+    int sink_ = 0;
+    std::vector<LogLine> lines_;  // the sound engine's own
+    SoundEngine* sound_ = nullptr;
+};
+
+TEST_F(SoundEngineTest, JournalAndLogShowMusicAndEffectsWithTheirVolumes) {
+    ASSERT_EQ(sound_->getAudioDriverName(), "dummy");
+    sound_->playBackgroundMusic("tone.wav", true);
+    sound_->setBackgroundMusicVolume(0.1f);
+    const int loud = sound_->playEffect("tone.wav");
+    sound_->setEffectsVolume(0.0f);
+    const int silent = sound_->playEffect("tone.wav", true, 0.5f, -0.5f, 0.5f);
+
+    EXPECT_EQ(linesAt(LogLevel::Debug),
+              (std::vector<std::string>{"sound: music tone.wav loop", "sound: music-volume 0.1",
+                                        "sound: effect tone.wav", "sound: effects-volume 0",
+                                        "sound: effect tone.wav loop pitch 0.5 pan -0.5 gain 0.5"}));
+    EXPECT_TRUE(linesAt(LogLevel::Error).empty());
+    // The mixer cannot change pitch; say so rather than pretend.
+    EXPECT_EQ(linesAt(LogLevel::Warn).size(), 1u);
+
+    const auto& journal = sound_->getJournal();
+    ASSERT_EQ(journal.size(), 5u);
+    EXPECT_EQ(journalRequests(),
+              (std::vector<std::string>{"music", "music-volume", "effect", "effects-volume", "effect"}));
+    EXPECT_EQ(journal[0].name, "tone.wav");
+    EXPECT_TRUE(journal[0].loop);
+    EXPECT_FLOAT_EQ(journal[1].volume, 0.1f);
+    EXPECT_FLOAT_EQ(journal[2].volume, 1.0f);
+    EXPECT_EQ(journal[2].effectId, loud);
+    EXPECT_FLOAT_EQ(journal[4].volume, 0.0f);
+    EXPECT_FLOAT_EQ(journal[4].pitch, 0.5f);
+    EXPECT_FLOAT_EQ(journal[4].pan, -0.5f);
+    EXPECT_FLOAT_EQ(journal[4].gain, 0.5f);
+    EXPECT_EQ(journal[4].effectId, silent);
+    for (const auto& entry : journal) EXPECT_FALSE(entry.failed) << entry.request;
+    EXPECT_NE(loud, 0);
+    EXPECT_NE(silent, loud);
+
+    // A silenced effect keeps playing, as the sound switch expects.
+    EXPECT_TRUE(sound_->isBackgroundMusicPlaying());
+    EXPECT_NEAR(sound_->appliedBackgroundMusicVolume(), 0.1f, kVolumeStep);
+    EXPECT_TRUE(sound_->isEffectPlaying(silent));
+    EXPECT_EQ(sound_->appliedEffectVolume(silent), 0.0f);
+}
+
+TEST_F(SoundEngineTest, VolumesClampToTheUnitRange) {
+    struct Case {
+        float requested;
+        float kept;
+        const char* logged;
+    };
+    const Case cases[] = {{-0.5f, 0.0f, "0"},
+                          {0.25f, 0.25f, "0.25"},
+                          {1.0f, 1.0f, "1"},
+                          {1.5f, 1.0f, "1"},
+                          {std::numeric_limits<float>::quiet_NaN(), 0.0f, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        lines_.clear();
+        sound_->setBackgroundMusicVolume(c.requested);
+        sound_->setEffectsVolume(c.requested);
+        EXPECT_EQ(sound_->getBackgroundMusicVolume(), c.kept);
+        EXPECT_EQ(sound_->getEffectsVolume(), c.kept);
+        EXPECT_EQ(sound_->appliedBackgroundMusicVolume(), c.kept);
+        EXPECT_EQ(linesAt(LogLevel::Debug),
+                  (std::vector<std::string>{std::string("sound: music-volume ") + c.logged,
+                                            std::string("sound: effects-volume ") + c.logged}));
+    }
+}
+
+TEST_F(SoundEngineTest, EffectsVolumeReachesEffectsAlreadyPlaying) {
+    const int id = sound_->playEffect("tone.wav", true, 1.0f, 0.0f, 0.5f);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(sound_->appliedEffectVolume(id), 0.5f);
+
+    sound_->setEffectsVolume(0.0f);
+    EXPECT_EQ(sound_->appliedEffectVolume(id), 0.0f);
+    EXPECT_TRUE(sound_->isEffectPlaying(id));
+    const int startedSilent = sound_->playEffect("tone.wav", true);
+    EXPECT_EQ(sound_->appliedEffectVolume(startedSilent), 0.0f);
+
+    sound_->setEffectsVolume(1.0f);
+    EXPECT_EQ(sound_->appliedEffectVolume(id), 0.5f);
+    EXPECT_EQ(sound_->appliedEffectVolume(startedSilent), 1.0f);
+
+    sound_->setEffectsVolume(0.5f);
+    EXPECT_EQ(sound_->appliedEffectVolume(id), 0.25f);
+}
+
+TEST_F(SoundEngineTest, PausingAndResumingMusicAndEffects) {
+    sound_->playBackgroundMusic("tone.wav", true);
+    const int first = sound_->playEffect("tone.wav", true);
+    const int second = sound_->playEffect("tone.wav", true);
+    ASSERT_TRUE(sound_->isBackgroundMusicPlaying());
+
+    // As the app does going to the background and back.
+    sound_->pauseBackgroundMusic();
+    sound_->pauseAllEffects();
+    EXPECT_FALSE(sound_->isBackgroundMusicPlaying());
+    for (int id : {first, second}) {
+        EXPECT_TRUE(sound_->isEffectPaused(id));
+        EXPECT_FALSE(sound_->isEffectPlaying(id));
+    }
+    sound_->resumeBackgroundMusic();
+    sound_->resumeAllEffects();
+    EXPECT_TRUE(sound_->isBackgroundMusicPlaying());
+    for (int id : {first, second}) {
+        EXPECT_TRUE(sound_->isEffectPlaying(id));
+        EXPECT_FALSE(sound_->isEffectPaused(id));
+    }
+
+    sound_->stopAllEffects();
+    for (int id : {first, second}) {
+        EXPECT_FALSE(sound_->isEffectPlaying(id));
+        EXPECT_EQ(sound_->appliedEffectVolume(id), std::nullopt);
+    }
+    // Resuming brings back paused music, not stopped music.
+    sound_->stopBackgroundMusic();
+    sound_->resumeBackgroundMusic();
+    EXPECT_FALSE(sound_->isBackgroundMusicPlaying());
+
+    EXPECT_EQ(journalRequests(), (std::vector<std::string>{"music", "effect", "effect", "pause-music",
+                                                           "pause-effects", "resume-music", "resume-effects",
+                                                           "stop-effects", "stop-music", "resume-music"}));
+    const auto debug = linesAt(LogLevel::Debug);
+    EXPECT_EQ(std::vector<std::string>(debug.begin() + 3, debug.begin() + 7),
+              (std::vector<std::string>{"sound: pause-music", "sound: pause-effects", "sound: resume-music",
+                                        "sound: resume-effects"}));
+}
+
+TEST_F(SoundEngineTest, EffectIdsStayDistinctAsChannelsFillAndAreReused) {
+    // More at once than the mixer starts with.
+    std::set<int> ids;
+    for (int i = 0; i < 40; ++i) {
+        const int id = sound_->playEffect("tone.wav", true);
+        ASSERT_NE(id, 0) << "effect " << i;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 40u);
+    for (int id : ids) EXPECT_TRUE(sound_->isEffectPlaying(id)) << id;
+
+    sound_->stopAllEffects();
+    const int next = sound_->playEffect("tone.wav", true, 1.0f, 0.0f, 0.5f);
+    EXPECT_EQ(ids.count(next), 0u);
+    EXPECT_EQ(sound_->appliedEffectVolume(next), 0.5f);
+    // The new effect sits on a channel an old one used; the old id must not see it.
+    for (int id : ids) EXPECT_EQ(sound_->appliedEffectVolume(id), std::nullopt) << id;
+}
+
+TEST_F(SoundEngineTest, MissingOrBrokenFileLogsAnErrorAndPlaysNothing) {
+    for (const std::string name : {"missing.mp3", "broken.wav", "../tone.wav"}) {
+        SCOPED_TRACE(name);
+        lines_.clear();
+        sound_->clearJournal();
+
+        EXPECT_EQ(sound_->playEffect(name), 0);
+        sound_->playBackgroundMusic(name, true);
+        EXPECT_FALSE(sound_->isBackgroundMusicPlaying());
+
+        const auto& journal = sound_->getJournal();
+        ASSERT_EQ(journal.size(), 2u);
+        EXPECT_TRUE(journal[0].failed);
+        EXPECT_TRUE(journal[1].failed);
+        const auto errors = linesAt(LogLevel::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().rfind("sound: cannot load " + name + ": ", 0), 0u) << errors.back();
+    }
+    // Failures are not cached as sounds: a good file still plays afterwards.
+    EXPECT_NE(sound_->playEffect("tone.wav"), 0);
+}
+
+TEST_F(SoundEngineTest, GeneratedMp3AssetDecodes) {
+    FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    const int id = sound_->playEffect("title.mp3", true);
+    EXPECT_NE(id, 0);
+    EXPECT_TRUE(sound_->isEffectPlaying(id));
+    sound_->playBackgroundMusic("title.mp3", true);
+    EXPECT_TRUE(sound_->isBackgroundMusicPlaying());
+    EXPECT_TRUE(linesAt(LogLevel::Error).empty());
+}
+
+TEST_F(SoundEngineTest, FallsBackToTheDummyDriverWhenTheDeviceWillNotOpen) {
+    SoundEngine::destroyInstance();
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SoundEngine::setUseDummyDevice(false);
+    sound_ = SoundEngine::getInstance();
+    if (saved)
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_EQ(sound_->getAudioDriverName(), "dummy");
+    const auto warnings = linesAt(LogLevel::Warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("using the dummy driver"), std::string::npos) << warnings[0];
+    EXPECT_NE(sound_->playEffect("tone.wav"), 0);
+}
+
+}  // namespace

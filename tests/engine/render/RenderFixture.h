@@ -1,0 +1,205 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessGLView.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+inline void PrintTo(const Color4B& c, std::ostream* os) {
+    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+}  // namespace engine
+
+namespace rendertest {
+
+using engine::Color4B;
+using engine::Image;
+using engine::Vec2;
+
+// Each channel within `tolerance` of the expected one.
+MATCHER_P2(IsColor, expected, tolerance, "") {
+    const int d[4] = {arg.r - expected.r, arg.g - expected.g, arg.b - expected.b, arg.a - expected.a};
+    for (int v : d) {
+        if (std::abs(v) > tolerance) return false;
+    }
+    return true;
+}
+
+inline constexpr Color4B kRed{255, 0, 0, 255};
+inline constexpr Color4B kGreen{0, 255, 0, 255};
+inline constexpr Color4B kBlue{0, 0, 255, 255};
+inline constexpr Color4B kWhite{255, 255, 255, 255};
+inline constexpr Color4B kBlack{0, 0, 0, 255};
+inline constexpr Color4B kClear{0, 0, 0, 0};
+
+inline Image solidPicture(int width, int height, Color4B color) {
+    Image image{std::vector<uint8_t>(static_cast<size_t>(width) * height * 4), width, height};
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = color.r;
+        image.pixels[i + 1] = color.g;
+        image.pixels[i + 2] = color.b;
+        image.pixels[i + 3] = color.a;
+    }
+    return image;
+}
+
+// Four quarters of distinct colours, so flips and turns show.
+inline Image quarterPicture(int size, Color4B topLeft, Color4B topRight, Color4B bottomLeft,
+                            Color4B bottomRight) {
+    Image image = solidPicture(size, size, kClear);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Color4B c = y < size / 2 ? (x < size / 2 ? topLeft : topRight)
+                                           : (x < size / 2 ? bottomLeft : bottomRight);
+            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    return image;
+}
+
+// A white disc: opaque inside `inner`, fading to transparent at `outer` (a soft-edged nail shape).
+inline Image softDisc(int size, float inner, float outer) {
+    Image image = solidPicture(size, size, kClear);
+    const float centre = size * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float r = std::hypot(x + 0.5f - centre, y + 0.5f - centre);
+            const float a = r <= inner ? 1.0f : r >= outer ? 0.0f : (outer - r) / (outer - inner);
+            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
+        }
+    }
+    return image;
+}
+
+// A test name from a case's description.
+inline std::string caseName(const char* description) {
+    std::string name = description;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+// Pixels read back, looked up in design units (origin bottom left).
+struct Frame {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    float designHeight = 0;
+    float scaleX = 1;
+    float scaleY = 1;
+
+    Color4B at(Vec2 design) const {
+        const int x = static_cast<int>(std::floor(design.x * scaleX));
+        const int y = static_cast<int>(std::floor((designHeight - design.y) * scaleY));
+        if (x < 0 || y < 0 || x >= width || y >= height) return {1, 2, 3, 4};
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+// A fresh director on a headless 768x1024 view, assets and the writable directory in a scratch folder,
+// and every error line kept.
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() /
+                caseName(("glimmora-render-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
+                          "-" + info->name())
+                             .c_str());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "assets");
+        auto* files = engine::FileUtils::getInstance();
+        files->setAssetDirectory((root_ / "assets").string());
+        files->setWritablePath((root_ / "writable").string());
+        sink_ = engine::addLogSink(
+            [this](engine::LogLevel level, const std::string& tag, const std::string& message) {
+                if (level == engine::LogLevel::Error) errors.push_back(tag + ": " + message);
+            });
+        if (withView()) {
+            view = engine::HeadlessGLView::create("render-test", 768, 1024);
+            ASSERT_TRUE(view);
+            view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+            director()->setOpenGLView(view);
+            ASSERT_NE(renderer(), nullptr);
+        }
+    }
+
+    void TearDown() override {
+        engine::Director::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::removeLogSink(sink_);
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    virtual bool withView() const { return true; }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static engine::Renderer* renderer() { return director()->getRenderer(); }
+
+    std::filesystem::path root() const { return root_; }
+
+    // An asset picture, given with straight alpha.
+    void writePicture(const std::string& name, const Image& image) {
+        ASSERT_TRUE(
+            engine::savePng((root_ / "assets" / name).string(), image.pixels, image.width, image.height));
+    }
+
+    // A running scene, drawn once so its pixels can be read.
+    engine::Scene* runScene() {
+        auto scene = engine::Scene::create();
+        director()->runWithScene(scene);
+        return scene.get();
+    }
+
+    Frame drawFrame() {
+        director()->step(1.0f / 60.0f);
+        Frame frame;
+        frame.pixels = view->readPixels(frame.width, frame.height);
+        frame.designHeight = view->getDesignResolutionSize().height;
+        frame.scaleX = view->getScaleX();
+        frame.scaleY = view->getScaleY();
+        return frame;
+    }
+
+    size_t errorsMentioning(const std::string& text) const {
+        size_t n = 0;
+        for (const auto& line : errors) n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    engine::RefPtr<engine::HeadlessGLView> view;
+    std::vector<std::string> errors;
+
+  private:
+    std::filesystem::path root_;
+    int sink_ = 0;
+};
+
+}  // namespace rendertest

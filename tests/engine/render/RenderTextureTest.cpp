@@ -1,0 +1,227 @@
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "RenderFixture.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
+namespace rendertest {
+namespace {
+
+using engine::RenderTexture;
+using engine::Sprite;
+
+// A pixel of RenderTexture::readPixels (top row first) by texture coordinates from the bottom left.
+Color4B texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
+    const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+}
+
+using RenderTextureTest = RenderTest;
+
+TEST_F(RenderTextureTest, TextureIsUpsideDownAndItsOwnSpriteUpright) {
+    writePicture("halves.png", quarterPicture(64, kRed, kRed, kBlue, kBlue));  // red above blue
+    auto canvas = RenderTexture::create(64, 64);
+    auto picture = Sprite::create("halves.png");
+    picture->setPosition(32, 32);
+    canvas->begin();
+    canvas->drawNode(picture);
+    canvas->end();
+    EXPECT_EQ(picture->getParent(), nullptr);
+
+    engine::Scene* scene = runScene();
+    auto plain = Sprite::createWithTexture(canvas->getTexture());
+    plain->setPosition(100, 100);
+    auto flipped = Sprite::createWithTexture(canvas->getTexture());
+    flipped->setFlippedY(true);
+    flipped->setPosition(300, 100);
+    canvas->setPosition(500, 100);
+    scene->addChild(plain);
+    scene->addChild(flipped);
+    scene->addChild(canvas);
+
+    const Frame frame = drawFrame();
+    EXPECT_THAT(frame.at({100, 116}), IsColor(kBlue, 0));
+    EXPECT_THAT(frame.at({100, 84}), IsColor(kRed, 0));
+    EXPECT_THAT(frame.at({300, 116}), IsColor(kRed, 0));
+    EXPECT_THAT(frame.at({300, 84}), IsColor(kBlue, 0));
+    EXPECT_THAT(frame.at({500, 116}), IsColor(kRed, 0));
+    EXPECT_THAT(frame.at({500, 84}), IsColor(kBlue, 0));
+}
+
+TEST_F(RenderTextureTest, NodesKeepTheirOwnTransformInTexturePixels) {
+    writePicture("quarters.png", quarterPicture(64, kRed, kGreen, kBlue, kWhite));
+    auto canvas = RenderTexture::create(128, 64);
+    canvas->setPosition(400, 600);  // where the texture is shown plays no part in what goes into it
+    runScene()->addChild(canvas);
+    auto picture = Sprite::create("quarters.png");
+    picture->setAnchorPoint(Vec2(0, 0));
+    picture->setPosition(10, 20);
+    picture->setScale(0.5f);
+    canvas->begin();
+    canvas->drawNode(picture);
+    canvas->end();
+
+    int w = 0;
+    int h = 0;
+    const auto pixels = canvas->readPixels(w, h);
+    ASSERT_EQ(w, 128);
+    ASSERT_EQ(h, 64);
+    EXPECT_THAT(texel(pixels, w, h, 11, 21), IsColor(kBlue, 0));
+    EXPECT_THAT(texel(pixels, w, h, 41, 51), IsColor(kGreen, 0));
+    EXPECT_THAT(texel(pixels, w, h, 9, 21), IsColor(kClear, 0));
+    EXPECT_THAT(texel(pixels, w, h, 42, 21), IsColor(kClear, 0));
+    EXPECT_THAT(texel(pixels, w, h, 11, 52), IsColor(kClear, 0));
+
+    const Frame frame = drawFrame();
+    const Vec2 corner{400 - 64, 600 - 32};
+    EXPECT_THAT(frame.at(corner + Vec2(11.5f, 21.5f)), IsColor(kBlue, 0));
+    EXPECT_THAT(frame.at(corner + Vec2(41.5f, 51.5f)), IsColor(kGreen, 0));
+}
+
+TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
+    writePicture("dot.png", solidPicture(8, 8, kRed));
+    auto canvas = RenderTexture::create(32, 32);
+    auto dot = Sprite::create("dot.png");
+    dot->setAnchorPoint(Vec2(0, 0));
+    dot->setPosition(4, 4);
+    int w = 0;
+    int h = 0;
+
+    canvas->beginWithClear(0, 0, 1, 1);
+    canvas->end();
+    canvas->begin();
+    canvas->drawNode(dot);
+    canvas->end();
+    auto pixels = canvas->readPixels(w, h);
+    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor(kRed, 0));
+    EXPECT_THAT(texel(pixels, w, h, 20, 20), IsColor(kBlue, 0));
+
+    canvas->beginWithClear(0, 1, 0, 0.5f);
+    canvas->end();
+    pixels = canvas->readPixels(w, h);
+    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor((Color4B{0, 255, 0, 128}), 1));
+    // Shown over red, the half-transparent green mixes half and half.
+    writePicture("red.png", solidPicture(32, 32, kRed));
+    engine::Scene* scene = runScene();
+    auto below = Sprite::create("red.png");
+    below->setPosition(100, 100);
+    scene->addChild(below);
+    canvas->setPosition(100, 100);
+    scene->addChild(canvas);
+    EXPECT_THAT(drawFrame().at({100, 100}), IsColor((Color4B{127, 128, 0, 255}), 2));
+
+    canvas->clear(1, 1, 1, 1);
+    pixels = canvas->readPixels(w, h);
+    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor(kWhite, 0));
+    EXPECT_THAT(texel(pixels, w, h, 31, 31), IsColor(kWhite, 0));
+}
+
+TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
+    writePicture("dot.png", solidPicture(8, 8, kBlue));
+    auto outer = RenderTexture::create(64, 64);
+    auto inner = RenderTexture::create(16, 16);
+    auto dot = Sprite::create("dot.png");
+    dot->setAnchorPoint(Vec2(0, 0));
+
+    outer->beginWithClear(1, 0, 0, 1);
+    inner->beginWithClear(0, 1, 0, 1);
+    inner->end();
+    outer->drawNode(dot);
+    outer->end();
+
+    int w = 0;
+    int h = 0;
+    auto pixels = outer->readPixels(w, h);
+    EXPECT_THAT(texel(pixels, w, h, 4, 4), IsColor(kBlue, 0));
+    EXPECT_THAT(texel(pixels, w, h, 12, 12), IsColor(kRed, 0));
+    EXPECT_THAT(texel(pixels, w, h, 60, 60), IsColor(kRed, 0));
+    pixels = inner->readPixels(w, h);
+    EXPECT_THAT(texel(pixels, w, h, 4, 4), IsColor(kGreen, 0));
+}
+
+TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
+    writePicture("half.png", solidPicture(64, 64, {200, 100, 50, 128}));
+    auto canvas = RenderTexture::create(768, 1024);
+    auto picture = Sprite::create("half.png");
+    picture->setAnchorPoint(Vec2(0, 1));
+    picture->setPosition(0, 1024);  // the top left corner
+    canvas->begin();
+    canvas->drawNode(picture);
+    canvas->end();
+
+    int calls = 0;
+    bool succeeded = false;
+    std::string savedPath;
+    canvas->saveToFile("Image_Save.png", engine::ImageFormat::Png, true,
+                       [&](RenderTexture* texture, const std::string& path, bool success) {
+                           ++calls;
+                           succeeded = success;
+                           savedPath = path;
+                           EXPECT_EQ(texture, canvas.get());
+                       });
+    EXPECT_EQ(calls, 0);
+    RenderTexture::waitForPendingSaves();
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(savedPath, engine::FileUtils::getInstance()->getWritablePath() + "Image_Save.png");
+
+    const auto image = engine::loadPng(savedPath);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 768);
+    ASSERT_EQ(image->height, 1024);
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = &image->pixels[(static_cast<size_t>(y) * 768 + x) * 4];
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_THAT(pixel(0, 0), IsColor((Color4B{200, 100, 50, 128}), 2));
+    EXPECT_THAT(pixel(63, 63), IsColor((Color4B{200, 100, 50, 128}), 2));
+    EXPECT_THAT(pixel(64, 0), IsColor(kClear, 0));
+    EXPECT_THAT(pixel(0, 1023), IsColor(kClear, 0));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
+    runScene();
+    auto canvas = RenderTexture::create(64, 64);
+    canvas->beginWithClear(1, 0, 0, 1);
+    canvas->end();
+    int calls = 0;
+    std::thread::id callbackThread;
+    canvas->saveToFile("shot.png", engine::ImageFormat::Png, true,
+                       [&](RenderTexture*, const std::string&, bool ok) {
+                           ++calls;
+                           EXPECT_TRUE(ok);
+                           callbackThread = std::this_thread::get_id();
+                       });
+    // Encoding takes its own time; frames keep coming until it is done.
+    for (int frame = 0; frame < 1000 && calls == 0; ++frame) {
+        director()->step(1.0f / 60.0f);
+        if (calls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(callbackThread, std::this_thread::get_id());
+    RenderTexture::waitForPendingSaves();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RenderTextureTest, SaveThatCannotBeWrittenCallsBackWithFailure) {
+    std::ofstream(root() / "occupied") << "a file where the folder should be";
+    engine::FileUtils::getInstance()->setWritablePath((root() / "occupied").string());
+    auto canvas = RenderTexture::create(768, 1024);
+    int calls = 0;
+    bool succeeded = true;
+    canvas->saveToFile("Image_Save.png", engine::ImageFormat::Png, true,
+                       [&](RenderTexture*, const std::string&, bool success) {
+                           ++calls;
+                           succeeded = success;
+                       });
+    RenderTexture::waitForPendingSaves();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(errorsMentioning("Image_Save.png"), 1u);
+}
+
+}  // namespace
+}  // namespace rendertest

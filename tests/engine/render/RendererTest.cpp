@@ -1,0 +1,170 @@
+#include <sstream>
+
+#include "RenderFixture.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
+namespace rendertest {
+namespace {
+
+using engine::Sprite;
+
+// Switches colour writes as the mask node does, in draw order.
+class MaskSwitch : public engine::Node {
+  public:
+    static engine::RefPtr<MaskSwitch> create(bool alphaOnly) {
+        engine::RefPtr<MaskSwitch> node(new MaskSwitch());
+        node->alphaOnly_ = alphaOnly;
+        return node;
+    }
+    void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
+        renderer->setColorMask(!alphaOnly_, !alphaOnly_, !alphaOnly_, true);
+    }
+
+  private:
+    bool alphaOnly_ = false;
+};
+
+struct BatchCase {
+    const char* name;
+    // Draw order: A..D sprites of four pictures, "A+" additive, "m" alpha-only writes, "M" all channels.
+    const char* sequence;
+    unsigned drawCalls;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.sequence;
+}
+
+class BatchingTest : public RenderTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchingTest, DrawCallsFollowTextureBlendAndMaskChanges) {
+    for (const char* name : {"A", "B", "C", "D"}) {
+        writePicture(std::string(name) + ".png", solidPicture(8, 8, kWhite));
+    }
+    engine::Scene* scene = runScene();
+    std::istringstream tokens(GetParam().sequence);
+    for (std::string token; tokens >> token;) {
+        if (token == "m" || token == "M") {
+            scene->addChild(MaskSwitch::create(token == "m"));
+            continue;
+        }
+        auto sprite = Sprite::create(token.substr(0, 1) + ".png");
+        if (token.size() > 1) sprite->setBlendFunc(engine::BlendFunc::additive());
+        scene->addChild(sprite);
+    }
+    drawFrame();
+    EXPECT_EQ(renderer()->getDrawCallCount(), GetParam().drawCalls);
+}
+
+const BatchCase kBatchCases[] = {
+    {"one texture", "A A A A", 1},
+    {"alternating textures", "A B A B", 4},
+    {"grouped textures", "A A B B C C D D", 4},
+    {"blend change", "A A A+ A+ A", 3},
+    {"mask change", "A m A A M A", 3},
+    {"mask toggled with nothing between", "A m M A", 1},
+    {"mask change between textures", "A m B M B", 3},
+    {"nothing drawn", "m M", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, BatchingTest, ::testing::ValuesIn(kBatchCases),
+                         [](const auto& p) { return caseName(p.param.name); });
+
+using RendererTest = RenderTest;
+
+TEST_F(RendererTest, TwoHundredSpritesOverFourTexturesBatchByDrawOrder) {
+    const char* names[] = {"A.png", "B.png", "C.png", "D.png"};
+    for (const char* name : names) writePicture(name, solidPicture(8, 8, kWhite));
+    engine::Scene* scene = runScene();
+    for (int i = 0; i < 200; ++i) {
+        auto sprite = Sprite::create(names[i % 4]);
+        sprite->setPosition(static_cast<float>(i % 20) * 30, static_cast<float>(i / 20) * 30);
+        scene->addChild(sprite, i % 4);  // z-order groups the pictures
+    }
+    drawFrame();
+    EXPECT_EQ(renderer()->getDrawCallCount(), 4u);
+
+    for (auto& child : scene->getChildren()) child->setLocalZOrder(0);  // back to insertion order
+    drawFrame();
+    EXPECT_EQ(renderer()->getDrawCallCount(), 200u);
+}
+
+TEST_F(RendererTest, EachFrameStartsFromTheClearColour) {
+    writePicture("dot.png", solidPicture(16, 16, kRed));
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(100, 100);
+    runScene()->addChild(dot);
+    EXPECT_THAT(drawFrame().at({100, 100}), IsColor(kRed, 0));
+    dot->removeFromParent();
+    renderer()->setClearColor({0, 0, 1, 1});
+    EXPECT_THAT(drawFrame().at({100, 100}), IsColor(kBlue, 0));
+}
+
+TEST_F(RendererTest, CachedPicturesSurviveANewContext) {
+    writePicture("dot.png", solidPicture(16, 16, kRed));
+    writePicture("other.png", solidPicture(16, 16, kGreen));
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(100, 100);
+    runScene()->addChild(dot);
+    EXPECT_THAT(drawFrame().at({100, 100}), IsColor(kRed, 0));
+
+    // The next test, or a new view: a fresh director and context, the same cached pictures.
+    engine::Director::destroyInstance();
+    view = engine::HeadlessGLView::create("second", 768, 1024);
+    ASSERT_TRUE(view);
+    director()->setOpenGLView(view);
+    engine::Scene* scene = runScene();
+    auto other = Sprite::create("other.png");
+    other->setPosition(200, 100);
+    scene->addChild(other);
+    auto again = Sprite::create("dot.png");
+    again->setPosition(100, 100);
+    scene->addChild(again);
+    const Frame frame = drawFrame();
+    EXPECT_THAT(frame.at({100, 100}), IsColor(kRed, 0));
+    EXPECT_THAT(frame.at({200, 100}), IsColor(kGreen, 0));
+}
+
+TEST_F(RendererTest, FlushDrawsQueuedWorkAtOnce) {
+    writePicture("dot.png", solidPicture(16, 16, kRed));
+    runScene();
+    drawFrame();
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(100, 100);
+    dot->visit(renderer(), engine::AffineTransform::identity());
+
+    int w = 0;
+    int h = 0;
+    Frame frame;
+    frame.designHeight = 1024;
+    frame.pixels = view->readPixels(w, h);
+    frame.width = w;
+    frame.height = h;
+    EXPECT_THAT(frame.at({100, 100}), IsColor(kBlack, 0));
+    renderer()->flush();
+    frame.pixels = view->readPixels(w, h);
+    EXPECT_THAT(frame.at({100, 100}), IsColor(kRed, 0));
+}
+
+TEST_F(RendererTest, RenderTextureMisuseIsLoggedAndTheFrameStillDraws) {
+    writePicture("dot.png", solidPicture(16, 16, kRed));
+    auto canvas = engine::RenderTexture::create(32, 32);
+    canvas->end();
+    EXPECT_EQ(errorsMentioning("end"), 1u);
+    canvas->begin();
+    canvas->begin();
+    EXPECT_EQ(errorsMentioning("already begun"), 1u);
+
+    // Left open: the next frame ends it and draws the scene into the frame, not into the texture.
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(100, 100);
+    runScene()->addChild(dot);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(errorsMentioning("still begun"), 1u);
+    EXPECT_THAT(frame.at({100, 100}), IsColor(kRed, 0));
+    EXPECT_EQ(renderer()->getRenderTargetDepth(), 0u);
+}
+
+}  // namespace
+}  // namespace rendertest

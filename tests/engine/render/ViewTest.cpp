@@ -1,0 +1,158 @@
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "RenderFixture.h"
+#include "engine/EventListener.h"
+#include "engine/Sprite.h"
+#include "engine/WindowGLView.h"
+
+namespace rendertest {
+namespace {
+
+using engine::InputEvent;
+using engine::TouchPhase;
+
+using HeadlessViewTest = RenderTest;
+
+TEST_F(HeadlessViewTest, FrameIsReadTopRowFirstAndShowsTheDesignAreaWithExactFit) {
+    writePicture("dot.png", solidPicture(64, 64, kRed));
+    view->setFrameSize(384, 256);  // half the width, a quarter of the height of the design area
+    auto corner = engine::Sprite::create("dot.png");
+    corner->setAnchorPoint(Vec2(0, 1));
+    corner->setPosition(0, 1024);
+    runScene()->addChild(corner);
+    drawFrame();
+
+    int w = 0;
+    int h = 0;
+    const auto pixels = view->readPixels(w, h);
+    ASSERT_EQ(w, 384);
+    ASSERT_EQ(h, 256);
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_THAT(pixel(0, 0), IsColor(kRed, 0));
+    EXPECT_THAT(pixel(31, 15), IsColor(kRed, 0));
+    EXPECT_THAT(pixel(32, 8), IsColor(kBlack, 0));
+    EXPECT_THAT(pixel(8, 16), IsColor(kBlack, 0));
+    EXPECT_THAT(pixel(0, 255), IsColor(kBlack, 0));
+}
+
+TEST_F(HeadlessViewTest, RefusesAFrameWithoutPixels) {
+    EXPECT_EQ(engine::HeadlessGLView::create("empty", 0, 1024), nullptr);
+    EXPECT_EQ(errorsMentioning("\"empty\""), 1u);
+}
+
+TEST_F(HeadlessViewTest, WindowWithoutAGLVideoDriverFailsWithAnErrorLine) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(engine::WindowGLView::create("window", 768, 1024, "Glimmora"), nullptr);
+    EXPECT_EQ(errorsMentioning("\"window\""), 1u);
+}
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = code;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event windowClosed() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    return e;
+}
+
+InputEvent touch(TouchPhase phase, float x, float y) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Touch;
+    e.phase = phase;
+    e.viewPoint = Vec2(x, y);
+    return e;
+}
+
+InputEvent backKey(bool pressed) {
+    InputEvent e;
+    e.kind = pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased;
+    e.keyCode = engine::kKeyBack;
+    return e;
+}
+
+InputEvent quit() {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Quit;
+    return e;
+}
+
+struct InputCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    std::vector<InputEvent> expected;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowInputTest : public ::testing::TestWithParam<InputCase> {};
+
+// The window is shown at half the frame size, so every point doubles.
+TEST_P(WindowInputTest, BecomesTouchesKeysAndQuitInFramePixels) {
+    auto view = engine::GLView::createWithoutContext("input", 768, 1024);
+    engine::WindowInput input;
+    for (const SDL_Event& event : GetParam().events) input.handle(event, *view, 384, 512);
+    const auto queued = view->takeQueuedInput();
+    ASSERT_EQ(queued.size(), GetParam().expected.size());
+    for (size_t i = 0; i < queued.size(); ++i) {
+        SCOPED_TRACE(i);
+        const InputEvent& want = GetParam().expected[i];
+        EXPECT_EQ(queued[i].kind, want.kind);
+        if (want.kind == InputEvent::Kind::Touch) {
+            EXPECT_EQ(queued[i].phase, want.phase);
+            EXPECT_EQ(queued[i].touchId, 0);
+            EXPECT_EQ(queued[i].viewPoint, want.viewPoint);
+        } else {
+            EXPECT_EQ(queued[i].keyCode, want.keyCode);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WindowInputTest,
+    ::testing::Values(InputCase{"press_drag_release",
+                                {mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEMOTION, 30, 40),
+                                 mouse(SDL_MOUSEBUTTONUP, 35, 45)},
+                                {touch(TouchPhase::Began, 20, 40), touch(TouchPhase::Moved, 60, 80),
+                                 touch(TouchPhase::Ended, 70, 90)}},
+                      InputCase{
+                          "hovering_and_other_buttons_are_no_touch",
+                          {mouse(SDL_MOUSEMOTION, 5, 5), mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
+                           mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_RIGHT), mouse(SDL_MOUSEBUTTONUP, 5, 5)},
+                          {}},
+                      InputCase{"back_keys_without_repeats",
+                                {key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, 1),
+                                 key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE),
+                                 key(SDL_KEYUP, SDLK_AC_BACK), key(SDL_KEYDOWN, SDLK_a)},
+                                {backKey(true), backKey(false), backKey(true), backKey(false)}},
+                      InputCase{"closing_the_window_quits", {windowClosed()}, {quit()}}),
+    [](const auto& p) { return caseName(p.param.name); });
+
+}  // namespace
+}  // namespace rendertest
