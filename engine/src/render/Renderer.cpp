@@ -162,7 +162,8 @@ void Renderer::beginFrame(GLView* view) {
     flush();
     inFrame_ = true;
     if (!gl_->current()) return;
-    bindTarget(nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(gl_->frameFramebuffer));
+    glViewport(gl_->frameViewport[0], gl_->frameViewport[1], gl_->frameViewport[2], gl_->frameViewport[3]);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const float a = clearColor_.a;
     glClearColor(clearColor_.r * a, clearColor_.g * a, clearColor_.b * a, a);
@@ -260,6 +261,7 @@ void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
     commands_.push_back(std::move(command));
 }
 
+// Inside flush only: it sets the sprite program's projection.
 void Renderer::bindTarget(Texture* target) {
     float width = 0.0f;
     float height = 0.0f;

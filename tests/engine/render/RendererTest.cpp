@@ -25,6 +25,32 @@ class MaskSwitch : public engine::Node {
     bool alphaOnly_ = false;
 };
 
+// Queues its quads straight to the renderer, the last one over (100, 100).
+class QuadField : public engine::Node {
+  public:
+    static engine::RefPtr<QuadField> create(size_t count) {
+        engine::RefPtr<QuadField> node(new QuadField());
+        node->count_ = count;
+        return node;
+    }
+    void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
+        const auto square = [](float x, float y, Color4B color) {
+            engine::Quad q;
+            q.bottomLeft = {{x, y}, {0, 1}, color};
+            q.bottomRight = {{x + 8, y}, {1, 1}, color};
+            q.topLeft = {{x, y + 8}, {0, 0}, color};
+            q.topRight = {{x + 8, y + 8}, {1, 0}, color};
+            return q;
+        };
+        std::vector<engine::Quad> quads(count_, square(600, 900, kGreen));
+        quads.back() = square(96, 96, kRed);
+        renderer->drawQuads(nullptr, engine::BlendFunc::premultiplied(), quads.data(), quads.size());
+    }
+
+  private:
+    size_t count_ = 0;
+};
+
 struct BatchCase {
     const char* name;
     // Draw order: A..D sprites of four pictures, "A+" additive, "m" alpha-only writes, "M" all channels.
@@ -88,6 +114,14 @@ TEST_F(RendererTest, TwoHundredSpritesOverFourTexturesBatchByDrawOrder) {
     for (auto& child : scene->getChildren()) child->setLocalZOrder(0);  // back to insertion order
     drawFrame();
     EXPECT_EQ(renderer()->getDrawCallCount(), 200u);
+}
+
+TEST_F(RendererTest, OneBatchBeyondWhatSixteenBitIndicesReachIsSplitAndDrawnWhole) {
+    runScene()->addChild(QuadField::create(16384 + 1));
+    const Frame frame = drawFrame();
+    EXPECT_EQ(renderer()->getDrawCallCount(), 2u);
+    EXPECT_THAT(frame.at({100, 100}), IsColor(kRed, 0));
+    EXPECT_THAT(frame.at({604, 904}), IsColor(kGreen, 0));
 }
 
 TEST_F(RendererTest, EachFrameStartsFromTheClearColour) {
