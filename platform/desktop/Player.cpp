@@ -19,7 +19,9 @@
 #include "engine/HeadlessGLView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
+#include "engine/TextureCache.h"
 #include "engine/WindowGLView.h"
 
 namespace glimmora {
@@ -57,11 +59,16 @@ std::string shotPath(const PlayerOptions& options, const std::string& file) {
     return options.shotsDir + "/" + file;
 }
 
-// Plays the commands; frameHook runs after every frame (the window paces and presents there).
-bool playScript(const std::vector<ReplayCommand>& commands, const PlayerOptions& options,
-                GameDriver& driver) {
+struct ScriptOutcome {
+    bool ok = true;     // every screenshot was written
+    bool quit = false;  // the script asked to stop
+};
+
+// Plays the commands through the driver (whose frame hook paces a window).
+ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const PlayerOptions& options,
+                         GameDriver& driver) {
     auto* director = engine::Director::getInstance();
-    bool ok = true;
+    ScriptOutcome outcome;
     for (const ReplayCommand& c : commands) {
         if (director->isEndRequested()) break;
         const engine::Vec2 p(c.x, c.y);
@@ -88,13 +95,22 @@ bool playScript(const std::vector<ReplayCommand>& commands, const PlayerOptions&
                 driver.keyBack();
                 break;
             case ReplayCommand::Kind::Shot:
-                if (!driver.shot(shotPath(options, c.file))) ok = false;
+                if (!driver.shot(shotPath(options, c.file))) outcome.ok = false;
                 break;
             case ReplayCommand::Kind::Quit:
-                return ok;
+                outcome.quit = true;
+                return outcome;
         }
     }
-    return ok;
+    return outcome;
+}
+
+// Engine services go in a fixed order, the window last, while SDL is still up.
+void shutDownEngine() {
+    engine::Director::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::SoundEngine::destroyInstance();
+    engine::SettingsStore::destroyInstance();
 }
 
 }  // namespace
@@ -142,31 +158,38 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
             return engine::WindowGLView::create(name, width, height, "Glimmora");
         });
 
-    DesktopHost host(options.headless);
-    app.setHost(&host);
-    app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) return 1;
-    auto* director = engine::Director::getInstance();
-    if (!director->getOpenGLView() || !director->getOpenGLView()->isOpenGLReady()) {
-        std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
-        app.setHost(nullptr);
-        return 1;
-    }
-
-    GameDriver driver;
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.recordFile.empty()) {
         recorder = std::make_unique<ReplayRecorder>();
         if (!recorder->open(options.recordFile)) {
             std::fprintf(stderr, "glimmora: cannot write %s\n", options.recordFile.c_str());
-            app.setHost(nullptr);
             return 1;
         }
     }
 
+    DesktopHost host(options.headless);
+    app.setHost(&host);
+    // However the run ends, the host goes first and the engine is taken down in order.
+    struct Teardown {
+        engine::Application& app;
+        ~Teardown() {
+            app.setHost(nullptr);
+            shutDownEngine();
+        }
+    } teardown{app};
+
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) return 1;
+    auto* director = engine::Director::getInstance();
+    if (!director->getOpenGLView() || !director->getOpenGLView()->isOpenGLReady()) {
+        std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
+        return 1;
+    }
+
+    GameDriver driver;
     int exitCode = 0;
     if (headless) {
-        if (!playScript(commands, options, driver)) exitCode = 1;
+        if (!playScript(commands, options, driver).ok) exitCode = 1;
     } else {
         // Real-time: every frame waits for its slot of the animation interval.
         using Clock = std::chrono::steady_clock;
@@ -177,7 +200,9 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
             next += interval;
             std::this_thread::sleep_until(next);
         });
-        if (!playScript(commands, options, driver)) exitCode = 1;
+        const ScriptOutcome outcome = playScript(commands, options, driver);
+        if (!outcome.ok) exitCode = 1;
+        if (outcome.quit) director->end();
         while (!director->isEndRequested()) {
             engine::GLView* view = director->getOpenGLView();
             view->pollEvents();
@@ -191,7 +216,6 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         }
     }
 
-    app.setHost(nullptr);
     return exitCode;
 }
 

@@ -6,6 +6,7 @@
 #include "CoreFixture.h"
 #include "engine/ActionInterval.h"
 #include "engine/Node.h"
+#include "engine/engine.h"  // the umbrella header must stay self-contained
 
 using namespace engine;
 using coretest::Counted;
