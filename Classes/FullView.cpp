@@ -8,9 +8,7 @@
 using namespace engine;
 
 RefPtr<Scene> FullView::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return game::sceneWith<FullView>();
 }
 
 RefPtr<FullView> FullView::create() {
@@ -65,9 +63,7 @@ bool FullView::init() {
         addChild(ring);
     }
 
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    game::listenToKeys(this);
     return true;
 }
 

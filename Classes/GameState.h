@@ -2,9 +2,11 @@
 
 #include <string>
 
-namespace engine {
-class Node;
-}
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
 
 class NodeMask;
 
@@ -49,5 +51,40 @@ void playEffect(const char* name);
 
 // The tapped-button pulse: scale to 0.9 in 0.1 s, back to 1.0 in 0.1 s.
 void runButtonPulse(engine::Node* button);
+
+// A new scene holding one screen made by its static constructor (or empty if that fails).
+template <typename Screen>
+engine::RefPtr<engine::Scene> sceneWith() {
+    auto scene = engine::Scene::create();
+    if (auto screen = Screen::create()) scene->addChild(screen);
+    return scene;
+}
+
+// The screen's one-by-one touch listener: swallows what it claims, bound to the screen's began,
+// moved and ended handlers, at the screen's scene-graph priority.
+template <typename Screen>
+engine::EventListenerTouchOneByOne* listenToTouches(Screen* screen) {
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [screen](engine::Touch* t) { return screen->onTouchBegan(t); };
+    listener->onTouchMoved = [screen](engine::Touch* t) { screen->onTouchMoved(t); };
+    listener->onTouchEnded = [screen](engine::Touch* t) { screen->onTouchEnded(t); };
+    screen->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, screen);
+    return listener.get();  // the dispatcher holds it
+}
+
+// The screen's key-released handler, registered with the director's dispatcher.
+template <typename Screen>
+void listenToKeys(Screen* screen) {
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [screen](int code) { screen->onKeyReleased(code); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                                  screen);
+}
+
+// A touch's view location in the node's own space, through the design area (so squeezes count).
+inline engine::Vec2 touchPointIn(const engine::Node* node, const engine::Touch* touch) {
+    return node->convertToNodeSpace(engine::Director::getInstance()->convertToGL(touch->getLocationInView()));
+}
 
 }  // namespace game

@@ -27,9 +27,7 @@ RefPtr<Action> loop(std::initializer_list<RefPtr<FiniteTimeAction>> steps) {
 }  // namespace
 
 RefPtr<Scene> MainScreen::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return game::sceneWith<MainScreen>();
 }
 
 RefPtr<MainScreen> MainScreen::create() {
@@ -65,18 +63,10 @@ bool MainScreen::init() {
     resetGameState();
 
     ENGINE_LOGD(game::kLogTag, "M_5");
-    auto listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    touchListener = listener;
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    touchListener = game::listenToTouches(this);
     ENGINE_LOGD(game::kLogTag, "M_6");
 
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    game::listenToKeys(this);
     return true;
 }
 
@@ -258,7 +248,7 @@ void MainScreen::setTouchOff() {
 }
 
 void MainScreen::storeTouchPoint(Touch* touch) {
-    touchPoint = convertToNodeSpace(Director::getInstance()->convertToGL(touch->getLocationInView()));
+    touchPoint = game::touchPointIn(this, touch);
 }
 
 bool MainScreen::onTouchBegan(Touch* touch) {

@@ -10,9 +10,7 @@ using engine::Director;
 using engine::RefPtr;
 
 RefPtr<engine::Scene> SplashScreen::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return game::sceneWith<SplashScreen>();
 }
 
 RefPtr<SplashScreen> SplashScreen::create() {
@@ -32,17 +30,8 @@ bool SplashScreen::init() {
 
     scheduleOnce([this](float) { OpenLevel(); }, 1.5f, "OpenLevel");
 
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
-    touchListener = listener;
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-    auto keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    touchListener = game::listenToTouches(this);
+    game::listenToKeys(this);
     return true;
 }
 
@@ -58,7 +47,7 @@ void SplashScreen::setTouchOff() {
 }
 
 void SplashScreen::storeTouchPoint(engine::Touch* touch) {
-    touchPoint = convertToNodeSpace(Director::getInstance()->convertToGL(touch->getLocationInView()));
+    touchPoint = game::touchPointIn(this, touch);
 }
 
 bool SplashScreen::onTouchBegan(engine::Touch* touch) {

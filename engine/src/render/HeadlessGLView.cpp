@@ -194,10 +194,7 @@ std::vector<uint8_t> HeadlessGLView::readPixels(int& width, int& height) {
     width = height = 0;
     if (!isOpenGLReady()) return {};
     makeCurrent();
-    std::vector<uint8_t> pixels = context_->frame.read();
-    width = context_->frame.width();
-    height = context_->frame.height();
-    return pixels;
+    return context_->frame.read(width, height);
 }
 
 }  // namespace engine

@@ -31,6 +31,12 @@ class OffscreenFrame {
     int stencilBits() const { return stencilBits_; }
     // RGBA rows top row first, as shown: opaque.
     std::vector<uint8_t> read() const;
+    // The same, reporting the size alongside (what the views hand out as their frame).
+    std::vector<uint8_t> read(int& width, int& height) const {
+        width = width_;
+        height = height_;
+        return read();
+    }
 
   private:
     GLuint framebuffer_ = 0;

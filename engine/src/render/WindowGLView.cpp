@@ -250,10 +250,7 @@ std::vector<uint8_t> WindowGLView::readPixels(int& width, int& height) {
     width = height = 0;
     if (!isOpenGLReady()) return {};
     makeCurrent();
-    std::vector<uint8_t> pixels = window_->frame.read();
-    width = window_->frame.width();
-    height = window_->frame.height();
-    return pixels;
+    return window_->frame.read(width, height);
 }
 
 }  // namespace engine
