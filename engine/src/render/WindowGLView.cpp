@@ -1,5 +1,8 @@
 #include "engine/WindowGLView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -36,14 +39,28 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+// The largest rectangle of the frame's shape centred in an area (the rest stays black).
+Rect fitFrame(const Size& frame, float areaWidth, float areaHeight) {
+    if (frame.width <= 0 || frame.height <= 0 || areaWidth <= 0 || areaHeight <= 0) {
+        return Rect(0, 0, areaWidth, areaHeight);
+    }
+    const float scale = std::min(areaWidth / frame.width, areaHeight / frame.height);
+    const float w = frame.width * scale;
+    const float h = frame.height * scale;
+    return Rect((areaWidth - w) * 0.5f, (areaHeight - h) * 0.5f, w, h);
+}
+
 }  // namespace
 
 void WindowInput::handle(const SDL_Event& event, GLView& view, int windowWidth, int windowHeight) {
     const Size frame = view.getFrameSize();
+    // The picture keeps its shape inside the window, so map through the same fitted rectangle.
+    const Rect shown = fitFrame(frame, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     const auto toFrame = [&](int x, int y) {
-        const float sx = windowWidth > 0 ? frame.width / static_cast<float>(windowWidth) : 1.0f;
-        const float sy = windowHeight > 0 ? frame.height / static_cast<float>(windowHeight) : 1.0f;
-        return Vec2(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+        const float sx = shown.size.width > 0 ? frame.width / shown.size.width : 1.0f;
+        const float sy = shown.size.height > 0 ? frame.height / shown.size.height : 1.0f;
+        return Vec2((static_cast<float>(x) - shown.origin.x) * sx,
+                    (static_cast<float>(y) - shown.origin.y) * sy);
     };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -147,9 +164,20 @@ bool WindowGLView::init(int widthPx, int heightPx, const std::string& title) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window fits the screen, with the frame's shape; the frame keeps its own size.
+    int windowWidth = widthPx;
+    int windowHeight = heightPx;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const float scale =
+            std::min({1.0f, 0.95f * static_cast<float>(usable.w) / static_cast<float>(widthPx),
+                      0.95f * static_cast<float>(usable.h) / static_cast<float>(heightPx)});
+        windowWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * scale)));
+        windowHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * scale)));
+    }
     w.window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                         windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) {
         ENGINE_LOGE(kTag, "window view \"%s\": cannot open a window: %s", viewName_.c_str(), SDL_GetError());
         w.destroy();
@@ -202,6 +230,14 @@ void WindowGLView::swapBuffers() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Rect shown =
+        fitFrame(getFrameSize(), static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+    glViewport(static_cast<GLint>(std::lround(shown.origin.x)),
+               static_cast<GLint>(std::lround(shown.origin.y)),
+               static_cast<GLsizei>(std::lround(shown.size.width)),
+               static_cast<GLsizei>(std::lround(shown.size.height)));
     glDisable(GL_BLEND);
     glUseProgram(w.presentProgram);
     glActiveTexture(GL_TEXTURE0);

@@ -156,3 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// A window wider than the picture's shape shows it centred with bars; clicks map through the bars.
+TEST(WindowInputLetterbox, ClicksMapThroughTheCentredPicture) {
+    auto view = engine::GLView::createWithoutContext("input", 768, 1024);
+    engine::WindowInput input;
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 108 + 10, 20), *view, 600, 512);  // bars of 108 each side
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 108 + 384, 512), *view, 600, 512);
+    const auto queued = view->takeQueuedInput();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].viewPoint, engine::Vec2(20, 40));
+    EXPECT_EQ(queued[1].viewPoint, engine::Vec2(768, 1024));
+}
+
+}  // namespace
+}  // namespace rendertest
