@@ -9,7 +9,7 @@ namespace engine {
 
 // Asset lookup and the writable directory.
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -28,7 +28,7 @@ public:
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
-private:
+  private:
     FileUtils();
     std::string assetDir_;
     std::string writableDir_;

@@ -8,7 +8,7 @@ namespace engine {
 // Key-value settings kept between runs in "settings.sqlite" in the writable directory.
 // Writes stay pending until flush() commits them.
 class SettingsStore {
-public:
+  public:
     static SettingsStore* getInstance();
     // Closes the database without committing pending writes (a crash, as far as the file is concerned).
     static void destroyInstance();
@@ -23,7 +23,7 @@ public:
 
     ~SettingsStore();
 
-private:
+  private:
     SettingsStore();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -203,7 +203,9 @@ void ActionManager::resumeTarget(Node* target) {
     if (Element* element = impl_->find(target)) element->paused = false;
 }
 
-void ActionManager::setHoldNewUntilNextUpdate(bool hold) { impl_->holdNew = hold; }
+void ActionManager::setHoldNewUntilNextUpdate(bool hold) {
+    impl_->holdNew = hold;
+}
 
 void ActionManager::update(float dt) {
     if (impl_->updating) {

@@ -310,11 +310,11 @@ TEST_F(EventsTest, ACallbackMayRemoveTheNodeOfItsOwnListener) {
 
 // A node that says when it is destroyed.
 class WatchedNode : public engine::Node {
-public:
+  public:
     explicit WatchedNode(bool* destroyed) : destroyed_(destroyed) {}
     ~WatchedNode() override { *destroyed_ = true; }
 
-private:
+  private:
     bool* destroyed_;
 };
 
