@@ -1,0 +1,56 @@
+// The glitter emitter on screen and parked far outside it: CPU time per frame of update and draw.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessGLView.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/TextureCache.h"
+
+namespace {
+
+void glitterFrames(benchmark::State& state) {
+    const bool parked = state.range(0) != 0;
+    engine::setLogToStderr(false);
+    engine::FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    auto view = engine::HeadlessGLView::create("bench", 768, 1024);
+    if (!view) {
+        state.SkipWithError("no headless GL view");
+        return;
+    }
+    view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+    auto* director = engine::Director::getInstance();
+    director->setOpenGLView(view);
+    auto scene = engine::Scene::create();
+    auto glitter = engine::ParticleSystem::create("paint.plist");
+    if (!glitter) {
+        state.SkipWithError("paint.plist did not load (generate the assets first)");
+        engine::Director::destroyInstance();
+        return;
+    }
+    // The editor parks what it doesn't show this far away.
+    glitter->setPosition(parked ? engine::Vec2(55555, 555555) : engine::Vec2(384, 512));
+    scene->addChild(glitter);
+    director->runWithScene(scene);
+    for (int i = 0; i < 300; ++i) director->step(1.0f / 60.0f);  // reach a steady number of particles
+
+    for (auto _ : state) {
+        director->step(1.0f / 60.0f);
+        glFinish();
+    }
+    state.counters["particles"] = static_cast<double>(glitter->getParticles().size());
+    state.counters["drawn"] = static_cast<double>(glitter->getLastDrawnCount());
+    state.counters["draw_calls"] = director->getRenderer()->getDrawCallCount();
+    engine::Director::destroyInstance();
+    engine::TextureCache::destroyInstance();
+}
+
+BENCHMARK(glitterFrames)->ArgName("parked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
