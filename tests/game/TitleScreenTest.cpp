@@ -140,6 +140,21 @@ TEST_F(TitleScreen, BackKeyAsksTheHostForTheExitDialog) {
     EXPECT_EQ(harness->runningLayer<MainScreen>(), title);
 }
 
+TEST_F(TitleScreen, AHostWithoutTheMethodsLeavesTheGameAsItIs) {
+    open();
+    harness->host().missing = {"moreApps", "showExitDialog"};
+    until(2.0);
+    tap(pressPoint(title->moreButton));
+    harness->wait(0.5);
+    harness->keyBack();
+    EXPECT_TRUE(harness->host().requests.empty());
+    EXPECT_TRUE(harness->logContains("host: moreApps"));
+    EXPECT_TRUE(harness->logContains("host: showExitDialog"));
+    EXPECT_FALSE(harness->logContains("MoreApps done"));
+    EXPECT_EQ(harness->runningLayer<MainScreen>(), title);
+    EXPECT_FALSE(engine::Director::getInstance()->isEndRequested());
+}
+
 TEST_F(TitleScreen, BuildLogsAndResetsTheGameWideState) {
     open();
     for (const char* line : {"M_3", "M_4", "M_5", "M_6", "Idle", "Idle_EB", "Tap"}) {
