@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -143,8 +144,16 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         return 1;
     }
 
+    // A missing picture shows magenta, but without the whole directory there is no game to show.
+    const std::string assetDir = options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir;
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(assetDir, ignored)) {
+        std::fprintf(stderr, "glimmora: asset directory %s not found (the build makes it)\n",
+                     assetDir.c_str());
+        return 1;
+    }
     auto* files = engine::FileUtils::getInstance();
-    files->setAssetDirectory(options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir);
+    files->setAssetDirectory(assetDir);
     files->setWritablePath(options.writableDir);
     engine::seedRandom(options.seed);
     engine::SoundEngine::setUseDummyDevice(options.headless);
