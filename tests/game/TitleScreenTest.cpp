@@ -164,6 +164,8 @@ TEST_F(TitleScreen, BuildLogsAndResetsTheGameWideState) {
     Background_No = 5;
     Skin_No = 3;
     Left_Nail_No = 7;
+    Right_Nail_No = 9;
+    isAnyRightNailEdited = true;
     isLeftOrRightHand = false;
     LastFinger = 4;
     isAnyLeftNailEdited = true;
@@ -173,6 +175,8 @@ TEST_F(TitleScreen, BuildLogsAndResetsTheGameWideState) {
     EXPECT_EQ(Background_No, 1);
     EXPECT_EQ(Skin_No, 1);
     EXPECT_EQ(Left_Nail_No, 1);
+    EXPECT_EQ(Right_Nail_No, 1);
+    EXPECT_FALSE(isAnyRightNailEdited);
     EXPECT_TRUE(isLeftOrRightHand);
     EXPECT_EQ(LastFinger, 1);
     EXPECT_FALSE(isAnyLeftNailEdited);

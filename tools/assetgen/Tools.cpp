@@ -23,13 +23,14 @@ const Colour& polish(int n) {
 // Brushes are stamped along the finger's path; their size sets the dab spacing in the editor.
 constexpr int kBrush = 48;
 
-Image drawSimpleBrush(int n) {
+// A round dab of polish, solid to `core` of its radius at `coreAlpha`, fading out at the rim.
+Image softDab(int n, double core, double coreAlpha) {
     Image img(kBrush, kBrush);
     Pen cr(img);
     const Colour c = polish(n);
     cairo_pattern_t* p = cairo_pattern_create_radial(24, 24, 0, 24, 24, 23);
     cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 1);
-    cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, core, c.r, c.g, c.b, coreAlpha);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
     cairo_set_source(cr, p);
     cairo_paint(cr);
@@ -37,18 +38,11 @@ Image drawSimpleBrush(int n) {
     return img;
 }
 
+Image drawSimpleBrush(int n) {
+    return softDab(n, 0.6, 1);
+}
 Image drawOpacityBrush(int n) {
-    Image img(kBrush, kBrush);
-    Pen cr(img);
-    const Colour c = polish(n);
-    cairo_pattern_t* p = cairo_pattern_create_radial(24, 24, 0, 24, 24, 23);
-    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 1);
-    cairo_pattern_add_color_stop_rgba(p, 0.45, c.r, c.g, c.b, 0.8);
-    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    return img;
+    return softDab(n, 0.45, 0.8);
 }
 
 Image drawGlitterBrush(int n) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace engine {
 
@@ -63,6 +64,8 @@ struct Rect {
                  r.getMaxY() < getMinY());
     }
     Rect unionWithRect(const Rect& r) const;
+    // The smallest rectangle holding every point; an empty rectangle at the origin for none.
+    static Rect enclosing(std::span<const Vec2> points);
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
 };
 

@@ -160,14 +160,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
                                 transform.apply(centre + Vec2(cs - sn, -sn - cs)),
                                 transform.apply(centre + Vec2(cs + sn, cs - sn)),
                                 transform.apply(centre + Vec2(-cs + sn, sn + cs))};
-        float minX = corner[0].x, maxX = corner[0].x, minY = corner[0].y, maxY = corner[0].y;
-        for (const Vec2& c : corner) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
-        if (!visible.intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY))) continue;
+        if (!visible.intersectsRect(Rect::enclosing(corner))) continue;
 
         const Color4F& a = p.startColor;
         const Color4F& b = p.finishColor;

@@ -1,6 +1,6 @@
 #include "engine/SkeletonNode.h"
 
-#include <algorithm>
+#include <optional>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -147,24 +147,14 @@ void SkeletonNode::forEachQuad(Visit&& visit) const {
 
 Rect SkeletonNode::getBoundingBox() const {
     const AffineTransform& toParent = getNodeToParentTransform();
-    bool any = false;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::optional<Rect> box;
     forEachQuad([&](const fx::AtlasRegion&, const Vec2(&corners)[4]) {
-        for (const Vec2& corner : corners) {
-            const Vec2 p = toParent.apply(corner);
-            if (!any) {
-                minX = maxX = p.x;
-                minY = maxY = p.y;
-                any = true;
-            }
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
+        const Vec2 inParent[4] = {toParent.apply(corners[0]), toParent.apply(corners[1]),
+                                  toParent.apply(corners[2]), toParent.apply(corners[3])};
+        const Rect quad = Rect::enclosing(inParent);
+        box = box ? box->unionWithRect(quad) : quad;
     });
-    if (!any) return Rect(toParent.apply(Vec2()), Size());
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return box ? *box : Rect(toParent.apply(Vec2()), Size());
 }
 
 void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform) {
