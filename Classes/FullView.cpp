@@ -6,7 +6,7 @@
 #include "HandLayout.h"
 #include "MainScreen.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 
 using namespace engine;
 

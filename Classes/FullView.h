@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EventListener.h"
 #include "engine/Layer.h"
+#include "engine/Listener.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 

@@ -3,10 +3,10 @@
 #include "GameState.h"
 #include "SplashScreen.h"
 #include "engine/Director.h"
-#include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
+#include "engine/View.h"
 
 // The game-wide variables, at their process-start values.
 int Background_No = 1;
@@ -36,20 +36,20 @@ GameDelegate::GameDelegate() = default;
 GameDelegate::~GameDelegate() = default;
 
 void GameDelegate::initGLContextAttrs() {
-    engine::GLView::ContextAttrs attrs;
+    engine::View::ContextAttrs attrs;
     attrs.redBits = 8;
     attrs.greenBits = 8;
     attrs.blueBits = 8;
     attrs.alphaBits = 8;
     attrs.depthBits = 24;
     attrs.stencilBits = 8;
-    engine::GLView::setGLContextAttrs(attrs);
+    engine::View::setContextAttrs(attrs);
 }
 
 bool GameDelegate::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
-    if (!director->getOpenGLView()) {
-        director->setOpenGLView(engine::GLView::createDefault("SampleProject"));
+    if (!director->getView()) {
+        director->setView(engine::View::createDefault("SampleProject"));
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
@@ -63,8 +63,8 @@ bool GameDelegate::applicationDidFinishLaunching() {
     isIphone5 = game::classifyTallScreen(screen.width, screen.height);
     const float designWidth = screen.width < screen.height ? 768.0f : 1024.0f;
     const float designHeight = screen.width > screen.height ? 768.0f : 1024.0f;
-    director->getOpenGLView()->setDesignResolutionSize(designWidth, designHeight,
-                                                       engine::ResolutionPolicy::ExactFit);
+    director->getView()->setDesignResolutionSize(designWidth, designHeight,
+                                                 engine::ResolutionPolicy::ExactFit);
 
     game::clearStoredNailFlags();
 

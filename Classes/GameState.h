@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Layer.h"
+#include "engine/Listener.h"
 #include "engine/Scene.h"
 
 class NodeMask;
@@ -63,28 +63,27 @@ engine::RefPtr<engine::Scene> sceneWith() {
 // The screen's one-by-one touch listener: swallows what it claims, bound to the screen's began,
 // moved and ended handlers, at the screen's scene-graph priority.
 template <typename Screen>
-engine::EventListenerTouchOneByOne* listenToTouches(Screen* screen) {
-    auto listener = engine::EventListenerTouchOneByOne::create();
+engine::TouchListener* listenToTouches(Screen* screen) {
+    auto listener = engine::TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [screen](engine::Touch* t) { return screen->onTouchBegan(t); };
     listener->onTouchMoved = [screen](engine::Touch* t) { screen->onTouchMoved(t); };
     listener->onTouchEnded = [screen](engine::Touch* t) { screen->onTouchEnded(t); };
-    screen->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, screen);
+    screen->getDispatcher()->addListener(listener, screen);
     return listener.get();  // the dispatcher holds it
 }
 
 // The screen's key-released handler, registered with the director's dispatcher.
 template <typename Screen>
 void listenToKeys(Screen* screen) {
-    auto keys = engine::EventListenerKeyboard::create();
+    auto keys = engine::KeyListener::create();
     keys->onKeyReleased = [screen](int code) { screen->onKeyReleased(code); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
-                                                                                                  screen);
+    engine::Director::getInstance()->getDispatcher()->addListener(keys, screen);
 }
 
 // A touch's view location in the node's own space, through the design area (so squeezes count).
 inline engine::Vec2 touchPointIn(const engine::Node* node, const engine::Touch* touch) {
-    return node->convertToNodeSpace(engine::Director::getInstance()->convertToGL(touch->getLocationInView()));
+    return node->worldToNode(engine::Director::getInstance()->viewToDesign(touch->getLocationInView()));
 }
 
 }  // namespace game

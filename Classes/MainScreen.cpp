@@ -5,7 +5,7 @@
 #include "engine/Actions.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SoundEngine.h"
@@ -20,7 +20,7 @@ constexpr int kIdleAnimationCount = 500;
 constexpr float kTallScreenLift = 70.0f;
 
 // Loops of the title screen repeat their sequence the largest unsigned 32-bit number of times.
-RefPtr<Action> loop(std::initializer_list<RefPtr<FiniteTimeAction>> steps) {
+RefPtr<Action> loop(std::initializer_list<RefPtr<BoundedAction>> steps) {
     return Repeat::create(Sequence::create(steps), kLoopForever);
 }
 
@@ -208,8 +208,7 @@ void MainScreen::startPumpkinSlideIn() {
         auto blinking = RepeatForever::create(FrameAnimation::create(slide.frames, 0.3f));
         pumpkin->runAction(Sequence::create(
             {Delay::create(1.2f), MoveTo::create(0.4f, Vec2(slide.targetX, pumpkin->getPositionY())),
-             Delay::create(0.3f),
-             CallFunction::create([pumpkin, blinking]() { pumpkin->runAction(blinking); })}));
+             Delay::create(0.3f), Call::create([pumpkin, blinking]() { pumpkin->runAction(blinking); })}));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EventListener.h"
 #include "engine/Layer.h"
+#include "engine/Listener.h"
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
@@ -24,7 +24,7 @@ class MainScreen : public engine::Layer {
     void onKeyReleased(int keyCode);
 
     engine::Vec2 touchPoint;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::TouchListener* touchListener = nullptr;
     engine::Sprite* background = nullptr;
     engine::Sprite* rightPumpkin = nullptr;
     engine::Sprite* leftPumpkin = nullptr;

@@ -3,7 +3,7 @@
 #include "GameState.h"
 #include "MainScreen.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Log.h"
 
 using engine::Director;

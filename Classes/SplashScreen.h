@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EventListener.h"
 #include "engine/Layer.h"
+#include "engine/Listener.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
@@ -21,7 +21,7 @@ class SplashScreen : public engine::Layer {
     void onKeyReleased(int keyCode);
 
     engine::Vec2 touchPoint;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    engine::TouchListener* touchListener = nullptr;
     engine::Sprite* splashPicture = nullptr;
 
   protected:

@@ -3,28 +3,28 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/Files.h"
+#include "engine/HeadlessView.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 
 namespace {
 
 void glitterFrames(benchmark::State& state) {
     const bool parked = state.range(0) != 0;
     engine::setLogToStderr(false);
-    engine::FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
-    auto view = engine::HeadlessGLView::create("bench", 768, 1024);
+    engine::Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    auto view = engine::HeadlessView::create("bench", 768, 1024);
     if (!view) {
         state.SkipWithError("no headless GL view");
         return;
     }
     view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
     auto* director = engine::Director::getInstance();
-    director->setOpenGLView(view);
+    director->setView(view);
     auto scene = engine::Scene::create();
     auto glitter = engine::ParticleSystem::create("paint.plist");
     if (!glitter) {
@@ -46,7 +46,7 @@ void glitterFrames(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(glitter->getLastDrawnCount());
     state.counters["draw_calls"] = director->getRenderer()->getDrawCallCount();
     engine::Director::destroyInstance();
-    engine::TextureCache::destroyInstance();
+    engine::Textures::destroyInstance();
 }
 
 BENCHMARK(glitterFrames)->ArgName("parked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

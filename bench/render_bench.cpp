@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/Files.h"
+#include "engine/HeadlessView.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 
 namespace {
 
@@ -30,17 +30,17 @@ class SpriteScene {
         engine::setLogToStderr(false);
         dir_ = std::filesystem::temp_directory_path() / ("glimmora-render-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
-        engine::FileUtils::getInstance()->setAssetDirectory(dir_.string());
+        engine::Files::getInstance()->setAssetDirectory(dir_.string());
         for (int p = 0; p < kPictures; ++p) {
             std::vector<uint8_t> rgba(32 * 32 * 4, 255);
             for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + static_cast<size_t>(p % 3)] = 40;
             engine::savePng((dir_ / name(p)).string(), rgba, 32, 32);
         }
-        view_ = engine::HeadlessGLView::create("bench", 768, 1024);
+        view_ = engine::HeadlessView::create("bench", 768, 1024);
         if (!view_) return;
         view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
         auto* director = engine::Director::getInstance();
-        director->setOpenGLView(view_);
+        director->setView(view_);
         auto scene = engine::Scene::create();
         for (int i = 0; i < count; ++i) {
             auto sprite = engine::Sprite::create(name(i % kPictures));
@@ -54,8 +54,8 @@ class SpriteScene {
 
     ~SpriteScene() {
         engine::Director::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Textures::destroyInstance();
+        engine::Files::destroyInstance();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
@@ -74,7 +74,7 @@ class SpriteScene {
     static std::string name(int picture) { return "picture" + std::to_string(picture) + ".png"; }
 
     std::filesystem::path dir_;
-    engine::RefPtr<engine::HeadlessGLView> view_;
+    engine::RefPtr<engine::HeadlessView> view_;
     unsigned expectedDrawCalls_ = 0;
 };
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/Director.h"
-#include "engine/EventListener.h"
-#include "engine/GLView.h"
 #include "engine/Image.h"
+#include "engine/Listener.h"
 #include "engine/Log.h"
+#include "engine/View.h"
 
 namespace glimmora {
 
@@ -27,9 +27,9 @@ void GameDriver::wait(double seconds) {
 
 void GameDriver::touch(int phase, const engine::Vec2& point) {
     auto* director = Director::getInstance();
-    engine::GLView* view = director->getOpenGLView();
+    engine::View* view = director->getView();
     if (!view) return;
-    view->queueTouch(static_cast<TouchPhase>(phase), 0, director->convertToUI(point));
+    view->queueTouch(static_cast<TouchPhase>(phase), 0, director->designToView(point));
     frames(1);
 }
 
@@ -58,7 +58,7 @@ void GameDriver::drag(const engine::Vec2& from, const engine::Vec2& to, int move
 }
 
 void GameDriver::keyBack() {
-    engine::GLView* view = Director::getInstance()->getOpenGLView();
+    engine::View* view = Director::getInstance()->getView();
     if (!view) return;
     view->queueKey(engine::kKeyBack, true);
     view->queueKey(engine::kKeyBack, false);
@@ -66,7 +66,7 @@ void GameDriver::keyBack() {
 }
 
 bool GameDriver::shot(const std::string& path) {
-    engine::GLView* view = Director::getInstance()->getOpenGLView();
+    engine::View* view = Director::getInstance()->getView();
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> pixels = view ? view->readPixels(width, height) : std::vector<uint8_t>{};

@@ -16,14 +16,14 @@
 #include "ReplayScript.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/Files.h"
+#include "engine/HeadlessView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
-#include "engine/TextureCache.h"
-#include "engine/WindowGLView.h"
+#include "engine/Textures.h"
+#include "engine/WindowView.h"
 
 namespace glimmora {
 namespace {
@@ -109,7 +109,7 @@ ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const Playe
 // Engine services go in a fixed order, the window last, while SDL is still up.
 void shutDownEngine() {
     engine::Director::destroyInstance();
-    engine::TextureCache::destroyInstance();
+    engine::Textures::destroyInstance();
     engine::SoundEngine::destroyInstance();
     engine::SettingsStore::destroyInstance();
 }
@@ -152,7 +152,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
                      assetDir.c_str());
         return 1;
     }
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::Files::getInstance();
     files->setAssetDirectory(assetDir);
     files->setWritablePath(options.writableDir);
     engine::seedRandom(options.seed);
@@ -161,10 +161,10 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     const int width = options.width;
     const int height = options.height;
     const bool headless = options.headless;
-    engine::GLView::setDefaultViewFactory(
-        [width, height, headless](const std::string& name) -> engine::RefPtr<engine::GLView> {
-            if (headless) return engine::HeadlessGLView::create(name, width, height);
-            return engine::WindowGLView::create(name, width, height, "Glimmora");
+    engine::View::setDefaultViewFactory(
+        [width, height, headless](const std::string& name) -> engine::RefPtr<engine::View> {
+            if (headless) return engine::HeadlessView::create(name, width, height);
+            return engine::WindowView::create(name, width, height, "Glimmora");
         });
 
     std::unique_ptr<ReplayRecorder> recorder;
@@ -190,7 +190,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) return 1;
     auto* director = engine::Director::getInstance();
-    if (!director->getOpenGLView() || !director->getOpenGLView()->isOpenGLReady()) {
+    if (!director->getView() || !director->getView()->hasContext()) {
         std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
         return 1;
     }
@@ -213,7 +213,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         if (!outcome.ok) exitCode = 1;
         if (outcome.quit) director->end();
         while (!director->isEndRequested()) {
-            engine::GLView* view = director->getOpenGLView();
+            engine::View* view = director->getView();
             view->pollEvents();
             if (recorder) recorder->capture(*view);
             director->mainLoop();

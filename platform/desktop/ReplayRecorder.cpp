@@ -2,8 +2,8 @@
 
 #include "ReplayScript.h"
 #include "engine/Director.h"
-#include "engine/EventListener.h"
-#include "engine/GLView.h"
+#include "engine/Listener.h"
+#include "engine/View.h"
 
 namespace glimmora {
 
@@ -28,14 +28,14 @@ void ReplayRecorder::writeWait() {
     framesSinceInput_ = 0;
 }
 
-void ReplayRecorder::capture(engine::GLView& view) {
+void ReplayRecorder::capture(engine::View& view) {
     if (!file_) return;
     auto events = view.takeQueuedInput();
     auto* director = engine::Director::getInstance();
     for (const engine::InputEvent& e : events) {
         ReplayCommand c;
         if (e.kind == engine::InputEvent::Kind::Touch) {
-            const engine::Vec2 p = director->convertToGL(e.viewPoint);
+            const engine::Vec2 p = director->viewToDesign(e.viewPoint);
             c.x = p.x;
             c.y = p.y;
             switch (e.phase) {

@@ -4,7 +4,7 @@
 #include <string>
 
 namespace engine {
-class GLView;
+class View;
 }
 
 namespace glimmora {
@@ -20,7 +20,7 @@ class ReplayRecorder {
 
     bool open(const std::string& path);
     // Reads the view's queued input (and leaves it queued for the frame).
-    void capture(engine::GLView& view);
+    void capture(engine::View& view);
     void frameDone() { ++framesSinceInput_; }
 
   private:

@@ -40,7 +40,7 @@ TEST(Launch, SetsUpViewStoreAndMusicInOrder) {
     GameHarness harness({.withGL = false});
     ASSERT_TRUE(harness.launch());
     auto* director = engine::Director::getInstance();
-    EXPECT_EQ(director->getOpenGLView()->getViewName(), "SampleProject");
+    EXPECT_EQ(director->getView()->getViewName(), "SampleProject");
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_FLOAT_EQ(engine::SettingsStore::getInstance()->getFloatForKey("AdScaleRatio", 0.0f), 1.0f);

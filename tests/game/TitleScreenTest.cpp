@@ -23,7 +23,7 @@ size_t effectCount(const std::string& name) {
 // Centre of a node's bounding box, in the world (design units), where a finger would press it.
 engine::Vec2 pressPoint(engine::Node* node) {
     const engine::Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    return node->getParent()->nodeToWorld({box.getMidX(), box.getMidY()});
 }
 
 class TitleScreen : public ::testing::Test {

@@ -5,13 +5,13 @@
 
 #include "GameDelegate.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/Files.h"
+#include "engine/HeadlessView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 
 namespace glimmora::test {
 namespace {
@@ -43,19 +43,19 @@ GameHarness::~GameHarness() {
 }
 
 bool GameHarness::launch() {
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::Files::getInstance();
     files->setAssetDirectory(GLIMMORA_ASSET_DIR);
     files->setWritablePath(writableDir_);
     engine::seedRandom(options_.seed);
     engine::SoundEngine::setUseDummyDevice(true);
 
     const HarnessOptions o = options_;
-    engine::GLView::setDefaultViewFactory([o](const std::string& name) -> engine::RefPtr<engine::GLView> {
+    engine::View::setDefaultViewFactory([o](const std::string& name) -> engine::RefPtr<engine::View> {
         if (o.withGL) {
-            if (auto view = engine::HeadlessGLView::create(name, o.width, o.height)) return view;
+            if (auto view = engine::HeadlessView::create(name, o.width, o.height)) return view;
         }
-        return engine::GLView::createWithoutContext(name, static_cast<float>(o.width),
-                                                    static_cast<float>(o.height));
+        return engine::View::createWithoutContext(name, static_cast<float>(o.width),
+                                                  static_cast<float>(o.height));
     });
 
     app_ = std::make_unique<GameDelegate>();
@@ -67,11 +67,11 @@ bool GameHarness::launch() {
 void GameHarness::shutdown() {
     if (!app_) return;
     engine::Director::destroyInstance();
-    engine::TextureCache::destroyInstance();
+    engine::Textures::destroyInstance();
     engine::SoundEngine::destroyInstance();
     engine::SettingsStore::destroyInstance();
-    engine::FileUtils::destroyInstance();
-    engine::GLView::setDefaultViewFactory(nullptr);
+    engine::Files::destroyInstance();
+    engine::View::setDefaultViewFactory(nullptr);
     app_->setHost(nullptr);
     app_.reset();
 }
@@ -88,12 +88,12 @@ size_t GameHarness::logCount(const std::string& message) const {
     return n;
 }
 
-engine::Color4B GameHarness::pixelAt(const engine::Vec2& designPoint) {
+engine::Rgba GameHarness::pixelAt(const engine::Vec2& designPoint) {
     auto* director = engine::Director::getInstance();
     int width = 0;
     int height = 0;
-    const std::vector<uint8_t> pixels = director->getOpenGLView()->readPixels(width, height);
-    const engine::Vec2 view = director->convertToUI(designPoint);
+    const std::vector<uint8_t> pixels = director->getView()->readPixels(width, height);
+    const engine::Vec2 view = director->designToView(designPoint);
     const int x = static_cast<int>(view.x);
     const int y = static_cast<int>(view.y);
     if (pixels.empty() || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};

@@ -60,7 +60,7 @@ class GameHarness : public GameDriver {
     size_t logCount(const std::string& message) const;
 
     // RGBA at a design point of the last drawn frame.
-    engine::Color4B pixelAt(const engine::Vec2& designPoint);
+    engine::Rgba pixelAt(const engine::Vec2& designPoint);
 
   private:
     HarnessOptions options_;

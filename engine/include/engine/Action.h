@@ -50,7 +50,7 @@ class Action : public Ref {
 };
 
 // An action with a known length in seconds (infinite for RepeatForever).
-class FiniteTimeAction : public Action {
+class BoundedAction : public Action {
   public:
     // The scheduler's tolerance, so that an action and a callback due at the same time agree.
     static constexpr double kTimeTolerance = 1e-6;
@@ -62,7 +62,7 @@ class FiniteTimeAction : public Action {
     bool isDone() const override;
 
   protected:
-    explicit FiniteTimeAction(double duration) : duration_(duration) {}
+    explicit BoundedAction(double duration) : duration_(duration) {}
     // elapsed / duration within 0..1; 1 once done (and for a zero duration).
     double progress() const;
 
@@ -72,23 +72,23 @@ class FiniteTimeAction : public Action {
 };
 
 // An action that spreads its change over its duration.
-class ActionInterval : public FiniteTimeAction {
+class TimedAction : public BoundedAction {
   public:
     void step(double dt) override;
 
   protected:
-    explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}
+    explicit TimedAction(double duration) : BoundedAction(duration) {}
     // Durations must be finite and not negative; logs and returns false otherwise.
     static bool checkDuration(double duration, const char* what);
 };
 
 // An action that does its whole work in one go, at its first step (or when a sequence reaches it).
-class ActionInstant : public FiniteTimeAction {
+class InstantAction : public BoundedAction {
   public:
     void step(double dt) override;
 
   protected:
-    ActionInstant() : FiniteTimeAction(0.0) {}
+    InstantAction() : BoundedAction(0.0) {}
 };
 
 }  // namespace engine

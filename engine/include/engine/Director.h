@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "engine/GLView.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
+#include "engine/View.h"
 
 namespace engine {
 
 class ActionManager;
-class EventDispatcher;
+class InputDispatcher;
 class Renderer;
 class Scheduler;
 
@@ -26,21 +26,19 @@ class Director {
     // Drops the singleton with its scene, scheduler, actions and listeners (tests start afresh).
     static void destroyInstance();
 
-    void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return view_.get(); }
+    void setView(RefPtr<View> view);
+    View* getView() const { return view_.get(); }
 
     // Design size once a design resolution is set; before that the frame size in pixels.
     Size getWinSize() const;
-    Size getVisibleSize() const { return getWinSize(); }
-    Vec2 getVisibleOrigin() const { return {}; }
     // View pixels (origin top left) <-> design units (origin bottom left).
-    Vec2 convertToGL(const Vec2& viewPoint) const;
-    Vec2 convertToUI(const Vec2& glPoint) const;
+    Vec2 viewToDesign(const Vec2& viewPoint) const;
+    Vec2 designToView(const Vec2& glPoint) const;
 
-    void runWithScene(Scene* scene);
+    void runWithScene(RefPtr<Scene> scene);
     // Replaces at once, without transition; the old scene is released with everything in it.
     // Called from inside a frame, the swap happens right after the update phase of that frame.
-    void replaceScene(Scene* scene);
+    void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
 
     // Non-positive or non-finite intervals are refused with an error line.
@@ -67,7 +65,7 @@ class Director {
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
-    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    InputDispatcher* getDispatcher() const { return dispatcher_.get(); }
     // Present once a view with a GL context is set.
     Renderer* getRenderer() const { return renderer_.get(); }
 
@@ -82,12 +80,12 @@ class Director {
     void swapPendingScene();
     void ensureRenderer();
 
-    RefPtr<GLView> view_;
+    RefPtr<View> view_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
-    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<InputDispatcher> dispatcher_;
     std::unique_ptr<Renderer> renderer_;
     double animationInterval_ = 1.0 / 60.0;
     double totalTime_ = 0.0;

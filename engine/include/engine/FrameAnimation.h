@@ -10,7 +10,7 @@ namespace engine {
 // Shows a list of pictures, each for `delayPerFrame` seconds, through Node::setDisplayFrame.
 // Picture i is shown from t = i / count on (the first at the first step); a picture is set only
 // when it changes. With restoreFirstFrame the first picture is shown again when the animation stops.
-class FrameAnimation : public ActionInterval {
+class FrameAnimation : public TimedAction {
   public:
     // Null when there are no pictures or the delay is not positive.
     static RefPtr<FrameAnimation> create(std::vector<std::string> frames, double delayPerFrame,

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/EventListener.h"
+#include "engine/Listener.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 
@@ -28,8 +28,8 @@ class Menu : public Node {
 
     static RefPtr<Menu> create();
     // Null items are skipped, so a list may end with a null.
-    static RefPtr<Menu> create(std::initializer_list<MenuItem*> items);
-    static RefPtr<Menu> createWithArray(const std::vector<MenuItem*>& items);
+    static RefPtr<Menu> create(std::initializer_list<RefPtr<MenuItem>> items);
+    static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -57,7 +57,7 @@ class Menu : public Node {
     Menu() = default;
     bool init() override;
     // Content size, position, cascading, the items (z-order 0, 1, 2, ...) and the base listener.
-    virtual bool initWithArray(const std::vector<MenuItem*>& items);
+    virtual bool initWithArray(const std::vector<RefPtr<MenuItem>>& items);
 
     // The first visible, enabled item in child order whose content rectangle holds the touch.
     MenuItem* getItemForTouch(Touch* touch) const;
@@ -66,7 +66,7 @@ class Menu : public Node {
     bool enabled_ = true;
     State state_ = State::Waiting;
     RefPtr<MenuItem> selectedItem_;
-    RefPtr<EventListenerTouchOneByOne> touchListener_;
+    RefPtr<TouchListener> touchListener_;
 };
 
 }  // namespace engine

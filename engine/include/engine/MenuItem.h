@@ -47,13 +47,13 @@ class ImageMenuItem : public MenuItem {
     static RefPtr<ImageMenuItem> create(const std::string& normalPicture, const std::string& selectedPicture,
                                         Callback callback = nullptr);
     // Null without a normal image (logged); a null selected image leaves the normal one showing.
-    static RefPtr<ImageMenuItem> createWithImages(Node* normalImage, Node* selectedImage,
+    static RefPtr<ImageMenuItem> createWithImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage,
                                                   Callback callback = nullptr);
 
-    void setNormalImage(Node* image);
+    void setNormalImage(RefPtr<Node> image);
     void setNormalImage(const std::string& pictureName);
     Node* getNormalImage() const { return normalImage_; }
-    void setSelectedImage(Node* image);
+    void setSelectedImage(RefPtr<Node> image);
     void setSelectedImage(const std::string& pictureName);
     Node* getSelectedImage() const { return selectedImage_; }
 
@@ -62,11 +62,11 @@ class ImageMenuItem : public MenuItem {
 
   protected:
     ImageMenuItem() = default;
-    bool initWithImages(Node* normalImage, Node* selectedImage, Callback callback);
+    bool initWithImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage, Callback callback);
 
   private:
     // Swaps the child in slot for image; returns what the slot now holds.
-    Node* replaceImage(Node* current, Node* image);
+    Node* replaceImage(Node* current, RefPtr<Node> image);
     void showCurrentImage();
 
     Node* normalImage_ = nullptr;

@@ -11,7 +11,7 @@ namespace engine {
 
 class Action;
 class Director;
-class EventDispatcher;
+class InputDispatcher;
 class Renderer;
 class Scheduler;
 
@@ -65,9 +65,9 @@ class Node : public Ref {
     void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
-    virtual void setColor(const Color3B& color) { color_ = color; }
-    const Color3B& getColor() const { return color_; }
-    Color3B getDisplayedColor() const;
+    virtual void setColor(const Rgb& color) { color_ = color; }
+    const Rgb& getColor() const { return color_; }
+    Rgb getDisplayedColor() const;
     void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
@@ -81,9 +81,10 @@ class Node : public Ref {
     const std::string& getName() const { return name_; }
 
     // ---- hierarchy
-    virtual void addChild(Node* child);
-    virtual void addChild(Node* child, int localZOrder);
-    virtual void addChild(Node* child, int localZOrder, int tag);
+    // The parent keeps the child.
+    virtual void addChild(RefPtr<Node> child);
+    virtual void addChild(RefPtr<Node> child, int localZOrder);
+    virtual void addChild(RefPtr<Node> child, int localZOrder, int tag);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     // Children in insertion order (not sorted); use sortedChildren() for drawing order.
@@ -111,8 +112,8 @@ class Node : public Ref {
     AffineTransform getParentToNodeTransform() const;
     const AffineTransform& getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
-    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
-    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 worldToNode(const Vec2& worldPoint) const;
+    Vec2 nodeToWorld(const Vec2& nodePoint) const;
     // Content rectangle mapped through the node-to-parent transform.
     virtual Rect getBoundingBox() const;
 
@@ -125,7 +126,7 @@ class Node : public Ref {
     virtual void cleanup();
 
     // ---- actions
-    Action* runAction(Action* action);
+    Action* runAction(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -147,7 +148,7 @@ class Node : public Ref {
 
     // ---- engine services
     Scheduler* getScheduler() const;
-    EventDispatcher* getEventDispatcher() const;
+    InputDispatcher* getDispatcher() const;
 
     // ---- drawing
     // Draws this node and its subtree: negative z children, self, the rest. Skips invisible nodes.
@@ -180,7 +181,7 @@ class Node : public Ref {
 
     bool visible_ = true;
     uint8_t opacity_ = 255;
-    Color3B color_ = colors::kWhite;
+    Rgb color_ = colors::kWhite;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
 

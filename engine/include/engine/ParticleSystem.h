@@ -27,7 +27,7 @@ class ParticleSystem : public Node {
         float age = 0, life = 0;
         float startSize = 0, finishSize = 0;
         float startRotation = 0, finishRotation = 0;
-        Color4F startColor, finishColor;
+        RgbaF startColor, finishColor;
     };
 
     // Null (with an error line) when the file is missing or broken. A missing picture draws as the

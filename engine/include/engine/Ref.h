@@ -38,7 +38,7 @@ class RefPtr {
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}
     RefPtr(RefPtr&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)) {}
     template <typename U>
-    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
+    RefPtr(const RefPtr<U>& o) : RefPtr(o.ptr_) {}
     ~RefPtr() {
         if (ptr_) ptr_->release();
     }
@@ -48,15 +48,21 @@ class RefPtr {
         return *this;
     }
 
-    T* get() const { return ptr_; }
+    // A raw pointer only from a RefPtr that outlives the expression: `Node* n = Node::create();`
+    // would dangle, so it does not compile.
+    T* get() const& { return ptr_; }
+    T* get() const&& = delete;
     T* operator->() const { return ptr_; }
     T& operator*() const { return *ptr_; }
-    operator T*() const { return ptr_; }
+    operator T*() const& { return ptr_; }
+    operator T*() const&& = delete;
     explicit operator bool() const { return ptr_ != nullptr; }
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(ptr_, o.ptr_); }
 
   private:
+    template <typename U>
+    friend class RefPtr;
     T* ptr_ = nullptr;
 };
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/GLView.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/Types.h"
+#include "engine/View.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ namespace engine {
 struct QuadVertex {
     Vec2 position;
     Vec2 texCoord;
-    Color4B color;
+    Rgba color;
 };
 
 struct Quad {
@@ -48,7 +48,7 @@ class Renderer {
     // The director brackets each frame's scene visit with these, the view's context current.
     // beginFrame draws what was queued between frames (render-texture work from touch handlers), then
     // clears the frame; endFrame draws the frame and runs the callbacks of finished picture saves.
-    void beginFrame(GLView* view);
+    void beginFrame(View* view);
     void endFrame();
     bool isInFrame() const { return inFrame_; }
 
@@ -63,7 +63,7 @@ class Renderer {
     void flush();
 
     // Straight alpha; the frame is cleared to it at each beginFrame. Opaque black by default.
-    void setClearColor(const Color4F& color) { clearColor_ = color; }
+    void setClearColor(const RgbaF& color) { clearColor_ = color; }
 
     // ---- render targets (render textures drive these)
     // Later quads go into the target, a render texture's texture, in its own pixels.
@@ -73,7 +73,7 @@ class Renderer {
     size_t getRenderTargetDepth() const { return targets_.size(); }
     Texture* getCurrentRenderTarget() const { return targets_.empty() ? nullptr : targets_.back().get(); }
     // Clears the current target (the frame or a render texture) to a premultiplied colour, all channels.
-    void clearRenderTarget(const Color4F& premultiplied);
+    void clearRenderTarget(const RgbaF& premultiplied);
     // Reads a render texture once everything queued before has been drawn into it. The callback runs
     // inside that flush, on this thread, with GL's rows (bottom row first), premultiplied; empty
     // pixels when the target could not be read.
@@ -87,7 +87,7 @@ class Renderer {
     struct Command;
     struct GLState;
     void queueMaskIfChanged(const ColorMask& mask);
-    void captureFrameTarget(GLView* view);
+    void captureFrameTarget(View* view);
     void bindTarget(Texture* target);
     void applyMask(const ColorMask& mask);
 
@@ -98,7 +98,7 @@ class Renderer {
     std::vector<RefPtr<Texture>> executedTargets_;  // as drawn so far
     ColorMask queuedMask_;
     ColorMask executedMask_;
-    Color4F clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    RgbaF clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::unique_ptr<GLState> gl_;
     unsigned drawCalls_ = 0;
     unsigned lastFrameDrawCalls_ = 0;

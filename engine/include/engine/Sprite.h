@@ -16,12 +16,12 @@ class Sprite : public Node {
     // Through the texture cache; a missing picture gives the magenta placeholder (never null).
     static RefPtr<Sprite> create(const std::string& pictureName);
     // Null (and an error line) without a texture.
-    static RefPtr<Sprite> createWithTexture(Texture* texture);
+    static RefPtr<Sprite> createWithTexture(RefPtr<Texture> texture);
     // No picture yet (content size zero, draws nothing) until setTexture.
     static RefPtr<Sprite> create();
 
     // Replaces the picture, and with it the content size. Null leaves the sprite empty.
-    virtual void setTexture(Texture* texture);
+    virtual void setTexture(RefPtr<Texture> texture);
     void setTexture(const std::string& pictureName);
     Texture* getTexture() const { return texture_.get(); }
     // Frame animations name the picture to show.
@@ -40,7 +40,7 @@ class Sprite : public Node {
 
   protected:
     Sprite();
-    bool initWithTexture(Texture* texture);
+    bool initWithTexture(RefPtr<Texture> texture);
 
     RefPtr<Texture> texture_;
     bool flippedX_ = false;

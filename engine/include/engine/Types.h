@@ -69,22 +69,22 @@ struct Rect {
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
 };
 
-struct Color3B {
+struct Rgb {
     uint8_t r = 255;
     uint8_t g = 255;
     uint8_t b = 255;
-    constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
+    constexpr bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-struct Color4B {
+struct Rgba {
     uint8_t r = 255;
     uint8_t g = 255;
     uint8_t b = 255;
     uint8_t a = 255;
-    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
-struct Color4F {
+struct RgbaF {
     float r = 1.0f;
     float g = 1.0f;
     float b = 1.0f;
@@ -92,8 +92,8 @@ struct Color4F {
 };
 
 namespace colors {
-inline constexpr Color3B kWhite{255, 255, 255};
-inline constexpr Color3B kBlack{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
 }  // namespace colors
 
 // Blend factors carry the graphics library's enum values so they pass straight through.

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-static_assert(FiniteTimeAction::kTimeTolerance == Scheduler::kTimeTolerance);
+static_assert(BoundedAction::kTimeTolerance == Scheduler::kTimeTolerance);
 
 void Action::startWithTarget(Node* target) {
     target_ = target;
@@ -19,35 +19,35 @@ void Action::stop() {
     target_ = nullptr;
 }
 
-void FiniteTimeAction::startWithTarget(Node* target) {
+void BoundedAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0.0;
     stepped_ = false;
 }
 
-bool FiniteTimeAction::isDone() const {
+bool BoundedAction::isDone() const {
     return stepped_ && elapsed_ >= duration_ - kTimeTolerance;
 }
 
-double FiniteTimeAction::progress() const {
+double BoundedAction::progress() const {
     if (elapsed_ >= duration_ - kTimeTolerance) return 1.0;
     return std::max(0.0, elapsed_ / duration_);
 }
 
-void ActionInterval::step(double dt) {
+void TimedAction::step(double dt) {
     if (!target_) return;
     elapsed_ += dt;
     stepped_ = true;
     update(progress());
 }
 
-bool ActionInterval::checkDuration(double duration, const char* what) {
+bool TimedAction::checkDuration(double duration, const char* what) {
     if (std::isfinite(duration) && duration >= 0.0) return true;
     ENGINE_LOGE("actions", "%s: duration %f is not a finite, non-negative time", what, duration);
     return false;
 }
 
-void ActionInstant::step(double dt) {
+void InstantAction::step(double dt) {
     if (!target_) return;
     elapsed_ += dt;
     if (stepped_) return;

@@ -1,15 +1,15 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/ActionInterval.h"
 #include "engine/Log.h"
+#include "engine/TimedAction.h"
 
 namespace engine {
 namespace {
 
 // How far past its end a finished part got (a hair below zero when it finished within the
 // tolerance), handed on to what follows.
-double overshoot(const FiniteTimeAction& part) {
+double overshoot(const BoundedAction& part) {
     return part.getElapsed() - part.getDuration();
 }
 
@@ -24,7 +24,7 @@ void ActionComposite::seek(double t) {
     if (to > elapsed_) step(to - elapsed_);
 }
 
-bool ActionComposite::loop(FiniteTimeAction& inner, bool& innerStarted, uint64_t& completed, uint64_t limit,
+bool ActionComposite::loop(BoundedAction& inner, bool& innerStarted, uint64_t& completed, uint64_t limit,
                            double dt) {
     const unsigned run = startCount_;
     double remaining = dt;
@@ -48,7 +48,7 @@ bool ActionComposite::loop(FiniteTimeAction& inner, bool& innerStarted, uint64_t
 
 // ---- Sequence
 
-RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
+RefPtr<Sequence> Sequence::create(std::vector<RefPtr<BoundedAction>> actions) {
     if (actions.empty()) {
         ENGINE_LOGE("actions", "Sequence: no actions");
         return nullptr;
@@ -78,7 +78,7 @@ void Sequence::step(double dt) {
     double remaining = dt;
     while (current_ < actions_.size()) {
         // The parts live as long as this sequence, which whoever steps it holds.
-        FiniteTimeAction& part = *actions_[current_];
+        BoundedAction& part = *actions_[current_];
         if (!currentStarted_) {
             part.startWithTarget(target_);
             currentStarted_ = true;
@@ -112,7 +112,7 @@ bool Sequence::isDone() const {
 
 // ---- Repeat
 
-RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> inner, uint32_t count) {
+RefPtr<Repeat> Repeat::create(RefPtr<BoundedAction> inner, uint32_t count) {
     if (!inner) {
         ENGINE_LOGE("actions", "Repeat: null action");
         return nullptr;
@@ -152,10 +152,10 @@ bool Repeat::isDone() const {
 
 // ---- RepeatForever
 
-RepeatForever::RepeatForever(RefPtr<FiniteTimeAction> inner)
+RepeatForever::RepeatForever(RefPtr<BoundedAction> inner)
     : ActionComposite(std::numeric_limits<double>::infinity()), inner_(std::move(inner)) {}
 
-RefPtr<RepeatForever> RepeatForever::create(RefPtr<FiniteTimeAction> inner) {
+RefPtr<RepeatForever> RepeatForever::create(RefPtr<BoundedAction> inner) {
     if (!inner) {
         ENGINE_LOGE("actions", "RepeatForever: null action");
         return nullptr;

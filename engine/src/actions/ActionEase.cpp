@@ -6,17 +6,17 @@
 
 namespace engine {
 
-ActionEase::ActionEase(RefPtr<ActionInterval> inner)
-    : ActionInterval(inner->getDuration()), inner_(std::move(inner)) {}
+ActionEase::ActionEase(RefPtr<TimedAction> inner)
+    : TimedAction(inner->getDuration()), inner_(std::move(inner)) {}
 
-bool ActionEase::checkInner(const ActionInterval* inner, const char* what) {
+bool ActionEase::checkInner(const TimedAction* inner, const char* what) {
     if (inner) return true;
     ENGINE_LOGE("actions", "%s: null inner action", what);
     return false;
 }
 
 void ActionEase::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     inner_->startWithTarget(target);
 }
 
@@ -26,10 +26,10 @@ void ActionEase::update(double t) {
 
 void ActionEase::stop() {
     inner_->stop();
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
-RefPtr<EaseBounceOut> EaseBounceOut::create(RefPtr<ActionInterval> inner) {
+RefPtr<EaseBounceOut> EaseBounceOut::create(RefPtr<TimedAction> inner) {
     if (!checkInner(inner, "EaseBounceOut")) return nullptr;
     return RefPtr<EaseBounceOut>(new EaseBounceOut(std::move(inner)));
 }
@@ -52,7 +52,7 @@ double EaseBounceOut::curve(double t) {
     return k * t * t + 0.984375;
 }
 
-RefPtr<EaseBackOut> EaseBackOut::create(RefPtr<ActionInterval> inner) {
+RefPtr<EaseBackOut> EaseBackOut::create(RefPtr<TimedAction> inner) {
     if (!checkInner(inner, "EaseBackOut")) return nullptr;
     return RefPtr<EaseBackOut>(new EaseBackOut(std::move(inner)));
 }
@@ -65,7 +65,7 @@ double EaseBackOut::curve(double t) {
     return u * u * ((s + 1.0) * u + s) + 1.0;
 }
 
-RefPtr<EaseBackIn> EaseBackIn::create(RefPtr<ActionInterval> inner) {
+RefPtr<EaseBackIn> EaseBackIn::create(RefPtr<TimedAction> inner) {
     if (!checkInner(inner, "EaseBackIn")) return nullptr;
     return RefPtr<EaseBackIn>(new EaseBackIn(std::move(inner)));
 }

@@ -7,7 +7,7 @@
 namespace engine {
 
 FrameAnimation::FrameAnimation(std::vector<std::string> frames, double delayPerFrame, bool restoreFirstFrame)
-    : ActionInterval(static_cast<double>(frames.size()) * delayPerFrame),
+    : TimedAction(static_cast<double>(frames.size()) * delayPerFrame),
       frames_(std::move(frames)),
       delayPerFrame_(delayPerFrame),
       restoreFirstFrame_(restoreFirstFrame) {}
@@ -26,7 +26,7 @@ RefPtr<FrameAnimation> FrameAnimation::create(std::vector<std::string> frames, d
 }
 
 void FrameAnimation::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     shown_ = 0;
     anyShown_ = false;
 }
@@ -50,7 +50,7 @@ void FrameAnimation::stop() {
         shown_ = 0;
         target_->setDisplayFrame(frames_[0]);
     }
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
 }  // namespace engine

@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 #include "fx/ParticleConfig.h"
 
 namespace engine {
@@ -42,7 +42,7 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
-    const auto text = FileUtils::getInstance()->getStringFromFile(plistName);
+    const auto text = Files::getInstance()->getStringFromFile(plistName);
     if (!text) {
         ENGINE_LOGE(kTag, "cannot read \"%s\"", plistName.c_str());
         return nullptr;
@@ -51,7 +51,7 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
     if (!config) return nullptr;
     RefPtr<ParticleSystem> system(new ParticleSystem());
     if (!system->init()) return nullptr;
-    system->texture_ = TextureCache::getInstance()->addImage(config->textureFileName);
+    system->texture_ = Textures::getInstance()->addImage(config->textureFileName);
     system->blendFunc_ = config->blendFunc;
     system->config_ = std::make_unique<fx::ParticleConfig>(std::move(*config));
     system->particles_.reserve(static_cast<size_t>(system->config_->maxParticles));
@@ -162,11 +162,11 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
                                 transform.apply(centre + Vec2(-cs + sn, sn + cs))};
         if (!visible.intersectsRect(Rect::enclosing(corner))) continue;
 
-        const Color4F& a = p.startColor;
-        const Color4F& b = p.finishColor;
+        const RgbaF& a = p.startColor;
+        const RgbaF& b = p.finishColor;
         const float alpha = (a.a + (b.a - a.a) * f) * opacity;
-        const Color4B color{toByte((a.r + (b.r - a.r) * f) * alpha), toByte((a.g + (b.g - a.g) * f) * alpha),
-                            toByte((a.b + (b.b - a.b) * f) * alpha), toByte(alpha)};
+        const Rgba color{toByte((a.r + (b.r - a.r) * f) * alpha), toByte((a.g + (b.g - a.g) * f) * alpha),
+                         toByte((a.b + (b.b - a.b) * f) * alpha), toByte(alpha)};
         Quad q;
         q.bottomLeft = {corner[0], {0, 1}, color};
         q.bottomRight = {corner[1], {1, 1}, color};

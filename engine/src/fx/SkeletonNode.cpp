@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 #include "fx/SkeletonData.h"
 #include "fx/SkeletonTracks.h"
 
@@ -21,7 +21,7 @@ SkeletonNode::~SkeletonNode() = default;
 
 RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std::string& atlasName,
                                           float skeletonScale) {
-    FileUtils* files = FileUtils::getInstance();
+    Files* files = Files::getInstance();
     const auto atlasText = files->getStringFromFile(atlasName);
     if (!atlasText) {
         ENGINE_LOGE(kTag, "cannot read atlas \"%s\"", atlasName.c_str());
@@ -40,7 +40,7 @@ RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std
     RefPtr<SkeletonNode> node(new SkeletonNode());
     if (!node->init()) return nullptr;
     node->skeletonScale_ = skeletonScale;
-    node->page_ = TextureCache::getInstance()->addImage(atlas->page);
+    node->page_ = Textures::getInstance()->addImage(atlas->page);
     if (!node->page_->isPlaceholder() &&
         (node->page_->getPixelsWide() != atlas->width || node->page_->getPixelsHigh() != atlas->height)) {
         ENGINE_LOGW(kTag, "%s: page %s is %dx%d, not %dx%d as the atlas says", atlasName.c_str(),
@@ -159,11 +159,11 @@ Rect SkeletonNode::getBoundingBox() const {
 
 void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform) {
     if (!renderer || !page_) return;
-    const Color3B color = getDisplayedColor();
+    const Rgb color = getDisplayedColor();
     const unsigned opacity = getDisplayedOpacity();
-    const Color4B tint{static_cast<uint8_t>(color.r * opacity / 255u),
-                       static_cast<uint8_t>(color.g * opacity / 255u),
-                       static_cast<uint8_t>(color.b * opacity / 255u), static_cast<uint8_t>(opacity)};
+    const Rgba tint{static_cast<uint8_t>(color.r * opacity / 255u),
+                    static_cast<uint8_t>(color.g * opacity / 255u),
+                    static_cast<uint8_t>(color.b * opacity / 255u), static_cast<uint8_t>(opacity)};
     const float pageW = static_cast<float>(atlas_->width);
     const float pageH = static_cast<float>(atlas_->height);
     quads_.clear();

@@ -7,7 +7,7 @@
 
 namespace engine::render {
 
-bool OffscreenFrame::create(int width, int height, const GLView::ContextAttrs& attrs, std::string& error) {
+bool OffscreenFrame::create(int width, int height, const View::ContextAttrs& attrs, std::string& error) {
     destroy();
     width_ = width;
     height_ = height;

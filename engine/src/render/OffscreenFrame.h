@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GLView.h"
+#include "engine/View.h"
 
 namespace engine::render {
 
@@ -20,7 +20,7 @@ class OffscreenFrame {
     ~OffscreenFrame() { destroy(); }
 
     // With the context current. On failure, false and the reason in `error`.
-    bool create(int width, int height, const GLView::ContextAttrs& attrs, std::string& error);
+    bool create(int width, int height, const View::ContextAttrs& attrs, std::string& error);
     void destroy();
 
     void bind() const;

@@ -1,7 +1,7 @@
 #include "engine/RenderTexture.h"
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -74,7 +74,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     const bool current = target->getCurrentRenderTarget() == texture_.get();
     if (!current) target->pushRenderTarget(texture_.get());
     // The texture holds premultiplied colour, like every picture the sprites draw.
-    target->clearRenderTarget(Color4F{r * a, g * a, b * a, a});
+    target->clearRenderTarget(RgbaF{r * a, g * a, b * a, a});
     if (!current) target->popRenderTarget();
 }
 
@@ -107,7 +107,7 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     (void)format;  // PNG is the only format
     const std::string path = !fileName.empty() && fileName.front() == '/'
                                  ? fileName
-                                 : FileUtils::getInstance()->getWritablePath() + fileName;
+                                 : Files::getInstance()->getWritablePath() + fileName;
     RefPtr<RenderTexture> self(this);
     auto completion = [self, path, callback = std::move(callback)](bool success) {
         if (callback) callback(self.get(), path, success);

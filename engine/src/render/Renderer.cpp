@@ -60,7 +60,7 @@ struct Renderer::Command {
     size_t quadCount = 0;
     ColorMask mask;
     ColorMask previousMask;
-    Color4F color;
+    RgbaF color;
     size_t callback = 0;
 };
 
@@ -140,7 +140,7 @@ Renderer::~Renderer() {
     if (gl_->white) glDeleteTextures(1, &gl_->white);
 }
 
-void Renderer::captureFrameTarget(GLView* view) {
+void Renderer::captureFrameTarget(View* view) {
     if (!gl_->current()) return;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &gl_->frameFramebuffer);
     glGetIntegerv(GL_VIEWPORT, gl_->frameViewport);
@@ -149,7 +149,7 @@ void Renderer::captureFrameTarget(GLView* view) {
              : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
 }
 
-void Renderer::beginFrame(GLView* view) {
+void Renderer::beginFrame(View* view) {
     drawCalls_ = 0;
     // Read before flushing: the view has just bound its frame.
     captureFrameTarget(view);
@@ -240,7 +240,7 @@ void Renderer::popRenderTarget() {
     commands_.push_back(std::move(command));
 }
 
-void Renderer::clearRenderTarget(const Color4F& premultiplied) {
+void Renderer::clearRenderTarget(const RgbaF& premultiplied) {
     Command command;
     command.kind = Command::Kind::Clear;
     command.color = premultiplied;

@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 
 namespace engine {
 
@@ -12,17 +12,17 @@ Sprite::Sprite() {
 
 RefPtr<Sprite> Sprite::create(const std::string& pictureName) {
     RefPtr<Sprite> sprite(new Sprite());
-    sprite->initWithTexture(TextureCache::getInstance()->addImage(pictureName));
+    sprite->initWithTexture(Textures::getInstance()->addImage(pictureName));
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
+RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture) {
     if (!texture) {
         ENGINE_LOGE("sprite", "createWithTexture: no texture");
         return nullptr;
     }
     RefPtr<Sprite> sprite(new Sprite());
-    sprite->initWithTexture(texture);
+    sprite->initWithTexture(std::move(texture));
     return sprite;
 }
 
@@ -30,30 +30,31 @@ RefPtr<Sprite> Sprite::create() {
     return RefPtr<Sprite>(new Sprite());
 }
 
-bool Sprite::initWithTexture(Texture* texture) {
-    setTexture(texture);
-    return texture != nullptr;
+bool Sprite::initWithTexture(RefPtr<Texture> texture) {
+    const bool ok = texture != nullptr;
+    setTexture(std::move(texture));
+    return ok;
 }
 
-void Sprite::setTexture(Texture* texture) {
-    texture_ = texture;
+void Sprite::setTexture(RefPtr<Texture> texture) {
     setContentSize(texture ? texture->getContentSize() : Size());
+    texture_ = std::move(texture);
 }
 
 void Sprite::setTexture(const std::string& pictureName) {
-    setTexture(TextureCache::getInstance()->addImage(pictureName));
+    setTexture(Textures::getInstance()->addImage(pictureName));
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     if (!renderer || !texture_) return;
     const Size& size = getContentSize();
-    const Color3B tint = getDisplayedColor();
+    const Rgb tint = getDisplayedColor();
     const unsigned opacity = getDisplayedOpacity();
     const auto premultiply = [opacity](uint8_t channel) {
         return static_cast<uint8_t>((channel * opacity + 127) / 255);
     };
-    const Color4B color{premultiply(tint.r), premultiply(tint.g), premultiply(tint.b),
-                        static_cast<uint8_t>(opacity)};
+    const Rgba color{premultiply(tint.r), premultiply(tint.g), premultiply(tint.b),
+                     static_cast<uint8_t>(opacity)};
     // Texture row 0 is the picture's top for loaded pictures, so v = 0 goes to the top edge.
     const float left = flippedX_ ? 1.0f : 0.0f;
     const float right = 1.0f - left;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/ActionManager.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
@@ -35,7 +35,7 @@ void Director::destroyInstance() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+      dispatcher_(std::make_unique<InputDispatcher>()) {
     setLogClock([] { return gDirector ? gDirector->getTotalTime() : 0.0; });
 }
 
@@ -48,25 +48,25 @@ void Director::shutdown() {
         running->onExit();
         running->cleanup();
     }
-    eventDispatcher_->removeAllEventListeners();
+    dispatcher_->removeAllListeners();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
-    if (renderer_ && view_ && view_->isOpenGLReady()) view_->makeCurrent();
+    if (renderer_ && view_ && view_->hasContext()) view_->makeCurrent();
     renderer_.reset();
     view_.reset();
 }
 
-void Director::setOpenGLView(GLView* view) {
-    if (view_.get() == view) return;
-    if (renderer_ && view_ && view_->isOpenGLReady()) view_->makeCurrent();
+void Director::setView(RefPtr<View> view) {
+    if (view_.get() == view.get()) return;
+    if (renderer_ && view_ && view_->hasContext()) view_->makeCurrent();
     renderer_.reset();
-    view_ = view;
+    view_ = std::move(view);
     // Render textures may be built before the first frame, so the renderer exists as soon as it can.
     ensureRenderer();
 }
 
 void Director::ensureRenderer() {
-    if (renderer_ || !view_ || !view_->isOpenGLReady()) return;
+    if (renderer_ || !view_ || !view_->hasContext()) return;
     view_->makeCurrent();
     renderer_ = std::make_unique<Renderer>();
 }
@@ -75,11 +75,11 @@ Size Director::getWinSize() const {
     return view_ ? view_->getDesignResolutionSize() : Size();
 }
 
-Vec2 Director::convertToGL(const Vec2& viewPoint) const {
+Vec2 Director::viewToDesign(const Vec2& viewPoint) const {
     return view_ ? view_->viewToDesign(viewPoint) : viewPoint;
 }
 
-Vec2 Director::convertToUI(const Vec2& glPoint) const {
+Vec2 Director::designToView(const Vec2& glPoint) const {
     return view_ ? view_->designToView(glPoint) : glPoint;
 }
 
@@ -92,7 +92,7 @@ void Director::setAnimationInterval(double seconds) {
     animationInterval_ = seconds;
 }
 
-void Director::runWithScene(Scene* scene) {
+void Director::runWithScene(RefPtr<Scene> scene) {
     if (!scene) {
         ENGINE_LOGE("director", "runWithScene: null scene ignored");
         return;
@@ -103,13 +103,13 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::replaceScene(RefPtr<Scene> scene) {
     if (!scene) {
         ENGINE_LOGE("director", "replaceScene: null scene ignored");
         return;
     }
-    if (scene == runningScene_.get() && !nextScene_) return;
-    nextScene_ = scene;
+    if (scene.get() == runningScene_.get() && !nextScene_) return;
+    nextScene_ = std::move(scene);
     // Inside a frame the caller may be a callback of the old scene: it must outlive the call.
     if (!inFrame_) swapPendingScene();
 }
@@ -163,18 +163,18 @@ void Director::mainLoop() {
 
 void Director::dispatchInput() {
     // Listeners may replace the view; hold on to the one whose events these are.
-    RefPtr<GLView> view = view_;
+    RefPtr<View> view = view_;
     for (const InputEvent& event : view->takeQueuedInput()) {
         switch (event.kind) {
             case InputEvent::Kind::Touch:
-                eventDispatcher_->dispatchTouch(event.phase, event.touchId, event.viewPoint,
-                                                view->viewToDesign(event.viewPoint));
+                dispatcher_->dispatchTouch(event.phase, event.touchId, event.viewPoint,
+                                           view->viewToDesign(event.viewPoint));
                 break;
             case InputEvent::Kind::KeyPressed:
-                eventDispatcher_->dispatchKey(event.keyCode, true);
+                dispatcher_->dispatchKey(event.keyCode, true);
                 break;
             case InputEvent::Kind::KeyReleased:
-                eventDispatcher_->dispatchKey(event.keyCode, false);
+                dispatcher_->dispatchKey(event.keyCode, false);
                 break;
             case InputEvent::Kind::Quit:
                 end();
@@ -184,7 +184,7 @@ void Director::dispatchInput() {
 }
 
 void Director::drawScene() {
-    if (!view_ || !view_->isOpenGLReady()) return;
+    if (!view_ || !view_->hasContext()) return;
     ensureRenderer();
     view_->makeCurrent();
     renderer_->beginFrame(view_.get());

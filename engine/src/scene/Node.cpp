@@ -4,7 +4,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -43,7 +43,7 @@ Node::~Node() {
     // A node released without cleanup must not leave callbacks or listeners pointing at it.
     if (Director* director = Director::existingInstance()) {
         director->getScheduler()->unscheduleAllForTarget(this);
-        director->getEventDispatcher()->removeEventListenersForTarget(this);
+        director->getDispatcher()->removeListenersOf(this);
         director->getActionManager()->removeAllActionsFromTarget(this);
     }
 }
@@ -108,9 +108,9 @@ uint8_t Node::getDisplayedOpacity() const {
     return opacity_;
 }
 
-Color3B Node::getDisplayedColor() const {
+Rgb Node::getDisplayedColor() const {
     if (parent_ && parent_->cascadeColor_) {
-        const Color3B inherited = parent_->getDisplayedColor();
+        const Rgb inherited = parent_->getDisplayedColor();
         return {mix(color_.r, inherited.r), mix(color_.g, inherited.g), mix(color_.b, inherited.b)};
     }
     return color_;
@@ -118,18 +118,18 @@ Color3B Node::getDisplayedColor() const {
 
 // ---- hierarchy
 
-void Node::addChild(Node* child) {
+void Node::addChild(RefPtr<Node> child) {
     if (child)
         insertChild(child, child->localZOrder_);
     else
         ENGINE_LOGE("node", "addChild: null child ignored");
 }
 
-void Node::addChild(Node* child, int localZOrder) {
+void Node::addChild(RefPtr<Node> child, int localZOrder) {
     insertChild(child, localZOrder);
 }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
+void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
     if (child) child->setTag(tag);
     insertChild(child, localZOrder);
 }
@@ -277,11 +277,11 @@ AffineTransform Node::getWorldToNodeTransform() const {
     return getNodeToWorldTransform().inverse();
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+Vec2 Node::worldToNode(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+Vec2 Node::nodeToWorld(const Vec2& nodePoint) const {
     return getNodeToWorldTransform().apply(nodePoint);
 }
 
@@ -296,7 +296,7 @@ void Node::onEnter() {
     if (Director* director = Director::existingInstance()) {
         director->getScheduler()->resumeTarget(this);
         director->getActionManager()->resumeTarget(this);
-        director->getEventDispatcher()->resumeEventListenersForTarget(this);
+        director->getDispatcher()->resumeListenersOf(this);
     }
     // A copy: a child's hook may add or remove siblings.
     const auto children = children_;
@@ -310,7 +310,7 @@ void Node::onExit() {
     if (Director* director = Director::existingInstance()) {
         director->getScheduler()->pauseTarget(this);
         director->getActionManager()->pauseTarget(this);
-        director->getEventDispatcher()->pauseEventListenersForTarget(this);
+        director->getDispatcher()->pauseListenersOf(this);
     }
     const auto children = children_;
     for (const auto& child : children) {
@@ -322,7 +322,7 @@ void Node::cleanup() {
     if (Director* director = Director::existingInstance()) {
         director->getActionManager()->removeAllActionsFromTarget(this);
         director->getScheduler()->unscheduleAllForTarget(this);
-        director->getEventDispatcher()->removeEventListenersForTarget(this);
+        director->getDispatcher()->removeListenersOf(this);
     }
     const auto children = children_;
     for (const auto& child : children) child->cleanup();
@@ -330,7 +330,7 @@ void Node::cleanup() {
 
 // ---- actions
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(RefPtr<Action> action) {
     if (!action) {
         ENGINE_LOGE("node", "runAction: null action ignored");
         return nullptr;
@@ -407,8 +407,8 @@ Scheduler* Node::getScheduler() const {
     return Director::getInstance()->getScheduler();
 }
 
-EventDispatcher* Node::getEventDispatcher() const {
-    return Director::getInstance()->getEventDispatcher();
+InputDispatcher* Node::getDispatcher() const {
+    return Director::getInstance()->getDispatcher();
 }
 
 // ---- drawing

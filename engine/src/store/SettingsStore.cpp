@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -74,7 +74,7 @@ struct SettingsStore::Impl {
     void ensureOpen() {
         if (opened) return;
         opened = true;
-        path = FileUtils::getInstance()->getWritablePath() + kFileName;
+        path = Files::getInstance()->getWritablePath() + kFileName;
 
         OpenResult result = openAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (result == OpenResult::Damaged) {
@@ -99,7 +99,7 @@ struct SettingsStore::Impl {
             return;
         }
         // Without a writable directory the journal cannot be made, so writes would fail one by one.
-        const std::string dir = FileUtils::getInstance()->getWritablePath();
+        const std::string dir = Files::getInstance()->getWritablePath();
         if (sqlite3_db_readonly(db, "main") == 1 || access(dir.c_str(), W_OK) != 0) {
             ENGINE_LOGE(kTag, "%s cannot be written; reading it and keeping changes in memory for this run",
                         path.c_str());

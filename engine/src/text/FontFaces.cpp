@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 
 namespace engine::text {
 namespace {
@@ -15,7 +15,7 @@ class FaceCache {
     }
 
     FT_Face find(const std::string& fontFile, std::string& error) {
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+        const std::string path = Files::getInstance()->fullPathForFilename(fontFile);
         if (path.empty()) {
             error = "no such font file";
             return nullptr;

@@ -97,7 +97,7 @@ void Label::rebuild() {
     if (face) image = text::renderText(face, text_, {fontSize_, dimensions_, hAlignment_, vAlignment_});
 
     if (image.coverage.empty()) {
-        setTexture(nullptr);
+        setTexture(RefPtr<Texture>());
     } else {
         // White glyphs with premultiplied alpha: the node colour tints them when drawn.
         std::vector<uint8_t> rgba(image.coverage.size() * 4);

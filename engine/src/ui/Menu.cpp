@@ -1,7 +1,7 @@
 #include "engine/Menu.h"
 
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Touch.h"
 
@@ -11,11 +11,11 @@ RefPtr<Menu> Menu::create() {
     return createWithArray({});
 }
 
-RefPtr<Menu> Menu::create(std::initializer_list<MenuItem*> items) {
-    return createWithArray(std::vector<MenuItem*>(items));
+RefPtr<Menu> Menu::create(std::initializer_list<RefPtr<MenuItem>> items) {
+    return createWithArray(std::vector<RefPtr<MenuItem>>(items));
 }
 
-RefPtr<Menu> Menu::createWithArray(const std::vector<MenuItem*>& items) {
+RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     RefPtr<Menu> menu(new Menu());
     if (!menu->initWithArray(items)) return nullptr;
     return menu;
@@ -25,7 +25,7 @@ bool Menu::init() {
     return initWithArray({});
 }
 
-bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
+bool Menu::initWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     const Size window = Director::getInstance()->getWinSize();
     setContentSize(window);
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -35,18 +35,18 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     setCascadeOpacityEnabled(true);
 
     int z = 0;
-    for (MenuItem* item : items) {
+    for (const RefPtr<MenuItem>& item : items) {
         if (item) addChild(item, z++);
     }
 
-    touchListener_ = EventListenerTouchOneByOne::create();
+    touchListener_ = TouchListener::create();
     touchListener_->setSwallowTouches(true);
     // Through the virtual handlers, so a derived menu's versions serve this listener too.
     touchListener_->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
     touchListener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
     touchListener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
     touchListener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
+    getDispatcher()->addListener(touchListener_, this);
     return true;
 }
 
@@ -63,7 +63,7 @@ MenuItem* Menu::getItemForTouch(Touch* touch) const {
         auto* item = dynamic_cast<MenuItem*>(child.get());
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         const Size& size = item->getContentSize();
-        if (Rect(0.0f, 0.0f, size.width, size.height).containsPoint(item->convertToNodeSpace(location))) {
+        if (Rect(0.0f, 0.0f, size.width, size.height).containsPoint(item->worldToNode(location))) {
             return item;
         }
     }
@@ -114,9 +114,9 @@ void Menu::onEnter() {
     Node::onEnter();
     // On one node the listener added last is asked first: register again to be that one.
     if (touchListener_ && touchListener_->isRegistered() && touchListener_->getSceneGraphNode() == this) {
-        EventDispatcher* dispatcher = getEventDispatcher();
-        dispatcher->removeEventListener(touchListener_);
-        dispatcher->addEventListenerWithSceneGraphPriority(touchListener_, this);
+        InputDispatcher* dispatcher = getDispatcher();
+        dispatcher->removeListener(touchListener_);
+        dispatcher->addListener(touchListener_, this);
     }
 }
 

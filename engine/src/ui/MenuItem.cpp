@@ -52,16 +52,15 @@ RefPtr<ImageMenuItem> ImageMenuItem::create(const std::string& normalPicture,
                             std::move(callback));
 }
 
-RefPtr<ImageMenuItem> ImageMenuItem::createWithImages(Node* normalImage, Node* selectedImage,
+RefPtr<ImageMenuItem> ImageMenuItem::createWithImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage,
                                                       Callback callback) {
-    RefPtr<Node> keepNormal(normalImage);
-    RefPtr<Node> keepSelected(selectedImage);
     RefPtr<ImageMenuItem> item(new ImageMenuItem());
-    if (!item->initWithImages(normalImage, selectedImage, std::move(callback))) return nullptr;
+    if (!item->initWithImages(std::move(normalImage), std::move(selectedImage), std::move(callback)))
+        return nullptr;
     return item;
 }
 
-bool ImageMenuItem::initWithImages(Node* normalImage, Node* selectedImage, Callback callback) {
+bool ImageMenuItem::initWithImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage, Callback callback) {
     if (!normalImage) {
         ENGINE_LOGE(kTag, "an image menu item needs a normal image");
         return false;
@@ -72,13 +71,12 @@ bool ImageMenuItem::initWithImages(Node* normalImage, Node* selectedImage, Callb
     return true;
 }
 
-Node* ImageMenuItem::replaceImage(Node* current, Node* image) {
-    if (current == image) return current;
+Node* ImageMenuItem::replaceImage(Node* current, RefPtr<Node> image) {
+    if (current == image.get()) return current;
     if (image && image->getParent() && image->getParent() != this) {
         ENGINE_LOGE(kTag, "image already belongs to another node; ignored");
         return current;
     }
-    RefPtr<Node> keep(image);  // held by nobody else, perhaps
     if (current) removeChild(current, true);
     if (!image) return nullptr;
     image->setAnchorPoint(Vec2(0.0f, 0.0f));
@@ -87,13 +85,13 @@ Node* ImageMenuItem::replaceImage(Node* current, Node* image) {
     return image;
 }
 
-void ImageMenuItem::setNormalImage(Node* image) {
+void ImageMenuItem::setNormalImage(RefPtr<Node> image) {
     if (!image) {
         ENGINE_LOGE(kTag, "setNormalImage: null image ignored");
         return;
     }
     // One node cannot fill both slots: it would be shown and hidden at once.
-    if (image == selectedImage_) selectedImage_ = nullptr;
+    if (image.get() == selectedImage_) selectedImage_ = nullptr;
     normalImage_ = replaceImage(normalImage_, image);
     if (normalImage_) setContentSize(normalImage_->getContentSize());
     showCurrentImage();
@@ -103,8 +101,8 @@ void ImageMenuItem::setNormalImage(const std::string& pictureName) {
     setNormalImage(Sprite::create(pictureName));
 }
 
-void ImageMenuItem::setSelectedImage(Node* image) {
-    if (image && image == normalImage_) image = nullptr;
+void ImageMenuItem::setSelectedImage(RefPtr<Node> image) {
+    if (image && image.get() == normalImage_) image = nullptr;
     selectedImage_ = replaceImage(selectedImage_, image);
     showCurrentImage();
 }

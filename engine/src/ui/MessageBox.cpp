@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/HeadlessView.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -21,7 +21,7 @@ constexpr float kMargin = 24.0f;
 constexpr int kOverlayZOrder = std::numeric_limits<int>::max();
 
 // A plain rectangle: one white texel stretched and tinted.
-RefPtr<Sprite> makeRectangle(const Size& size, const Color3B& color, uint8_t opacity) {
+RefPtr<Sprite> makeRectangle(const Size& size, const Rgb& color, uint8_t opacity) {
     RefPtr<Sprite> rect = Sprite::createWithTexture(Texture::createWithPixels({255, 255, 255, 255}, 1, 1));
     if (!rect) return nullptr;
     rect->setScale(size.width, size.height);
@@ -60,24 +60,23 @@ class MessageBoxOverlay : public Node {
             shade->setPosition(centre);
             addChild(shade);
         }
-        if (RefPtr<Sprite> panel =
-                makeRectangle(Size(panelWidth, panelHeight), Color3B{252, 247, 250}, 245)) {
+        if (RefPtr<Sprite> panel = makeRectangle(Size(panelWidth, panelHeight), Rgb{252, 247, 250}, 245)) {
             panel->setPosition(centre);
             addChild(panel);
         }
         const float top = centre.y + panelHeight / 2;
-        titleLabel->setColor(Color3B{120, 40, 100});
+        titleLabel->setColor(Rgb{120, 40, 100});
         titleLabel->setPosition(centre.x, top - kMargin - titleHeight / 2);
         addChild(titleLabel);
-        messageLabel->setColor(Color3B{40, 30, 40});
+        messageLabel->setColor(Rgb{40, 30, 40});
         messageLabel->setPosition(centre.x, top - 2 * kMargin - titleHeight - messageHeight / 2);
         addChild(messageLabel);
 
-        auto listener = EventListenerTouchOneByOne::create();
+        auto listener = TouchListener::create();
         listener->setSwallowTouches(true);
         listener->onTouchBegan = [](Touch*) { return true; };
         listener->onTouchEnded = [this](Touch*) { dismiss(); };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+        getDispatcher()->addListener(listener, this);
         scheduleOnce([this](float) { dismiss(); }, kShownSeconds, "dismiss");
         return true;
     }
@@ -98,8 +97,8 @@ bool wantsOverlay() {
     }
     // A view that draws and is not the offscreen one is a window someone looks at.
     Director* director = Director::existingInstance();
-    GLView* view = director ? director->getOpenGLView() : nullptr;
-    return view && view->isOpenGLReady() && dynamic_cast<HeadlessGLView*>(view) == nullptr;
+    View* view = director ? director->getView() : nullptr;
+    return view && view->hasContext() && dynamic_cast<HeadlessView*>(view) == nullptr;
 }
 
 }  // namespace

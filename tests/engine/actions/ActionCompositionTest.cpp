@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kLoopCount = 4294967295u;
 
 // The title screen's loops: a sequence repeated the largest unsigned 32-bit number of times.
-RefPtr<Repeat> titleLoop(std::initializer_list<RefPtr<FiniteTimeAction>> steps) {
+RefPtr<Repeat> titleLoop(std::initializer_list<RefPtr<BoundedAction>> steps) {
     return Repeat::create(Sequence::create(steps), kLoopCount);
 }
 
@@ -42,9 +42,8 @@ TEST_F(ActionsFixture, OneLongFrameRunsEveryPartInOrderAndInstantsWhenReached) {
     Node* node = addNode();
     std::vector<Vec2> seen;
     auto record = [&seen, node] { seen.push_back(node->getPosition()); };
-    node->runAction(
-        Sequence::create({MoveBy::create(0.2, Vec2(10, 0)), CallFunction::create(record), Hide::create(),
-                          MoveBy::create(0.2, Vec2(0, 10)), CallFunction::create(record)}));
+    node->runAction(Sequence::create({MoveBy::create(0.2, Vec2(10, 0)), Call::create(record), Hide::create(),
+                                      MoveBy::create(0.2, Vec2(0, 10)), Call::create(record)}));
     director()->step(1.0f);
     EXPECT_EQ(seen, (std::vector<Vec2>{{110, 200}, {110, 210}}));
     EXPECT_FALSE(node->isVisible());
@@ -52,7 +51,7 @@ TEST_F(ActionsFixture, OneLongFrameRunsEveryPartInOrderAndInstantsWhenReached) {
 
     // In frames, the call comes in the frame that reaches it, not before.
     double calledAt = -1;
-    node->runAction(Sequence::create({Delay::create(0.5f), CallFunction::create([&calledAt] {
+    node->runAction(Sequence::create({Delay::create(0.5f), Call::create([&calledAt] {
                                           calledAt = Director::getInstance()->getTotalTime();
                                       })}));
     const double start = director()->getTotalTime();
@@ -66,8 +65,7 @@ TEST_F(ActionsFixture, RepeatCrossesSeveralIterationsInOneFrame) {
     Node* node = addNode();
     int calls = 0;
     node->runAction(Repeat::create(
-        Sequence::create({MoveBy::create(0.1, Vec2(10, 0)), CallFunction::create([&calls] { ++calls; })}),
-        5));
+        Sequence::create({MoveBy::create(0.1, Vec2(10, 0)), Call::create([&calls] { ++calls; })}), 5));
     director()->step(0.25f);
     EXPECT_EQ(calls, 2);
     EXPECT_NEAR(node->getPositionX(), 125, 1e-3);
@@ -89,7 +87,7 @@ TEST_F(ActionsFixture, RepeatCountsReachTheLargestUnsigned32BitNumberAndZero) {
 
     int calls = 0;
     node->stopAllActions();
-    node->runAction(Repeat::create(CallFunction::create([&calls] { ++calls; }), 0));
+    node->runAction(Repeat::create(Call::create([&calls] { ++calls; }), 0));
     stepFrames(1);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -99,8 +97,8 @@ TEST_F(ActionsFixture, LoopsOfAZeroLengthActionRunItOncePerFrame) {
     Node* node = addNode();
     int forever = 0;
     int counted = 0;
-    node->runAction(RepeatForever::create(CallFunction::create([&forever] { ++forever; })));
-    node->runAction(Repeat::create(CallFunction::create([&counted] { ++counted; }), kLoopCount));
+    node->runAction(RepeatForever::create(Call::create([&forever] { ++forever; })));
+    node->runAction(Repeat::create(Call::create([&counted] { ++counted; }), kLoopCount));
     stepFrames(3);
     EXPECT_EQ(forever, 3);
     EXPECT_EQ(counted, 3);

@@ -13,7 +13,7 @@ TEST_F(ActionsFixture, RunningCountBeforeDuringAndAfterAFiniteSequence) {
     // Float durations, as the game writes them, end in the frame whose clock reaches their sum.
     node->runAction(
         Sequence::create({Delay::create(0.4f), ScaleTo::create(0.3f, 2.0f), Delay::create(1.5f)}));
-    node->runAction(CallFunction::create([] {}));
+    node->runAction(Call::create([] {}));
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
     stepFrames(1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
@@ -57,7 +57,7 @@ TEST_F(ActionsFixture, CallbackThatRemovesItsOwnNodeMidSequence) {
         parent->addChild(child);
     }
     doomed->runAction(Sequence::create({MoveBy::create(0.1, Vec2(10, 0)),
-                                        CallFunction::create([doomed] { doomed->removeFromParent(); }),
+                                        Call::create([doomed] { doomed->removeFromParent(); }),
                                         MoveBy::create(0.1, Vec2(0, 10))}));
     Node* later = addNode();  // stepped after the doomed node in the same frames
     later->runAction(MoveBy::create(0.5, Vec2(50, 0)));
@@ -76,7 +76,7 @@ TEST_F(ActionsFixture, CallbackThatRemovesItsOwnNodeMidSequence) {
 TEST_F(ActionsFixture, CallbackStopsAndStartsActionsOfAnyNode) {
     Node* a = addNode();
     Node* b = addNode();
-    a->runAction(Sequence::create({Delay::create(0.1), CallFunction::create([a, b] {
+    a->runAction(Sequence::create({Delay::create(0.1), Call::create([a, b] {
                                        a->stopAllActions();
                                        b->stopAllActions();
                                        a->runAction(MoveBy::create(0.5, Vec2(30, 0)));
@@ -122,7 +122,7 @@ TEST_F(ActionsFixture, NodeDestroyedWithRunningActionsTakesThemAlong) {
         scene->addChild(first);
         scene->addChild(second);
         second->runAction(RepeatForever::create(RotateBy::create(1.0, 90)));
-        first->runAction(Sequence::create({Delay::create(10.0), CallFunction::create([held = second] {})}));
+        first->runAction(Sequence::create({Delay::create(10.0), Call::create([held = second] {})}));
         first->runAction(RepeatForever::create(MoveBy::create(1.0, Vec2(10, 0))));
         scene->removeChild(second, false);
         scene->removeChild(first, false);

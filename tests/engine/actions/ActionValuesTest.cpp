@@ -170,8 +170,8 @@ TEST_F(ActionsFixture, ToActionsReadTheirStartWhenTheyStart) {
     node->setOpacity(255);
     // The move and the fade wait behind delays while an earlier action moves the node and then
     // changes its opacity, in the frame they start in.
-    node->runAction(Sequence::create(
-        {MoveBy::create(0.5, v(100, 0)), CallFunction::create([node] { node->setOpacity(55); })}));
+    node->runAction(
+        Sequence::create({MoveBy::create(0.5, v(100, 0)), Call::create([node] { node->setOpacity(55); })}));
     node->runAction(Sequence::create({Delay::create(0.5), MoveTo::create(0.5, v(0, 200))}));
     node->runAction(Sequence::create({Delay::create(0.5), FadeIn::create(0.5)}));
     stepFrames(framesFor(0.75));
@@ -192,7 +192,7 @@ TEST_F(ActionsFixture, FrameAnimationShowsEachPictureAtItsMoment) {
     auto blinking = RepeatForever::create(FrameAnimation::create(pictures, 0.3f));
     byCallback->runAction(Sequence::create(
         {Delay::create(1.2f), MoveTo::create(0.4f, v(696.03f, 823)), Delay::create(0.3f),
-         CallFunction::create([pumpkin = byCallback.get(), blinking] { pumpkin->runAction(blinking); })}));
+         Call::create([pumpkin = byCallback.get(), blinking] { pumpkin->runAction(blinking); })}));
     asLastPart->runAction(
         Sequence::create({Delay::create(1.2f), MoveTo::create(0.4f, v(696.03f, 823)), Delay::create(0.3f),
                           RepeatForever::create(FrameAnimation::create(pictures, 0.3f))}));
@@ -237,7 +237,7 @@ TEST(ActionCreation, RefusesWhatCannotRun) {
     EXPECT_FALSE(JumpBy::create(1.0, Vec2(), 10, -1));
     EXPECT_FALSE(FrameAnimation::create({}, 0.1));
     EXPECT_FALSE(FrameAnimation::create({"a"}, 0.0));
-    EXPECT_FALSE(CallFunction::create(nullptr));
+    EXPECT_FALSE(Call::create(nullptr));
     EXPECT_FALSE(Sequence::create({}));
     EXPECT_FALSE(Sequence::create({Delay::create(1.0), nullptr}));
     EXPECT_FALSE(Repeat::create(nullptr, 2));

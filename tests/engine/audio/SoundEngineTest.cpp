@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace {
 
-using engine::FileUtils;
+using engine::Files;
 using engine::LogLevel;
 using engine::SoundEngine;
 
@@ -64,7 +64,7 @@ class SoundEngineTest : public ::testing::Test {
         assetDir_ = pattern;
         writeToneWav(assetDir_ / "tone.wav");
         std::ofstream(assetDir_ / "broken.wav") << "RIFF but not really a sound";
-        FileUtils::getInstance()->setAssetDirectory(assetDir_.string());
+        Files::getInstance()->setAssetDirectory(assetDir_.string());
         sink_ =
             engine::addLogSink([this](LogLevel level, const std::string& tag, const std::string& message) {
                 if (tag == "sound") lines_.push_back({level, tag + ": " + message});
@@ -78,7 +78,7 @@ class SoundEngineTest : public ::testing::Test {
         SoundEngine::destroyInstance();
         SoundEngine::setUseDummyDevice(false);
         engine::removeLogSink(sink_);
-        FileUtils::destroyInstance();
+        Files::destroyInstance();
         std::filesystem::remove_all(assetDir_);
     }
 
@@ -269,7 +269,7 @@ TEST_F(SoundEngineTest, MissingOrBrokenFileLogsAnErrorAndPlaysNothing) {
 }
 
 TEST_F(SoundEngineTest, GeneratedMp3AssetDecodes) {
-    FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
     const int id = sound_->playEffect("title.mp3", true);
     EXPECT_NE(id, 0);
     EXPECT_TRUE(sound_->isEffectPlaying(id));

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Director.h"
-#include "engine/GLView.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/View.h"
 
 namespace coretest {
 
@@ -15,9 +15,9 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class DirectorFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        view = engine::GLView::createWithoutContext("test", 768, 1024);
+        view = engine::View::createWithoutContext("test", 768, 1024);
         ASSERT_TRUE(view);
-        director()->setOpenGLView(view);
+        director()->setView(view);
     }
     void TearDown() override { engine::Director::destroyInstance(); }
 
@@ -36,7 +36,7 @@ class DirectorFixture : public ::testing::Test {
         for (int i = 0; i < count; ++i) director()->step(dt);
     }
 
-    engine::RefPtr<engine::GLView> view;
+    engine::RefPtr<engine::View> view;
 };
 
 // Counts live instances, to see that releasing really destroys.

@@ -2,8 +2,8 @@
 
 #include "CoreFixture.h"
 #include "engine/Actions.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/InputDispatcher.h"
+#include "engine/Listener.h"
 #include "engine/Log.h"
 
 using namespace engine;
@@ -11,7 +11,7 @@ using coretest::Counted;
 using coretest::DirectorFixture;
 using coretest::kFrame;
 
-TEST(GLViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
+TEST(ViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
     struct Case {
         Size frame;
         Size design;
@@ -30,7 +30,7 @@ TEST(GLViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " at " << c.viewPoint.x
                                         << "," << c.viewPoint.y);
-        auto view = GLView::createWithoutContext("fit", c.frame.width, c.frame.height);
+        auto view = View::createWithoutContext("fit", c.frame.width, c.frame.height);
         ASSERT_TRUE(view);
         view->setDesignResolutionSize(c.design.width, c.design.height, ResolutionPolicy::ExactFit);
         const Vec2 design = view->viewToDesign(c.viewPoint);
@@ -42,17 +42,17 @@ TEST(GLViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
     }
 }
 
-TEST(GLViewFit, RefusesSizesThatAreNotPositive) {
-    EXPECT_FALSE(GLView::createWithoutContext("bad", 0, 100));
-    auto view = GLView::createWithoutContext("ok", 720, 1280);
+TEST(ViewFit, RefusesSizesThatAreNotPositive) {
+    EXPECT_FALSE(View::createWithoutContext("bad", 0, 100));
+    auto view = View::createWithoutContext("ok", 720, 1280);
     view->setDesignResolutionSize(-768, 1024, ResolutionPolicy::ExactFit);
     EXPECT_FALSE(view->hasDesignResolution());
     EXPECT_EQ(view->getDesignResolutionSize(), Size(720, 1280));
 }
 
 TEST_F(DirectorFixture, WindowSizeIsTheFrameUntilADesignResolutionIsSet) {
-    auto tall = GLView::createWithoutContext("tall", 720, 1280);
-    director()->setOpenGLView(tall);
+    auto tall = View::createWithoutContext("tall", 720, 1280);
+    director()->setView(tall);
     EXPECT_EQ(director()->getWinSize(), Size(720, 1280));
     tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
     EXPECT_EQ(director()->getWinSize(), Size(768, 1024));
@@ -60,22 +60,22 @@ TEST_F(DirectorFixture, WindowSizeIsTheFrameUntilADesignResolutionIsSet) {
 }
 
 TEST_F(DirectorFixture, QueuedTouchesReachListenersInDesignUnits) {
-    auto tall = GLView::createWithoutContext("tall", 720, 1280);
+    auto tall = View::createWithoutContext("tall", 720, 1280);
     tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-    director()->setOpenGLView(tall);
+    director()->setView(tall);
     Layer* layer = runLayerScene();
 
     Vec2 began;
     int released = -1;
-    auto touches = EventListenerTouchOneByOne::create();
+    auto touches = TouchListener::create();
     touches->onTouchBegan = [&](Touch* touch) {
         began = touch->getLocation();
         return true;
     };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
-    auto keys = EventListenerKeyboard::create();
+    director()->getDispatcher()->addListener(touches, layer);
+    auto keys = KeyListener::create();
     keys->onKeyReleased = [&](int code) { released = code; };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+    director()->getDispatcher()->addListener(keys, layer);
 
     tall->queueTouch(TouchPhase::Began, 1, Vec2(72, 128));
     tall->queueKey(kKeyBack, false);
@@ -97,13 +97,13 @@ TEST_F(DirectorFixture, CallbacksAndActionsStartedByATouchCountFromTheTouchFrame
     auto node = Node::create();
     layer->addChild(node);
     double firedAt = -1;
-    auto touches = EventListenerTouchOneByOne::create();
+    auto touches = TouchListener::create();
     touches->onTouchBegan = [&](Touch*) {
         layer->scheduleOnce([&](float) { firedAt = director()->getTotalTime(); }, 0.5f, "later");
         node->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
         return true;
     };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+    director()->getDispatcher()->addListener(touches, layer);
 
     view->queueTouch(TouchPhase::Began, 1, Vec2(10, 10));
     director()->step(kFrame);
@@ -130,8 +130,8 @@ TEST_F(DirectorFixture, ReplacingTheSceneFromTheOldScenesCallbackReleasesIt) {
         scene->addChild(layer);
         director()->runWithScene(scene);
 
-        auto listener = EventListenerKeyboard::create();
-        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+        auto listener = KeyListener::create();
+        director()->getDispatcher()->addListener(listener, layer);
         CountedLayer* self = layer.get();
         layer->scheduleOnce(
             [self](float) {
@@ -159,7 +159,7 @@ TEST_F(DirectorFixture, ReplacingTheSceneFromTheOldScenesCallbackReleasesIt) {
     EXPECT_NE(director()->getRunningScene(), old);
     EXPECT_TRUE(director()->getRunningScene()->isRunning());
     EXPECT_TRUE(director()->getRunningScene()->getChildren().at(0)->isRunning());
-    EXPECT_EQ(director()->getEventDispatcher()->getListenerCount(), 0u);
+    EXPECT_EQ(director()->getDispatcher()->getListenerCount(), 0u);
     stepFrames(2);
     EXPECT_EQ(oldSceneFrames, 90);
 }

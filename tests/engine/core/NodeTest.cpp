@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CoreFixture.h"
-#include "engine/ActionInterval.h"
 #include "engine/Node.h"
+#include "engine/TimedAction.h"
 #include "engine/engine.h"  // the umbrella header must stay self-contained
 
 using namespace engine;
@@ -151,12 +151,12 @@ TEST_F(DirectorFixture, WorldTransformAndNodeSpaceThroughASqueezedLayer) {
 
     // Layer: (x, y) -> (x, 0.9 y). Child corner (0, 0): -anchor (-20, -10), x2 (-40, -20),
     // a quarter turn clockwise (-20, 40), + position (80, 240); squeezed (80, 216).
-    expectNear(child->convertToWorldSpace(Vec2(0, 0)), Vec2(80, 216));
-    expectNear(layer->convertToWorldSpace(Vec2(384, 1000)), Vec2(384, 900));
+    expectNear(child->nodeToWorld(Vec2(0, 0)), Vec2(80, 216));
+    expectNear(layer->nodeToWorld(Vec2(384, 1000)), Vec2(384, 900));
     // Top right corner (40, 20): (20, 10) -> (40, 20) -> (20, -40) -> (120, 160) -> (120, 144).
-    expectNear(child->convertToNodeSpace(Vec2(120, 144)), Vec2(40, 20));
-    expectNear(child->convertToNodeSpace(Vec2(100, 180)), Vec2(20, 10));
-    expectNear(layer->convertToNodeSpace(Vec2(10, 90)), Vec2(10, 100));
+    expectNear(child->worldToNode(Vec2(120, 144)), Vec2(40, 20));
+    expectNear(child->worldToNode(Vec2(100, 180)), Vec2(20, 10));
+    expectNear(layer->worldToNode(Vec2(10, 90)), Vec2(10, 100));
 }
 
 // Cached transforms must follow moves at every level, in any order of reading.
@@ -167,22 +167,22 @@ TEST(NodeTransform, CachedWorldTransformFollowsAncestorsMoves) {
     root->addChild(middle);
     middle->addChild(leaf);
     leaf->setPosition(1, 1);
-    expectNear(leaf->convertToWorldSpace(Vec2()), Vec2(1, 1));
+    expectNear(leaf->nodeToWorld(Vec2()), Vec2(1, 1));
 
     middle->setPosition(10, 0);
-    expectNear(middle->convertToWorldSpace(Vec2()), Vec2(10, 0));  // leaf stays stale until asked
+    expectNear(middle->nodeToWorld(Vec2()), Vec2(10, 0));  // leaf stays stale until asked
     root->setPosition(0, 100);
-    expectNear(leaf->convertToWorldSpace(Vec2()), Vec2(11, 101));
+    expectNear(leaf->nodeToWorld(Vec2()), Vec2(11, 101));
 
     root->setScale(2.0f);
-    expectNear(leaf->convertToWorldSpace(Vec2()), Vec2(22, 102));
+    expectNear(leaf->nodeToWorld(Vec2()), Vec2(22, 102));
 
     // Reparenting moves the leaf into its new parent's space.
     auto other = Node::create();
     other->setPosition(-5, -5);
     leaf->removeFromParentAndCleanup(false);
     other->addChild(leaf);
-    expectNear(leaf->convertToWorldSpace(Vec2()), Vec2(-4, -4));
+    expectNear(leaf->nodeToWorld(Vec2()), Vec2(-4, -4));
 }
 
 TEST(NodeTransform, BoundingBoxInParentSpace) {
@@ -234,15 +234,15 @@ TEST(NodeAppearance, OpacityAndColourCascadeOnlyWhereAsked) {
 
     root->setOpacity(128);
     middle->setOpacity(128);
-    root->setColor(Color3B{255, 128, 0});
-    middle->setColor(Color3B{128, 255, 255});
+    root->setColor(Rgb{255, 128, 0});
+    middle->setColor(Rgb{128, 255, 255});
     EXPECT_EQ(middle->getDisplayedOpacity(), 128);
-    EXPECT_EQ(middle->getDisplayedColor(), (Color3B{128, 255, 255}));
+    EXPECT_EQ(middle->getDisplayedColor(), (Rgb{128, 255, 255}));
 
     root->setCascadeOpacityEnabled(true);
     root->setCascadeColorEnabled(true);
     EXPECT_EQ(middle->getDisplayedOpacity(), 64);
-    EXPECT_EQ(middle->getDisplayedColor(), (Color3B{128, 128, 0}));
+    EXPECT_EQ(middle->getDisplayedColor(), (Rgb{128, 128, 0}));
     // The middle does not cascade, so the leaf shows its own values.
     EXPECT_EQ(leaf->getDisplayedOpacity(), 255);
     EXPECT_EQ(leaf->getDisplayedColor(), colors::kWhite);
@@ -250,7 +250,7 @@ TEST(NodeAppearance, OpacityAndColourCascadeOnlyWhereAsked) {
     middle->setCascadeOpacityEnabled(true);
     middle->setCascadeColorEnabled(true);
     EXPECT_EQ(leaf->getDisplayedOpacity(), 64);
-    EXPECT_EQ(leaf->getDisplayedColor(), (Color3B{128, 128, 0}));
+    EXPECT_EQ(leaf->getDisplayedColor(), (Rgb{128, 128, 0}));
 
     // Changes show at once, without re-adding.
     root->setOpacity(255);

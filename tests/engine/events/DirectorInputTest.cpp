@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "EventsFixture.h"
-#include "engine/GLView.h"
+#include "engine/View.h"
 
 namespace events_test {
 namespace {
@@ -14,9 +14,9 @@ using engine::Vec2;
 class DirectorInputTest : public EventsTest {
   protected:
     void SetUp() override {
-        view_ = engine::GLView::createWithoutContext("events", 720, 1280);
+        view_ = engine::View::createWithoutContext("events", 720, 1280);
         view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
-        director()->setOpenGLView(view_);
+        director()->setView(view_);
         EventsTest::SetUp();
     }
     void TearDown() override {
@@ -25,7 +25,7 @@ class DirectorInputTest : public EventsTest {
     }
     static void frame() { director()->step(1.0f / 60.0f); }
 
-    engine::RefPtr<engine::GLView> view_;
+    engine::RefPtr<engine::View> view_;
 };
 
 void expectNear(const Vec2& actual, const Vec2& expected) {
@@ -57,16 +57,16 @@ TEST_F(DirectorInputTest, ATouchArrivesInDesignUnitsWithItsViewPixels) {
     EXPECT_EQ(view[1], Vec2(720, 1280));
 }
 
-TEST_F(DirectorInputTest, TheBackKeyReachesEveryEnabledKeyboardListenerInOrder) {
+TEST_F(DirectorInputTest, TheBackKeyReachesEveryEnabledKeyListenerInOrder) {
     const auto keys = [this](engine::Node* node, const std::string& name) {
-        auto l = engine::EventListenerKeyboard::create();
+        auto l = engine::KeyListener::create();
         l->onKeyPressed = [this, name](int code) {
             journal_.push_back(name + ":pressed " + std::to_string(code));
         };
         l->onKeyReleased = [this, name](int code) {
             journal_.push_back(name + ":released " + std::to_string(code));
         };
-        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        dispatcher()->addListener(l, node);
         return l;
     };
     keys(addNode(scene_), "lower");

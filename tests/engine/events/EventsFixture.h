@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -28,7 +28,7 @@ class EventsTest : public ::testing::Test {
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
-    static engine::EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
+    static engine::InputDispatcher* dispatcher() { return director()->getDispatcher(); }
 
     static engine::Node* addNode(engine::Node* parent, int z = 0) {
         auto node = engine::Node::create();
@@ -37,16 +37,16 @@ class EventsTest : public ::testing::Test {
     }
 
     // A touch listener on node whose began answers `claims`.
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listen(engine::Node* node, const std::string& name,
-                                                              bool claims = true, bool swallows = false) {
+    engine::RefPtr<engine::TouchListener> listen(engine::Node* node, const std::string& name,
+                                                 bool claims = true, bool swallows = false) {
         auto l = makeTouchListener(name, claims, swallows);
-        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        dispatcher()->addListener(l, node);
         return l;
     }
 
-    engine::RefPtr<engine::EventListenerTouchOneByOne> makeTouchListener(const std::string& name, bool claims,
-                                                                         bool swallows) {
-        auto l = engine::EventListenerTouchOneByOne::create();
+    engine::RefPtr<engine::TouchListener> makeTouchListener(const std::string& name, bool claims,
+                                                            bool swallows) {
+        auto l = engine::TouchListener::create();
         l->setSwallowTouches(swallows);
         l->onTouchBegan = [this, name, claims](engine::Touch*) {
             journal_.push_back(name + ":began");

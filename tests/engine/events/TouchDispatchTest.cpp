@@ -7,10 +7,10 @@
 namespace events_test {
 namespace {
 
-using engine::EventListenerTouchOneByOne;
 using engine::Node;
 using engine::RefPtr;
 using engine::Touch;
+using engine::TouchListener;
 using engine::Vec2;
 using Journal = std::vector<std::string>;
 
@@ -62,7 +62,7 @@ TEST_F(EventsTest, OrderSpansTheWholeTreeAndFixedPrioritiesSurroundIt) {
 
     const auto fixed = [this](const std::string& name, int priority) {
         auto l = makeTouchListener(name, false, false);
-        dispatcher()->addEventListenerWithFixedPriority(l, priority);
+        dispatcher()->addListener(l, priority);
     };
     // Registered out of order on purpose: only the tree and the priorities may decide.
     listen(lowUnder, "lowUnder", false);
@@ -142,9 +142,9 @@ TEST_F(EventsTest, LaterPhasesReachOnlyTheClaimersOfThatTouchId) {
         return t->getLocation().x < 100;
     };
     // Has handlers for the later phases but cannot claim.
-    auto endOnly = EventListenerTouchOneByOne::create();
+    auto endOnly = TouchListener::create();
     endOnly->onTouchEnded = [this](Touch*) { journal_.push_back("endOnly:ended"); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(endOnly, top);
+    dispatcher()->addListener(endOnly, top);
 
     touch(TouchPhase::Began, 1, {50, 0});
     touch(TouchPhase::Began, 2, {200, 0});
@@ -261,11 +261,11 @@ TEST_F(EventsTest, ListenersAddedOrRemovedDuringDispatchCountFromTheNextEvent) {
     Node* top = addNode(scene_);
     auto bottomListener = listen(bottom, "bottom");
     auto topListener = listen(top, "top");
-    RefPtr<EventListenerTouchOneByOne> added;
+    RefPtr<TouchListener> added;
     topListener->onTouchBegan = [&, top](Touch*) {
         journal_.push_back("top:began");
         if (!added) {
-            dispatcher()->removeEventListener(bottomListener);
+            dispatcher()->removeListener(bottomListener);
             added = listen(top, "added");
         }
         return true;
@@ -285,7 +285,7 @@ TEST_F(EventsTest, AClaimerRemovedByAnEarlierCallbackGetsNoEnd) {
     auto top = listen(addNode(scene_), "top");
     top->onTouchEnded = [&](Touch*) {
         journal_.push_back("top:ended");
-        dispatcher()->removeEventListener(bottom);
+        dispatcher()->removeListener(bottom);
     };
     touch(TouchPhase::Began);
     touch(TouchPhase::Ended);

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "FxTestSupport.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/HeadlessView.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
@@ -10,17 +10,17 @@
 namespace fxtest {
 namespace {
 
-using engine::Color4B;
+using engine::Rgba;
 using engine::Vec2;
 
 // A headless frame whose pixels are design units one to one (or halved for the full design size).
 class FxDrawTest : public FxTest {
   protected:
     void open(int widthPx, int heightPx, float designW, float designH) {
-        view_ = engine::HeadlessGLView::create("fx", widthPx, heightPx);
+        view_ = engine::HeadlessView::create("fx", widthPx, heightPx);
         ASSERT_TRUE(view_);
         view_->setDesignResolutionSize(designW, designH, engine::ResolutionPolicy::ExactFit);
-        director()->setOpenGLView(view_);
+        director()->setView(view_);
         scene_ = engine::Scene::create();
         director()->runWithScene(scene_);
     }
@@ -40,19 +40,19 @@ class FxDrawTest : public FxTest {
     }
 
     // The pixel under a design point of a one-to-one frame.
-    Color4B pixelAt(Vec2 p) {
+    Rgba pixelAt(Vec2 p) {
         const auto pixels = frame();
         const size_t row = static_cast<size_t>(height_ - 1 - static_cast<int>(p.y));
         const size_t i = (row * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
 
-    engine::RefPtr<engine::HeadlessGLView> view_;
+    engine::RefPtr<engine::HeadlessView> view_;
     engine::RefPtr<engine::Scene> scene_;
     int width_ = 0, height_ = 0;
 };
 
-void expectColorNear(Color4B actual, Color4B expected) {
+void expectColorNear(Rgba actual, Rgba expected) {
     EXPECT_NEAR(actual.r, expected.r, 8);
     EXPECT_NEAR(actual.g, expected.g, 8);
     EXPECT_NEAR(actual.b, expected.b, 8);
@@ -69,7 +69,7 @@ TEST_F(FxDrawTest, SkeletonDrawsEachRegionUprightInSlotOrder) {
     // Body: 12..52 by 20..40, its region orange above red. Hand: 48..56 by 36..44, blue, drawn later.
     struct Probe {
         Vec2 at;
-        Color4B color;
+        Rgba color;
     };
     const Probe probes[] = {
         {{20, 35}, {255, 128, 0, 255}}, {{20, 25}, {200, 0, 0, 255}}, {{54, 42}, {0, 0, 255, 255}},
@@ -82,7 +82,7 @@ TEST_F(FxDrawTest, SkeletonDrawsEachRegionUprightInSlotOrder) {
 }
 
 TEST_F(FxDrawTest, GeneratedCharacterLooksDifferentHalfASecondApartInIdle) {
-    engine::FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    engine::Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
     open(384, 512, 768, 1024);
     auto node = engine::SkeletonNode::create("Main.json", "Main.atlas", 1.0f);
     ASSERT_TRUE(node);
@@ -116,7 +116,7 @@ TEST_F(FxDrawTest, ParticlesOutsideTheVisibleAreaAreNotSubmitted) {
     const size_t inView = system->getParticles().size();
     ASSERT_GT(inView, 0u);
     EXPECT_EQ(system->getLastDrawnCount(), inView);
-    const Color4B glow = pixelAt({32, 32});
+    const Rgba glow = pixelAt({32, 32});
     EXPECT_GT(glow.r + glow.g + glow.b, 100);
 
     // Parked where the nail editor keeps it: it goes on emitting there, but draws only what is left here.
@@ -127,7 +127,7 @@ TEST_F(FxDrawTest, ParticlesOutsideTheVisibleAreaAreNotSubmitted) {
     step(30);
     EXPECT_GT(system->getParticles().size(), 0u);
     EXPECT_EQ(system->getLastDrawnCount(), 0u);
-    const Color4B dark = pixelAt({32, 32});
+    const Rgba dark = pixelAt({32, 32});
     EXPECT_EQ(dark.r + dark.g + dark.b, 0);
 }
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 #include "engine/Types.h"
 
 namespace fxtest {
@@ -22,7 +22,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class FxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::FileUtils::getInstance()->setAssetDirectory(GLIMMORA_FIXTURE_DIR);
+        engine::Files::getInstance()->setAssetDirectory(GLIMMORA_FIXTURE_DIR);
         engine::seedRandom(1234);
         engine::setLogToStderr(false);
         sink_ = engine::addLogSink(
@@ -35,8 +35,8 @@ class FxTest : public ::testing::Test {
         engine::removeLogSink(sink_);
         engine::setLogToStderr(true);
         engine::Director::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Textures::destroyInstance();
+        engine::Files::destroyInstance();
         if (!scratch_.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(scratch_, ec);
@@ -53,7 +53,7 @@ class FxTest : public ::testing::Test {
         for (const auto& entry : std::filesystem::directory_iterator(scratch_))
             std::filesystem::remove(entry);
         for (const auto& [name, text] : files) std::ofstream(scratch_ / name, std::ios::binary) << text;
-        engine::FileUtils::getInstance()->setAssetDirectory(scratch_.string());
+        engine::Files::getInstance()->setAssetDirectory(scratch_.string());
     }
 
     std::vector<std::string> errors_;

@@ -126,7 +126,7 @@ TEST_F(ParticleTest, BrokenFilesGiveNullAndAnErrorLine) {
 }
 
 TEST_F(ParticleTest, GeneratedGlitterLoadsAsAFreeMovingEmitter) {
-    engine::FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    engine::Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
     auto system = ParticleSystem::create("paint.plist");
     ASSERT_TRUE(system);
     EXPECT_TRUE(errors_.empty()) << errors_.front();

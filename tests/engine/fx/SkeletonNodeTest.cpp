@@ -213,7 +213,7 @@ TEST_F(SkeletonTest, UnknownAnimationOrTrackIsLoggedAndChangesNothing) {
 }
 
 TEST_F(SkeletonTest, GeneratedCharacterHasItsAnimationsAndRestsAfterFiveHundredIdles) {
-    engine::FileUtils::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    engine::Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
     auto node = SkeletonNode::create("Main.json", "Main.atlas", 1.0f);
     ASSERT_TRUE(node);
     EXPECT_TRUE(errors_.empty()) << errors_.front();

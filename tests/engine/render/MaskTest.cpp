@@ -10,7 +10,7 @@ using engine::RenderTexture;
 using engine::Sprite;
 namespace blend = engine::blend;
 
-Color4B texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
+Rgba texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
     const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
@@ -73,7 +73,7 @@ TEST_F(MaskTest, AlphaOnlyCutLeavesASoftHoleShowingWhatLiesBelow) {
     EXPECT_THAT(frame.at({384.5f + 70, 512.5f}), IsColor(kGreen, 2));
     EXPECT_THAT(frame.at({20, 20}), IsColor(kGreen, 2));
     // Source alpha blending: green weighted by the hole's alpha, red by the rest.
-    const Color4B edge{static_cast<uint8_t>(255 - holeAlpha), static_cast<uint8_t>(holeAlpha), 0, 255};
+    const Rgba edge{static_cast<uint8_t>(255 - holeAlpha), static_cast<uint8_t>(holeAlpha), 0, 255};
     EXPECT_THAT(frame.at({434.5f, 512.5f}), IsColor(edge, 3));
 }
 
@@ -109,8 +109,7 @@ TEST_F(MaskTest, DestinationAlphaKeepsThePictureOnlyInsideTheMask) {
     const int edgeAlpha = alphaAt(maskShape, 26, 15);  // texel (26, 16 from the bottom)
     ASSERT_GT(edgeAlpha, 40);
     ASSERT_LT(edgeAlpha, 215);
-    EXPECT_THAT(texel(pixels, w, h, 26, 16),
-                IsColor((Color4B{0, 255, 0, static_cast<uint8_t>(edgeAlpha)}), 3));
+    EXPECT_THAT(texel(pixels, w, h, 26, 16), IsColor((Rgba{0, 255, 0, static_cast<uint8_t>(edgeAlpha)}), 3));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace rendertest {
 namespace {
 
-using engine::TextureCache;
+using engine::Textures;
 
 // Pictures, the cache and render textures without any GL context.
 class PictureTest : public RenderTest {
@@ -29,15 +29,15 @@ TEST_F(PictureTest, PngKeepsStraightAlphaAndRowOrderBothWays) {
 
 TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     writePicture("half.png", solidPicture(6, 2, {200, 100, 50, 128}));
-    engine::Texture* first = TextureCache::getInstance()->addImage("half.png");
-    EXPECT_EQ(TextureCache::getInstance()->addImage("half.png"), first);
+    engine::Texture* first = Textures::getInstance()->addImage("half.png");
+    EXPECT_EQ(Textures::getInstance()->addImage("half.png"), first);
 
     auto sprite = engine::Sprite::create("half.png");
     EXPECT_EQ(sprite->getTexture(), first);
     EXPECT_EQ(sprite->getContentSize(), engine::Size(6, 2));
     const auto& p = first->getPixels();
     ASSERT_EQ(p.size(), 6u * 2u * 4u);
-    EXPECT_THAT((Color4B{p[0], p[1], p[2], p[3]}), IsColor(Color4B{100, 50, 25, 128}, 1));
+    EXPECT_THAT((Rgba{p[0], p[1], p[2], p[3]}), IsColor(Rgba{100, 50, 25, 128}, 1));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -52,14 +52,14 @@ TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
     }
     for (const char* name : {"Missing.png", "Broken.png", "Truncated.png"}) {
         SCOPED_TRACE(name);
-        engine::Texture* texture = TextureCache::getInstance()->addImage(name);
+        engine::Texture* texture = Textures::getInstance()->addImage(name);
         ASSERT_NE(texture, nullptr);
         auto sprite = engine::Sprite::create(name);
         EXPECT_EQ(sprite->getTexture(), texture);
         EXPECT_TRUE(texture->isPlaceholder());
         const auto& p = texture->getPixels();
         ASSERT_FALSE(p.empty());
-        EXPECT_EQ((Color4B{p[0], p[1], p[2], p[3]}), (Color4B{255, 0, 255, 255}));
+        EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{255, 0, 255, 255}));
         EXPECT_EQ(errorsMentioning(name), 1u);
     }
 }
@@ -82,8 +82,9 @@ TEST_F(PictureTest, RenderTextureWithoutContextKnowsItsSizeAndFailsSavesAtOnce) 
     auto canvas = engine::RenderTexture::create(768, 1024);
     ASSERT_TRUE(canvas);
     EXPECT_EQ(canvas->getSprite()->getContentSize(), engine::Size(768, 1024));
+    auto missing = engine::Sprite::create("Missing.png");
     canvas->begin();
-    canvas->drawNode(engine::Sprite::create("Missing.png"));
+    canvas->drawNode(missing);
     canvas->end();
     errors.clear();
 

@@ -13,24 +13,24 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/Files.h"
+#include "engine/HeadlessView.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 
 namespace engine {
-inline void PrintTo(const Color4B& c, std::ostream* os) {
+inline void PrintTo(const Rgba& c, std::ostream* os) {
     *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
 }  // namespace engine
 
 namespace rendertest {
 
-using engine::Color4B;
 using engine::Image;
+using engine::Rgba;
 using engine::Vec2;
 
 // Each channel within `tolerance` of the expected one.
@@ -42,14 +42,14 @@ MATCHER_P2(IsColor, expected, tolerance, "") {
     return true;
 }
 
-inline constexpr Color4B kRed{255, 0, 0, 255};
-inline constexpr Color4B kGreen{0, 255, 0, 255};
-inline constexpr Color4B kBlue{0, 0, 255, 255};
-inline constexpr Color4B kWhite{255, 255, 255, 255};
-inline constexpr Color4B kBlack{0, 0, 0, 255};
-inline constexpr Color4B kClear{0, 0, 0, 0};
+inline constexpr Rgba kRed{255, 0, 0, 255};
+inline constexpr Rgba kGreen{0, 255, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
+inline constexpr Rgba kWhite{255, 255, 255, 255};
+inline constexpr Rgba kBlack{0, 0, 0, 255};
+inline constexpr Rgba kClear{0, 0, 0, 0};
 
-inline Image solidPicture(int width, int height, Color4B color) {
+inline Image solidPicture(int width, int height, Rgba color) {
     Image image{std::vector<uint8_t>(static_cast<size_t>(width) * height * 4), width, height};
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
         image.pixels[i] = color.r;
@@ -61,13 +61,12 @@ inline Image solidPicture(int width, int height, Color4B color) {
 }
 
 // Four quarters of distinct colours, so flips and turns show.
-inline Image quarterPicture(int size, Color4B topLeft, Color4B topRight, Color4B bottomLeft,
-                            Color4B bottomRight) {
+inline Image quarterPicture(int size, Rgba topLeft, Rgba topRight, Rgba bottomLeft, Rgba bottomRight) {
     Image image = solidPicture(size, size, kClear);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const Color4B c = y < size / 2 ? (x < size / 2 ? topLeft : topRight)
-                                           : (x < size / 2 ? bottomLeft : bottomRight);
+            const Rgba c = y < size / 2 ? (x < size / 2 ? topLeft : topRight)
+                                        : (x < size / 2 ? bottomLeft : bottomRight);
             uint8_t* p = &image.pixels[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = c.r;
             p[1] = c.g;
@@ -112,7 +111,7 @@ struct Frame {
     float scaleX = 1;
     float scaleY = 1;
 
-    Color4B at(Vec2 design) const {
+    Rgba at(Vec2 design) const {
         const int x = static_cast<int>(std::floor(design.x * scaleX));
         const int y = static_cast<int>(std::floor((designHeight - design.y) * scaleY));
         if (x < 0 || y < 0 || x >= width || y >= height) return {1, 2, 3, 4};
@@ -133,7 +132,7 @@ class RenderTest : public ::testing::Test {
                              .c_str());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "assets");
-        auto* files = engine::FileUtils::getInstance();
+        auto* files = engine::Files::getInstance();
         files->setAssetDirectory((root_ / "assets").string());
         files->setWritablePath((root_ / "writable").string());
         sink_ = engine::addLogSink(
@@ -141,18 +140,18 @@ class RenderTest : public ::testing::Test {
                 if (level == engine::LogLevel::Error) errors.push_back(tag + ": " + message);
             });
         if (withView()) {
-            view = engine::HeadlessGLView::create("render-test", 768, 1024);
+            view = engine::HeadlessView::create("render-test", 768, 1024);
             ASSERT_TRUE(view);
             view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
-            director()->setOpenGLView(view);
+            director()->setView(view);
             ASSERT_NE(renderer(), nullptr);
         }
     }
 
     void TearDown() override {
         engine::Director::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Textures::destroyInstance();
+        engine::Files::destroyInstance();
         engine::removeLogSink(sink_);
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
@@ -194,7 +193,7 @@ class RenderTest : public ::testing::Test {
         return n;
     }
 
-    engine::RefPtr<engine::HeadlessGLView> view;
+    engine::RefPtr<engine::HeadlessView> view;
     std::vector<std::string> errors;
 
   private:

@@ -13,7 +13,7 @@ using engine::RenderTexture;
 using engine::Sprite;
 
 // A pixel of RenderTexture::readPixels (top row first) by texture coordinates from the bottom left.
-Color4B texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
+Rgba texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
     const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
@@ -101,7 +101,7 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     canvas->beginWithClear(0, 1, 0, 0.5f);
     canvas->end();
     pixels = canvas->readPixels(w, h);
-    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor((Color4B{0, 255, 0, 128}), 1));
+    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor((Rgba{0, 255, 0, 128}), 1));
     // Shown over red, the half-transparent green mixes half and half.
     writePicture("red.png", solidPicture(32, 32, kRed));
     engine::Scene* scene = runScene();
@@ -110,7 +110,7 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     scene->addChild(below);
     canvas->setPosition(100, 100);
     scene->addChild(canvas);
-    EXPECT_THAT(drawFrame().at({100, 100}), IsColor((Color4B{127, 128, 0, 255}), 2));
+    EXPECT_THAT(drawFrame().at({100, 100}), IsColor((Rgba{127, 128, 0, 255}), 2));
 
     canvas->clear(1, 1, 1, 1);
     pixels = canvas->readPixels(w, h);
@@ -165,7 +165,7 @@ TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
     RenderTexture::waitForPendingSaves();
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(succeeded);
-    EXPECT_EQ(savedPath, engine::FileUtils::getInstance()->getWritablePath() + "Image_Save.png");
+    EXPECT_EQ(savedPath, engine::Files::getInstance()->getWritablePath() + "Image_Save.png");
 
     const auto image = engine::loadPng(savedPath);
     ASSERT_TRUE(image);
@@ -173,10 +173,10 @@ TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
     ASSERT_EQ(image->height, 1024);
     const auto pixel = [&](int x, int y) {
         const uint8_t* p = &image->pixels[(static_cast<size_t>(y) * 768 + x) * 4];
-        return Color4B{p[0], p[1], p[2], p[3]};
+        return Rgba{p[0], p[1], p[2], p[3]};
     };
-    EXPECT_THAT(pixel(0, 0), IsColor((Color4B{200, 100, 50, 128}), 2));
-    EXPECT_THAT(pixel(63, 63), IsColor((Color4B{200, 100, 50, 128}), 2));
+    EXPECT_THAT(pixel(0, 0), IsColor((Rgba{200, 100, 50, 128}), 2));
+    EXPECT_THAT(pixel(63, 63), IsColor((Rgba{200, 100, 50, 128}), 2));
     EXPECT_THAT(pixel(64, 0), IsColor(kClear, 0));
     EXPECT_THAT(pixel(0, 1023), IsColor(kClear, 0));
     EXPECT_TRUE(errors.empty());
@@ -208,7 +208,7 @@ TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
 
 TEST_F(RenderTextureTest, SaveThatCannotBeWrittenCallsBackWithFailure) {
     std::ofstream(root() / "occupied") << "a file where the folder should be";
-    engine::FileUtils::getInstance()->setWritablePath((root() / "occupied").string());
+    engine::Files::getInstance()->setWritablePath((root() / "occupied").string());
     auto canvas = RenderTexture::create(768, 1024);
     int calls = 0;
     bool succeeded = true;

@@ -34,7 +34,7 @@ class QuadField : public engine::Node {
         return node;
     }
     void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
-        const auto square = [](float x, float y, Color4B color) {
+        const auto square = [](float x, float y, Rgba color) {
             engine::Quad q;
             q.bottomLeft = {{x, y}, {0, 1}, color};
             q.bottomRight = {{x + 8, y}, {1, 1}, color};
@@ -145,9 +145,9 @@ TEST_F(RendererTest, CachedPicturesSurviveANewContext) {
 
     // The next test, or a new view: a fresh director and context, the same cached pictures.
     engine::Director::destroyInstance();
-    view = engine::HeadlessGLView::create("second", 768, 1024);
+    view = engine::HeadlessView::create("second", 768, 1024);
     ASSERT_TRUE(view);
-    director()->setOpenGLView(view);
+    director()->setView(view);
     engine::Scene* scene = runScene();
     auto other = Sprite::create("other.png");
     other->setPosition(200, 100);

@@ -10,7 +10,7 @@ using engine::Sprite;
 
 struct Probe {
     Vec2 offset;  // from the sprite's position, design units
-    Color4B color;
+    Rgba color;
 };
 
 struct SpriteCase {
@@ -24,7 +24,7 @@ void PrintTo(const SpriteCase& c, std::ostream* os) {
 }
 
 constexpr Vec2 kAt{200, 300};
-constexpr Color4B kTinted{255, 128, 0, 255};
+constexpr Rgba kTinted{255, 128, 0, 255};
 
 // "quarters.png" is 64x64: red top left, green top right, blue bottom left, white bottom right.
 const SpriteCase kCases[] = {

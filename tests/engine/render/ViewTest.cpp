@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "RenderFixture.h"
-#include "engine/EventListener.h"
+#include "engine/Listener.h"
 #include "engine/Sprite.h"
-#include "engine/WindowGLView.h"
+#include "engine/WindowView.h"
 
 namespace rendertest {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(HeadlessViewTest, FrameIsReadTopRowFirstAndShowsTheDesignAreaWithExactFit
     ASSERT_EQ(h, 256);
     const auto pixel = [&](int x, int y) {
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-        return Color4B{p[0], p[1], p[2], p[3]};
+        return Rgba{p[0], p[1], p[2], p[3]};
     };
     EXPECT_THAT(pixel(0, 0), IsColor(kRed, 0));
     EXPECT_THAT(pixel(31, 15), IsColor(kRed, 0));
@@ -41,13 +41,13 @@ TEST_F(HeadlessViewTest, FrameIsReadTopRowFirstAndShowsTheDesignAreaWithExactFit
 }
 
 TEST_F(HeadlessViewTest, RefusesAFrameWithoutPixels) {
-    EXPECT_EQ(engine::HeadlessGLView::create("empty", 0, 1024), nullptr);
+    EXPECT_EQ(engine::HeadlessView::create("empty", 0, 1024), nullptr);
     EXPECT_EQ(errorsMentioning("\"empty\""), 1u);
 }
 
 TEST_F(HeadlessViewTest, WindowWithoutAGLVideoDriverFailsWithAnErrorLine) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_EQ(engine::WindowGLView::create("window", 768, 1024, "Glimmora"), nullptr);
+    EXPECT_EQ(engine::WindowView::create("window", 768, 1024, "Glimmora"), nullptr);
     EXPECT_EQ(errorsMentioning("\"window\""), 1u);
 }
 
@@ -115,7 +115,7 @@ class WindowInputTest : public ::testing::TestWithParam<InputCase> {};
 
 // The window is shown at half the frame size, so every point doubles.
 TEST_P(WindowInputTest, BecomesTouchesKeysAndQuitInFramePixels) {
-    auto view = engine::GLView::createWithoutContext("input", 768, 1024);
+    auto view = engine::View::createWithoutContext("input", 768, 1024);
     engine::WindowInput input;
     for (const SDL_Event& event : GetParam().events) input.handle(event, *view, 384, 512);
     const auto queued = view->takeQueuedInput();
@@ -162,7 +162,7 @@ namespace {
 
 // A window wider than the picture's shape shows it centred with bars; clicks map through the bars.
 TEST(WindowInputLetterbox, ClicksMapThroughTheCentredPicture) {
-    auto view = engine::GLView::createWithoutContext("input", 768, 1024);
+    auto view = engine::View::createWithoutContext("input", 768, 1024);
     engine::WindowInput input;
     input.handle(mouse(SDL_MOUSEBUTTONDOWN, 108 + 10, 20), *view, 600, 512);  // bars of 108 each side
     input.handle(mouse(SDL_MOUSEBUTTONUP, 108 + 384, 512), *view, 600, 512);

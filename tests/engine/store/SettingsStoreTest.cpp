@@ -18,7 +18,7 @@ class SettingsStoreTest : public FreshDirTest {
     void SetUp() override {
         FreshDirTest::SetUp();
         dir_ = root_ / "writable";
-        engine::FileUtils::getInstance()->setWritablePath(dir_.string());
+        engine::Files::getInstance()->setWritablePath(dir_.string());
     }
 
     static SettingsStore* store() { return SettingsStore::getInstance(); }
@@ -161,12 +161,12 @@ class DamagedStoreTest : public SettingsStoreTest {
     // Bytes of a real store file, made by the store itself in a scratch directory.
     std::string realStoreBytes() {
         const fs::path scratch = root_ / "scratch";
-        engine::FileUtils::getInstance()->setWritablePath(scratch.string());
+        engine::Files::getInstance()->setWritablePath(scratch.string());
         for (int i = 0; i < 300; ++i)
             store()->setStringForKey("Stamp" + std::to_string(i), std::string(40, 'p'));
         store()->flush();
         SettingsStore::destroyInstance();
-        engine::FileUtils::getInstance()->setWritablePath(dir_.string());
+        engine::Files::getInstance()->setWritablePath(dir_.string());
         return readFile(scratch / "settings.sqlite");
     }
 
@@ -250,7 +250,7 @@ TEST_F(DamagedStoreTest, EmptyFileIsAFreshStoreNotDamage) {
 TEST_F(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryForTheRun) {
     const fs::path plain = root_ / "plain-file";
     writeFile(plain, "not a directory");
-    engine::FileUtils::getInstance()->setWritablePath((plain / "sub").string());
+    engine::Files::getInstance()->setWritablePath((plain / "sub").string());
 
     store()->setBoolForKey("NailCreate_1_2", true);
     store()->setStringForKey("Clipart2000", "Main_Diamond_3.png");

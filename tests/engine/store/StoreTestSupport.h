@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
@@ -20,7 +20,7 @@ class FreshDirTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
         engine::SettingsStore::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Files::destroyInstance();
         sink_ = engine::addLogSink(
             [this](engine::LogLevel level, const std::string&, const std::string& message) {
                 if (level == engine::LogLevel::Error) errors_.push_back(message);
@@ -30,7 +30,7 @@ class FreshDirTest : public ::testing::Test {
     void TearDown() override {
         engine::removeLogSink(sink_);
         engine::SettingsStore::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        engine::Files::destroyInstance();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }

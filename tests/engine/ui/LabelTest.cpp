@@ -3,7 +3,7 @@
 #include <string>
 
 #include "UiFixture.h"
-#include "engine/HeadlessGLView.h"
+#include "engine/HeadlessView.h"
 #include "engine/Label.h"
 
 namespace ui_test {
@@ -172,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Label, LabelBadFontTest, ::testing::Values("no-such-fon
 
 // Drawn for real: the glyphs take the node's colour, the right way up, where the label stands.
 TEST_F(LabelTest, DrawsInItsNodeColourOnTheHeadlessView) {
-    engine::RefPtr<engine::HeadlessGLView> view = engine::HeadlessGLView::create("label", 200, 100);
+    engine::RefPtr<engine::HeadlessView> view = engine::HeadlessView::create("label", 200, 100);
     if (!view) GTEST_SKIP() << "no OpenGL ES context on this machine";
-    director()->setOpenGLView(view);
+    director()->setView(view);
     RefPtr<Label> label = Label::create("T", kFont, 40);
-    label->setColor(engine::Color3B{255, 0, 0});
+    label->setColor(engine::Rgb{255, 0, 0});
     label->setAnchorPoint(Vec2(0, 1));
     label->setPosition(0, 100);  // top-left corner
     scene_->addChild(label);

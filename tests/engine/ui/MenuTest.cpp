@@ -35,12 +35,12 @@ class MenuTest : public UiTest {
         holder_ = holder.get();
         holder_->addChild(menu_);
 
-        below_ = engine::EventListenerTouchOneByOne::create();
+        below_ = engine::TouchListener::create();
         below_->onTouchBegan = [this](engine::Touch*) {
             ++touchesBelow_;
             return true;
         };
-        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below_, scene_);
+        director()->getDispatcher()->addListener(below_, scene_);
     }
     void TearDown() override {
         menu_.reset();
@@ -71,7 +71,7 @@ class MenuTest : public UiTest {
     ImageMenuItem* b_ = nullptr;
     RefPtr<Menu> menu_;
     Node* holder_ = nullptr;
-    RefPtr<engine::EventListenerTouchOneByOne> below_;
+    RefPtr<engine::TouchListener> below_;
     int touchesBelow_ = 0;
     std::vector<int> activated_;
 };
@@ -174,22 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Menu, MenuRefusesTest,
 // on stage, and a stage exit that keeps a tracked touch.
 class PanelLikeMenu : public Menu {
   public:
-    static RefPtr<PanelLikeMenu> createWithArray(const std::vector<MenuItem*>& items) {
+    static RefPtr<PanelLikeMenu> createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
         RefPtr<PanelLikeMenu> menu(new PanelLikeMenu());
         if (!menu->initWithArray(items)) return nullptr;
         return menu;
     }
     void onEnter() override {
-        own_ = engine::EventListenerTouchOneByOne::create();
+        own_ = engine::TouchListener::create();
         own_->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
         own_->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
         own_->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
         own_->onTouchCancelled = [this](engine::Touch* touch) { onTouchCancelled(touch); };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(own_, this);
+        getDispatcher()->addListener(own_, this);
         Menu::onEnter();
     }
     void onExit() override {
-        getEventDispatcher()->removeEventListener(own_);
+        getDispatcher()->removeListener(own_);
         own_.reset();
         Node::onExit();
     }
@@ -200,7 +200,7 @@ class PanelLikeMenu : public Menu {
     int began = 0;
 
   private:
-    RefPtr<engine::EventListenerTouchOneByOne> own_;
+    RefPtr<engine::TouchListener> own_;
 };
 
 class PanelLikeMenuTest : public MenuTest {

@@ -15,12 +15,12 @@ class MessageBoxTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        below_ = engine::EventListenerTouchOneByOne::create();
+        below_ = engine::TouchListener::create();
         below_->onTouchBegan = [this](engine::Touch*) {
             ++touchesBelow_;
             return true;
         };
-        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below_, scene_);
+        director()->getDispatcher()->addListener(below_, scene_);
     }
     void TearDown() override {
         engine::setMessageBoxMode(MessageBoxMode::Auto);
@@ -29,7 +29,7 @@ class MessageBoxTest : public UiTest {
     }
 
     FontAssets fonts_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> below_;
+    engine::RefPtr<engine::TouchListener> below_;
     int touchesBelow_ = 0;
 };
 

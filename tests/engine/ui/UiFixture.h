@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/GLView.h"
+#include "engine/Files.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/View.h"
 
 namespace ui_test {
 
@@ -63,10 +63,10 @@ class FontAssets {
         dir_ = mkdtemp(pattern.data()) ? pattern : "";
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ + "/font64.ttf");
         std::ofstream(dir_ + "/broken.ttf") << "this is not a font\n";
-        engine::FileUtils::getInstance()->setAssetDirectory(dir_);
+        engine::Files::getInstance()->setAssetDirectory(dir_);
     }
     ~FontAssets() {
-        engine::FileUtils::destroyInstance();
+        engine::Files::destroyInstance();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
@@ -82,9 +82,9 @@ class FontAssets {
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        view_ = engine::GLView::createWithoutContext("ui", 384, 512);
+        view_ = engine::View::createWithoutContext("ui", 384, 512);
         view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
-        director()->setOpenGLView(view_);
+        director()->setView(view_);
         scene_ = engine::Scene::create();
         director()->runWithScene(scene_);
     }
@@ -97,7 +97,7 @@ class UiTest : public ::testing::Test {
     static engine::Director* director() { return engine::Director::getInstance(); }
 
     void touch(TouchPhase phase, Vec2 at, int id = 1) {
-        view_->queueTouch(phase, id, director()->convertToUI(at));
+        view_->queueTouch(phase, id, director()->designToView(at));
         director()->step(1.0f / 60.0f);
     }
     void down(Vec2 at, int id = 1) { touch(TouchPhase::Began, at, id); }
@@ -108,7 +108,7 @@ class UiTest : public ::testing::Test {
         up(at);
     }
 
-    engine::RefPtr<engine::GLView> view_;
+    engine::RefPtr<engine::View> view_;
     engine::RefPtr<engine::Scene> scene_;
 };
 

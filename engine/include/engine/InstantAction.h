@@ -9,7 +9,7 @@ namespace engine {
 
 // Instant actions act once, at their first step; inside a sequence, when the sequence reaches them.
 
-class Show : public ActionInstant {
+class Show : public InstantAction {
   public:
     static RefPtr<Show> create();
     void update(double t) override;
@@ -18,7 +18,7 @@ class Show : public ActionInstant {
     Show() = default;
 };
 
-class Hide : public ActionInstant {
+class Hide : public InstantAction {
   public:
     static RefPtr<Hide> create();
     void update(double t) override;
@@ -29,14 +29,14 @@ class Hide : public ActionInstant {
 
 // Calls a function. The function may start or stop actions of any node, stop all actions of its
 // own node or take that node off the stage.
-class CallFunction : public ActionInstant {
+class Call : public InstantAction {
   public:
     // Null when the function is empty.
-    static RefPtr<CallFunction> create(std::function<void()> function);
+    static RefPtr<Call> create(std::function<void()> function);
     void update(double t) override;
 
   private:
-    explicit CallFunction(std::function<void()> function) : function_(std::move(function)) {}
+    explicit Call(std::function<void()> function) : function_(std::move(function)) {}
 
     std::function<void()> function_;
 };

@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +12,10 @@
 namespace engine {
 namespace {
 
-constexpr const char* kTag = "FileUtils";
+constexpr const char* kTag = "Files";
 
-std::unique_ptr<FileUtils>& instanceSlot() {
-    static std::unique_ptr<FileUtils> instance;
+std::unique_ptr<Files>& instanceSlot() {
+    static std::unique_ptr<Files> instance;
     return instance;
 }
 
@@ -48,27 +48,27 @@ bool isRefusedName(const std::string& name) {
 
 }  // namespace
 
-FileUtils::FileUtils() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritableDirectory()) {}
+Files::Files() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritableDirectory()) {}
 
-FileUtils* FileUtils::getInstance() {
+Files* Files::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
+    if (!slot) slot.reset(new Files());
     return slot.get();
 }
 
-void FileUtils::destroyInstance() {
+void Files::destroyInstance() {
     instanceSlot().reset();
 }
 
-void FileUtils::setAssetDirectory(const std::string& dir) {
+void Files::setAssetDirectory(const std::string& dir) {
     assetDir_ = withTrailingSlash(dir);
 }
 
-void FileUtils::setWritablePath(const std::string& dir) {
+void Files::setWritablePath(const std::string& dir) {
     writableDir_ = withTrailingSlash(dir);
 }
 
-std::string FileUtils::getWritablePath() {
+std::string Files::getWritablePath() {
     std::error_code ec;
     if (!std::filesystem::is_directory(writableDir_, ec)) {
         std::filesystem::create_directories(writableDir_, ec);
@@ -80,7 +80,7 @@ std::string FileUtils::getWritablePath() {
     return writableDir_;
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
+std::string Files::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (isRefusedName(name)) {
         ENGINE_LOGE(kTag, "refused asset name \"%s\": must be relative and without \"..\"", name.c_str());
@@ -92,7 +92,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return full;
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+std::optional<std::vector<uint8_t>> Files::getDataFromFile(const std::string& name) const {
     const std::string full = fullPathForFilename(name);
     if (full.empty()) return std::nullopt;
     std::ifstream in(full, std::ios::binary);
@@ -108,7 +108,7 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     return data;
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
+std::optional<std::string> Files::getStringFromFile(const std::string& name) const {
     auto data = getDataFromFile(name);
     if (!data) return std::nullopt;
     return std::string(data->begin(), data->end());

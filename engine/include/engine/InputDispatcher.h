@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EventListener.h"
-#include "engine/GLView.h"
+#include "engine/Listener.h"
 #include "engine/Ref.h"
+#include "engine/View.h"
 
 namespace engine {
 
@@ -31,22 +31,22 @@ class Node;
 // Listeners may be added or removed, and nodes removed or scenes replaced, from inside a callback: each
 // event walks a snapshot of the listeners it started with, a listener removed meanwhile is not called
 // again, and one added meanwhile is first asked on the next event.
-class EventDispatcher {
+class InputDispatcher {
   public:
-    EventDispatcher();
-    ~EventDispatcher();
+    InputDispatcher();
+    ~InputDispatcher();
 
     // A listener added for a node that is not running starts paused; the node's onEnter resumes it.
-    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addListener(RefPtr<Listener> listener, Node* node);
     // Lower values are asked first; used by listeners not tied to a node. 0 is refused: that place
     // belongs to the scene graph.
-    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
-    void removeEventListener(EventListener* listener);
+    void addListener(RefPtr<Listener> listener, int priority);
+    void removeListener(Listener* listener);
     // Removes the listeners bound to node (and to its whole subtree when recursive).
-    void removeEventListenersForTarget(Node* node, bool recursive = false);
-    void pauseEventListenersForTarget(Node* node, bool recursive = false);
-    void resumeEventListenersForTarget(Node* node, bool recursive = false);
-    void removeAllEventListeners();
+    void removeListenersOf(Node* node, bool recursive = false);
+    void pauseListenersOf(Node* node, bool recursive = false);
+    void resumeListenersOf(Node* node, bool recursive = false);
+    void removeAllListeners();
 
     // Touch phases in view pixels and design units, as the director hands them over each frame.
     // Moved, ended and cancelled first move the touch to the given location. Phases other than began

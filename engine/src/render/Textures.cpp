@@ -1,8 +1,8 @@
-#include "engine/TextureCache.h"
+#include "engine/Textures.h"
 
 #include <memory>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "render/Png.h"
@@ -12,13 +12,13 @@ namespace {
 
 constexpr const char* kTag = "texture";
 
-std::unique_ptr<TextureCache>& instanceSlot() {
-    static std::unique_ptr<TextureCache> instance;
+std::unique_ptr<Textures>& instanceSlot() {
+    static std::unique_ptr<Textures> instance;
     return instance;
 }
 
 RefPtr<Texture> loadPicture(const std::string& name) {
-    const auto data = FileUtils::getInstance()->getDataFromFile(name);
+    const auto data = Files::getInstance()->getDataFromFile(name);
     if (!data) {
         ENGINE_LOGE(kTag, "cannot load picture \"%s\": file not found; showing a placeholder", name.c_str());
         return Texture::createPlaceholder();
@@ -38,17 +38,17 @@ RefPtr<Texture> loadPicture(const std::string& name) {
 
 }  // namespace
 
-TextureCache* TextureCache::getInstance() {
+Textures* Textures::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new TextureCache());
+    if (!slot) slot.reset(new Textures());
     return slot.get();
 }
 
-void TextureCache::destroyInstance() {
+void Textures::destroyInstance() {
     instanceSlot().reset();
 }
 
-Texture* TextureCache::addImage(const std::string& name) {
+Texture* Textures::addImage(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second.get();
     RefPtr<Texture> texture = loadPicture(name);
     Texture* raw = texture.get();
@@ -56,12 +56,12 @@ Texture* TextureCache::addImage(const std::string& name) {
     return raw;
 }
 
-Texture* TextureCache::getTextureForKey(const std::string& name) const {
+Texture* Textures::getTextureForKey(const std::string& name) const {
     const auto found = textures_.find(name);
     return found == textures_.end() ? nullptr : found->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) {
+void Textures::removeTextureForKey(const std::string& name) {
     textures_.erase(name);
 }
 

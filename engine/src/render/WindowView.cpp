@@ -1,4 +1,4 @@
-#include "engine/WindowGLView.h"
+#include "engine/WindowView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
-#include "engine/EventListener.h"
+#include "engine/Listener.h"
 #include "engine/Log.h"
 #include "render/GLContext.h"
 #include "render/GLProgram.h"
@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kTag = "glview";
+constexpr const char* kTag = "view";
 
 constexpr const char* kPresentVertexShader = R"(
 attribute vec2 a_position;
@@ -52,7 +52,7 @@ Rect fitFrame(const Size& frame, float areaWidth, float areaHeight) {
 
 }  // namespace
 
-void WindowInput::handle(const SDL_Event& event, GLView& view, int windowWidth, int windowHeight) {
+void WindowInput::handle(const SDL_Event& event, View& view, int windowWidth, int windowHeight) {
     const Size frame = view.getFrameSize();
     // The picture keeps its shape inside the window, so map through the same fitted rectangle.
     const Rect shown = fitFrame(frame, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
@@ -93,7 +93,7 @@ void WindowInput::handle(const SDL_Event& event, GLView& view, int windowWidth, 
     }
 }
 
-struct WindowGLView::Window {
+struct WindowView::Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     render::ContextId id = render::kNoContext;
@@ -124,25 +124,25 @@ struct WindowGLView::Window {
     }
 };
 
-WindowGLView::WindowGLView(const std::string& name) : GLView(name), window_(std::make_unique<Window>()) {}
+WindowView::WindowView(const std::string& name) : View(name), window_(std::make_unique<Window>()) {}
 
-WindowGLView::~WindowGLView() {
+WindowView::~WindowView() {
     window_->destroy();
 }
 
-RefPtr<WindowGLView> WindowGLView::create(const std::string& name, int widthPx, int heightPx,
-                                          const std::string& title) {
+RefPtr<WindowView> WindowView::create(const std::string& name, int widthPx, int heightPx,
+                                      const std::string& title) {
     if (widthPx <= 0 || heightPx <= 0) {
         ENGINE_LOGE(kTag, "window view \"%s\": frame size %dx%d is not positive", name.c_str(), widthPx,
                     heightPx);
         return nullptr;
     }
-    RefPtr<WindowGLView> view(new WindowGLView(name));
+    RefPtr<WindowView> view(new WindowView(name));
     if (!view->init(widthPx, heightPx, title)) return nullptr;
     return view;
 }
 
-bool WindowGLView::init(int widthPx, int heightPx, const std::string& title) {
+bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
     Window& w = *window_;
     // SDL's GLX path refuses an ES context under Xvfb; EGL gives one.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -152,7 +152,7 @@ bool WindowGLView::init(int widthPx, int heightPx, const std::string& title) {
         return false;
     }
     w.videoStarted = true;
-    const ContextAttrs attrs = getGLContextAttrs();
+    const ContextAttrs attrs = getContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -202,7 +202,7 @@ bool WindowGLView::init(int widthPx, int heightPx, const std::string& title) {
         w.destroy();
         return false;
     }
-    GLView::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
     ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, depth %d, stencil %d, %s, %s", viewName_.c_str(), widthPx,
                 heightPx, w.frame.depthBits(), w.frame.stencilBits(),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -210,18 +210,18 @@ bool WindowGLView::init(int widthPx, int heightPx, const std::string& title) {
     return true;
 }
 
-bool WindowGLView::isOpenGLReady() const {
+bool WindowView::hasContext() const {
     return window_->context != nullptr;
 }
 
-void WindowGLView::makeCurrent() {
-    if (!isOpenGLReady()) return;
+void WindowView::makeCurrent() {
+    if (!hasContext()) return;
     window_->makeCurrent();
     window_->frame.bind();
 }
 
-void WindowGLView::swapBuffers() {
-    if (!isOpenGLReady()) return;
+void WindowView::swapBuffers() {
+    if (!hasContext()) return;
     Window& w = *window_;
     w.makeCurrent();
     int drawableWidth = 0;
@@ -252,7 +252,7 @@ void WindowGLView::swapBuffers() {
     w.frame.bind();
 }
 
-void WindowGLView::pollEvents() {
+void WindowView::pollEvents() {
     if (!window_->window) return;
     int windowWidth = 0;
     int windowHeight = 0;
@@ -261,30 +261,30 @@ void WindowGLView::pollEvents() {
     while (SDL_PollEvent(&event)) input_.handle(event, *this, windowWidth, windowHeight);
 }
 
-void WindowGLView::end() {
+void WindowView::end() {
     window_->destroy();
 }
 
-void WindowGLView::setFrameSize(float widthPx, float heightPx) {
+void WindowView::setFrameSize(float widthPx, float heightPx) {
     const int width = static_cast<int>(widthPx);
     const int height = static_cast<int>(heightPx);
-    if (!isOpenGLReady() || width <= 0 || height <= 0) {
-        GLView::setFrameSize(widthPx, heightPx);
+    if (!hasContext() || width <= 0 || height <= 0) {
+        View::setFrameSize(widthPx, heightPx);
         return;
     }
     window_->makeCurrent();
     std::string error;
-    if (!window_->frame.create(width, height, getGLContextAttrs(), error)) {
+    if (!window_->frame.create(width, height, getContextAttrs(), error)) {
         ENGINE_LOGE(kTag, "window view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width, height,
                     error.c_str());
         return;
     }
-    GLView::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
 }
 
-std::vector<uint8_t> WindowGLView::readPixels(int& width, int& height) {
+std::vector<uint8_t> WindowView::readPixels(int& width, int& height) {
     width = height = 0;
-    if (!isOpenGLReady()) return {};
+    if (!hasContext()) return {};
     makeCurrent();
     return window_->frame.read(width, height);
 }

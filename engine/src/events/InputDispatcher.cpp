@@ -1,4 +1,4 @@
-#include "engine/EventDispatcher.h"
+#include "engine/InputDispatcher.h"
 
 #include <algorithm>
 #include <map>
@@ -41,24 +41,24 @@ void rankDrawingOrder(Node* node, std::unordered_map<const Node*, size_t>& rank)
     for (; it != children.end(); ++it) rankDrawingOrder(*it, rank);
 }
 
-bool hasClaim(const EventListenerTouchOneByOne& listener, int touchId) {
+bool hasClaim(const TouchListener& listener, int touchId) {
     return std::find(listener.claimedTouches.begin(), listener.claimedTouches.end(), touchId) !=
            listener.claimedTouches.end();
 }
 
 }  // namespace
 
-struct EventDispatcher::Impl {
-    std::vector<RefPtr<EventListener>> listeners;
+struct InputDispatcher::Impl {
+    std::vector<RefPtr<Listener>> listeners;
     std::map<int, RefPtr<Touch>> touches;
     unsigned nextOrder = 0;
 
-    static bool isActive(const EventListener& l) {
+    static bool isActive(const Listener& l) {
         // registered_ first: the node of an unregistered listener may be gone.
         return l.registered_ && l.enabled_ && !l.paused_ && (l.node_ == nullptr || l.node_->isRunning());
     }
 
-    void add(EventListener* listener, Node* node, int priority) {
+    void add(Listener* listener, Node* node, int priority) {
         if (listener->registered_) {
             ENGINE_LOGE(kTag, "listener is already registered; not added again");
             return;
@@ -71,12 +71,12 @@ struct EventDispatcher::Impl {
         listeners.emplace_back(listener);
     }
 
-    static void unregister(EventListener& l) {
+    static void unregister(Listener& l) {
         l.registered_ = false;
         l.paused_ = false;
         l.node_ = nullptr;
-        if (l.type_ == EventListener::Type::TouchOneByOne) {
-            static_cast<EventListenerTouchOneByOne&>(l).claimedTouches.clear();
+        if (l.type_ == Listener::Type::Touch) {
+            static_cast<TouchListener&>(l).claimedTouches.clear();
         }
     }
 
@@ -84,7 +84,7 @@ struct EventDispatcher::Impl {
     void removeIf(Pred pred) {
         // The removed listeners die only after the list is consistent again: their callbacks may own
         // nodes whose destruction calls back into the dispatcher.
-        std::vector<RefPtr<EventListener>> removed;
+        std::vector<RefPtr<Listener>> removed;
         auto keep = listeners.begin();
         for (auto& l : listeners) {
             if (pred(*l)) {
@@ -97,8 +97,8 @@ struct EventDispatcher::Impl {
         listeners.erase(keep, listeners.end());
     }
 
-    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type) const {
-        std::vector<EventListener*> before, graph, after;
+    std::vector<RefPtr<Listener>> ordered(Listener::Type type) const {
+        std::vector<Listener*> before, graph, after;
         for (const auto& l : listeners) {
             if (l->type_ != type || !isActive(*l)) continue;
             if (l->node_ != nullptr) {
@@ -107,20 +107,20 @@ struct EventDispatcher::Impl {
                 (l->fixedPriority_ < 0 ? before : after).push_back(l.get());
             }
         }
-        const auto byPriority = [](const EventListener* a, const EventListener* b) {
+        const auto byPriority = [](const Listener* a, const Listener* b) {
             return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
                                                           : a->order_ < b->order_;
         };
         std::sort(before.begin(), before.end(), byPriority);
         std::sort(after.begin(), after.end(), byPriority);
 
-        std::vector<std::pair<size_t, EventListener*>> ranked;
+        std::vector<std::pair<size_t, Listener*>> ranked;
         if (!graph.empty()) {
             Director* director = Director::existingInstance();
             if (Node* scene = director != nullptr ? director->getRunningScene() : nullptr) {
                 std::unordered_map<const Node*, size_t> rank;
                 rankDrawingOrder(scene, rank);
-                for (EventListener* l : graph) {
+                for (Listener* l : graph) {
                     auto it = rank.find(l->node_);
                     if (it != rank.end()) ranked.emplace_back(it->second, l);
                 }
@@ -131,11 +131,11 @@ struct EventDispatcher::Impl {
             });
         }
 
-        std::vector<RefPtr<EventListener>> out;
+        std::vector<RefPtr<Listener>> out;
         out.reserve(before.size() + ranked.size() + after.size());
-        for (EventListener* l : before) out.emplace_back(l);
+        for (Listener* l : before) out.emplace_back(l);
         for (const auto& entry : ranked) out.emplace_back(entry.second);
-        for (EventListener* l : after) out.emplace_back(l);
+        for (Listener* l : after) out.emplace_back(l);
         return out;
     }
 
@@ -147,8 +147,8 @@ struct EventDispatcher::Impl {
         RefPtr<Touch> touch = makeRef<Touch>(touchId, viewPoint, designPoint);
         touches[touchId] = touch;
 
-        for (const auto& entry : ordered(EventListener::Type::TouchOneByOne)) {
-            auto& l = static_cast<EventListenerTouchOneByOne&>(*entry);
+        for (const auto& entry : ordered(Listener::Type::Touch)) {
+            auto& l = static_cast<TouchListener&>(*entry);
             if (!isActive(l) || !l.onTouchBegan) continue;
             // A copy, so the callback may reassign its own handler.
             auto began = l.onTouchBegan;
@@ -163,14 +163,14 @@ struct EventDispatcher::Impl {
 
     void touchFollowUp(TouchPhase phase, RefPtr<Touch> touch) {
         const int touchId = touch->getId();
-        std::vector<RefPtr<EventListener>> claimers;
-        for (auto& entry : ordered(EventListener::Type::TouchOneByOne)) {
-            if (hasClaim(static_cast<EventListenerTouchOneByOne&>(*entry), touchId)) {
+        std::vector<RefPtr<Listener>> claimers;
+        for (auto& entry : ordered(Listener::Type::Touch)) {
+            if (hasClaim(static_cast<TouchListener&>(*entry), touchId)) {
                 claimers.push_back(std::move(entry));
             }
         }
         for (const auto& entry : claimers) {
-            auto& l = static_cast<EventListenerTouchOneByOne&>(*entry);
+            auto& l = static_cast<TouchListener&>(*entry);
             if (!isActive(l) || !hasClaim(l, touchId)) continue;
             std::function<void(Touch*)> handler = phase == TouchPhase::Moved   ? l.onTouchMoved
                                                   : phase == TouchPhase::Ended ? l.onTouchEnded
@@ -185,20 +185,20 @@ struct EventDispatcher::Impl {
         if (it == touches.end() || it->second != touch) return;
         touches.erase(it);
         for (const auto& entry : listeners) {
-            if (entry->type_ == EventListener::Type::TouchOneByOne) {
-                std::erase(static_cast<EventListenerTouchOneByOne&>(*entry).claimedTouches, touchId);
+            if (entry->type_ == Listener::Type::Touch) {
+                std::erase(static_cast<TouchListener&>(*entry).claimedTouches, touchId);
             }
         }
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+InputDispatcher::InputDispatcher() : impl_(std::make_unique<Impl>()) {}
 
-EventDispatcher::~EventDispatcher() {
-    removeAllEventListeners();
+InputDispatcher::~InputDispatcher() {
+    removeAllListeners();
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+void InputDispatcher::addListener(RefPtr<Listener> listener, Node* node) {
     if (listener == nullptr || node == nullptr) {
         ENGINE_LOGE(kTag, "scene-graph listener needs a listener and a node");
         return;
@@ -206,7 +206,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     impl_->add(listener, node, 0);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+void InputDispatcher::addListener(RefPtr<Listener> listener, int priority) {
     if (listener == nullptr || priority == 0) {
         ENGINE_LOGE(kTag, "fixed-priority listener needs a listener and a priority other than 0");
         return;
@@ -214,19 +214,18 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     impl_->add(listener, nullptr, priority);
 }
 
-void EventDispatcher::removeEventListener(EventListener* listener) {
+void InputDispatcher::removeListener(Listener* listener) {
     if (listener == nullptr || !listener->registered_) return;
-    impl_->removeIf([listener](const EventListener& l) { return &l == listener; });
+    impl_->removeIf([listener](const Listener& l) { return &l == listener; });
 }
 
-void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+void InputDispatcher::removeListenersOf(Node* node, bool recursive) {
     if (node == nullptr) return;
     const NodeSet nodes = targetNodes(node, recursive);
-    impl_->removeIf(
-        [&nodes](const EventListener& l) { return l.node_ != nullptr && nodes.contains(l.node_); });
+    impl_->removeIf([&nodes](const Listener& l) { return l.node_ != nullptr && nodes.contains(l.node_); });
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+void InputDispatcher::pauseListenersOf(Node* node, bool recursive) {
     if (node == nullptr) return;
     const NodeSet nodes = targetNodes(node, recursive);
     for (const auto& l : impl_->listeners) {
@@ -234,7 +233,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
     }
 }
 
-void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+void InputDispatcher::resumeListenersOf(Node* node, bool recursive) {
     if (node == nullptr) return;
     const NodeSet nodes = targetNodes(node, recursive);
     for (const auto& l : impl_->listeners) {
@@ -242,11 +241,11 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
     }
 }
 
-void EventDispatcher::removeAllEventListeners() {
-    impl_->removeIf([](const EventListener&) { return true; });
+void InputDispatcher::removeAllListeners() {
+    impl_->removeIf([](const Listener&) { return true; });
 }
 
-void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& viewPoint,
+void InputDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& viewPoint,
                                     const Vec2& designPoint) {
     if (phase == TouchPhase::Began) {
         impl_->touchBegan(touchId, viewPoint, designPoint);
@@ -259,17 +258,17 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& v
     impl_->touchFollowUp(phase, std::move(touch));
 }
 
-void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
-    for (const auto& l : impl_->ordered(EventListener::Type::Keyboard)) {
+void InputDispatcher::dispatchKey(int keyCode, bool pressed) {
+    for (const auto& l : impl_->ordered(Listener::Type::Key)) {
         if (!Impl::isActive(*l)) continue;
-        auto& keyboard = static_cast<EventListenerKeyboard&>(*l);
+        auto& keyboard = static_cast<KeyListener&>(*l);
         std::function<void(int)> handler = pressed ? keyboard.onKeyPressed : keyboard.onKeyReleased;
         RefPtr<Node> keepNode(keyboard.getSceneGraphNode());
         if (handler) handler(keyCode);
     }
 }
 
-size_t EventDispatcher::getListenerCount() const {
+size_t InputDispatcher::getListenerCount() const {
     return impl_->listeners.size();
 }
 

@@ -13,9 +13,9 @@ class Node;
 // The engine's key code of the back key (Escape / Android back).
 inline constexpr int kKeyBack = 6;
 
-class EventListener : public Ref {
+class Listener : public Ref {
   public:
-    enum class Type { TouchOneByOne, Keyboard };
+    enum class Type { Touch, Key };
     Type getType() const { return type_; }
 
     // A disabled listener is asked nothing. Disabling a touch listener also drops its claims: it gets no
@@ -31,10 +31,10 @@ class EventListener : public Ref {
     bool isPaused() const { return paused_; }
 
   protected:
-    explicit EventListener(Type type) : type_(type) {}
+    explicit Listener(Type type) : type_(type) {}
 
   private:
-    friend class EventDispatcher;
+    friend class InputDispatcher;
     Type type_;
     bool enabled_ = true;
     bool registered_ = false;
@@ -47,9 +47,9 @@ class EventListener : public Ref {
 // One touch at a time: began claims it (returns true); moved, ended and cancelled then reach only
 // the listeners that claimed it. Swallowing keeps a claimed touch from listeners asked later.
 // Without an onTouchBegan the listener never claims anything.
-class EventListenerTouchOneByOne : public EventListener {
+class TouchListener : public Listener {
   public:
-    static RefPtr<EventListenerTouchOneByOne> create();
+    static RefPtr<TouchListener> create();
 
     void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
     bool isSwallowTouches() const { return swallowTouches_; }
@@ -63,19 +63,19 @@ class EventListenerTouchOneByOne : public EventListener {
     std::vector<int> claimedTouches;
 
   private:
-    EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
+    TouchListener() : Listener(Type::Touch) {}
     bool swallowTouches_ = false;
 };
 
-class EventListenerKeyboard : public EventListener {
+class KeyListener : public Listener {
   public:
-    static RefPtr<EventListenerKeyboard> create();
+    static RefPtr<KeyListener> create();
 
     std::function<void(int keyCode)> onKeyPressed;
     std::function<void(int keyCode)> onKeyReleased;
 
   private:
-    EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+    KeyListener() : Listener(Type::Key) {}
 };
 
 }  // namespace engine

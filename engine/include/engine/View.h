@@ -27,23 +27,23 @@ struct InputEvent {
 
 // Surface the game draws on. This base knows sizes and the exact-fit mapping and queues input;
 // the headless (EGL) and windowed (SDL) views add a real context.
-class GLView : public Ref {
+class View : public Ref {
   public:
     struct ContextAttrs {
         int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
     };
     // Class-wide, set before any view exists.
-    static void setGLContextAttrs(const ContextAttrs& attrs);
-    static ContextAttrs getGLContextAttrs();
+    static void setContextAttrs(const ContextAttrs& attrs);
+    static ContextAttrs getContextAttrs();
 
     // A view without a GL context: sizes, mapping and input only (used where nothing is drawn).
-    static RefPtr<GLView> createWithoutContext(const std::string& name, float widthPx, float heightPx);
+    static RefPtr<View> createWithoutContext(const std::string& name, float widthPx, float heightPx);
 
     // The platform decides what kind of view the game gets; the game only names it.
-    using ViewFactory = std::function<RefPtr<GLView>(const std::string& name)>;
+    using ViewFactory = std::function<RefPtr<View>(const std::string& name)>;
     static void setDefaultViewFactory(ViewFactory factory);
     // Through the factory; without one (or when it fails), a context-less 768x1024 view and an error line.
-    static RefPtr<GLView> createDefault(const std::string& name);
+    static RefPtr<View> createDefault(const std::string& name);
 
     const std::string& getViewName() const { return viewName_; }
 
@@ -64,7 +64,7 @@ class GLView : public Ref {
     Vec2 designToView(const Vec2& designPoint) const;
 
     // ---- context
-    virtual bool isOpenGLReady() const { return false; }
+    virtual bool hasContext() const { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
     // Moves platform events into the queue (windowed views poll SDL here).
@@ -83,7 +83,7 @@ class GLView : public Ref {
     std::deque<InputEvent> takeQueuedInput();
 
   protected:
-    explicit GLView(std::string name) : viewName_(std::move(name)) {}
+    explicit View(std::string name) : viewName_(std::move(name)) {}
 
     std::string viewName_;
     Size frameSize_;

@@ -1,4 +1,4 @@
-#include "engine/HeadlessGLView.h"
+#include "engine/HeadlessView.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kTag = "glview";
+constexpr const char* kTag = "view";
 
 bool hasWord(const char* list, const char* word) {
     if (!list) return false;
@@ -61,7 +61,7 @@ EGLDisplay surfacelessDisplay(std::string& error) {
 
 }  // namespace
 
-struct HeadlessGLView::Context {
+struct HeadlessView::Context {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     render::ContextId id = render::kNoContext;
@@ -84,25 +84,24 @@ struct HeadlessGLView::Context {
     }
 };
 
-HeadlessGLView::HeadlessGLView(const std::string& name)
-    : GLView(name), context_(std::make_unique<Context>()) {}
+HeadlessView::HeadlessView(const std::string& name) : View(name), context_(std::make_unique<Context>()) {}
 
-HeadlessGLView::~HeadlessGLView() {
+HeadlessView::~HeadlessView() {
     context_->destroy();
 }
 
-RefPtr<HeadlessGLView> HeadlessGLView::create(const std::string& name, int widthPx, int heightPx) {
+RefPtr<HeadlessView> HeadlessView::create(const std::string& name, int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0) {
         ENGINE_LOGE(kTag, "headless view \"%s\": frame size %dx%d is not positive", name.c_str(), widthPx,
                     heightPx);
         return nullptr;
     }
-    RefPtr<HeadlessGLView> view(new HeadlessGLView(name));
+    RefPtr<HeadlessView> view(new HeadlessView(name));
     if (!view->init(widthPx, heightPx)) return nullptr;
     return view;
 }
 
-bool HeadlessGLView::init(int widthPx, int heightPx) {
+bool HeadlessView::init(int widthPx, int heightPx) {
     std::string error;
     Context& c = *context_;
     c.display = surfacelessDisplay(error);
@@ -110,7 +109,7 @@ bool HeadlessGLView::init(int widthPx, int heightPx) {
         ENGINE_LOGE(kTag, "headless view \"%s\": %s", viewName_.c_str(), error.c_str());
         return false;
     }
-    const ContextAttrs attrs = getGLContextAttrs();
+    const ContextAttrs attrs = getContextAttrs();
     const EGLint configAttributes[] = {
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE,
         attrs.redBits,       EGL_GREEN_SIZE,     attrs.greenBits,  EGL_BLUE_SIZE,   attrs.blueBits,
@@ -142,7 +141,7 @@ bool HeadlessGLView::init(int widthPx, int heightPx) {
         c.destroy();
         return false;
     }
-    GLView::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
     driver_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ENGINE_LOGI(kTag, "headless view \"%s\": %dx%d, depth %d, stencil %d, %s", viewName_.c_str(), widthPx,
@@ -150,49 +149,49 @@ bool HeadlessGLView::init(int widthPx, int heightPx) {
     return true;
 }
 
-bool HeadlessGLView::isOpenGLReady() const {
+bool HeadlessView::hasContext() const {
     return context_->context != EGL_NO_CONTEXT;
 }
 
-void HeadlessGLView::makeCurrent() {
-    if (!isOpenGLReady()) return;
+void HeadlessView::makeCurrent() {
+    if (!hasContext()) return;
     context_->makeCurrent();
     context_->frame.bind();
 }
 
-void HeadlessGLView::swapBuffers() {
+void HeadlessView::swapBuffers() {
     // Nothing is shown; handing the frame to the driver keeps frames from piling up.
-    if (isOpenGLReady()) glFlush();
+    if (hasContext()) glFlush();
 }
 
-void HeadlessGLView::end() {
+void HeadlessView::end() {
     context_->destroy();
 }
 
-void HeadlessGLView::setFrameSize(float widthPx, float heightPx) {
-    if (!isOpenGLReady()) {
-        GLView::setFrameSize(widthPx, heightPx);
+void HeadlessView::setFrameSize(float widthPx, float heightPx) {
+    if (!hasContext()) {
+        View::setFrameSize(widthPx, heightPx);
         return;
     }
     const int width = static_cast<int>(widthPx);
     const int height = static_cast<int>(heightPx);
     if (width <= 0 || height <= 0) {
-        GLView::setFrameSize(widthPx, heightPx);  // logs the refusal
+        View::setFrameSize(widthPx, heightPx);  // logs the refusal
         return;
     }
     context_->makeCurrent();
     std::string error;
-    if (!context_->frame.create(width, height, getGLContextAttrs(), error)) {
+    if (!context_->frame.create(width, height, getContextAttrs(), error)) {
         ENGINE_LOGE(kTag, "headless view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width,
                     height, error.c_str());
         return;
     }
-    GLView::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
 }
 
-std::vector<uint8_t> HeadlessGLView::readPixels(int& width, int& height) {
+std::vector<uint8_t> HeadlessView::readPixels(int& width, int& height) {
     width = height = 0;
-    if (!isOpenGLReady()) return {};
+    if (!hasContext()) return {};
     makeCurrent();
     return context_->frame.read(width, height);
 }

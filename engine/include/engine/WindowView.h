@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/GLView.h"
+#include "engine/View.h"
 
 union SDL_Event;
 
@@ -15,7 +15,7 @@ namespace engine {
 class WindowInput {
   public:
     // windowWidth/windowHeight: the window's size in SDL's window coordinates.
-    void handle(const SDL_Event& event, GLView& view, int windowWidth, int windowHeight);
+    void handle(const SDL_Event& event, View& view, int windowWidth, int windowHeight);
 
   private:
     bool pressed_ = false;
@@ -23,14 +23,14 @@ class WindowInput {
 
 // A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
 // size, which each swap stretches over the window; so reading a frame back works as headless.
-class WindowGLView : public GLView {
+class WindowView : public View {
   public:
     // Null (and an error line saying why) when no window or context can be made.
-    static RefPtr<WindowGLView> create(const std::string& name, int widthPx, int heightPx,
-                                       const std::string& title);
-    ~WindowGLView() override;
+    static RefPtr<WindowView> create(const std::string& name, int widthPx, int heightPx,
+                                     const std::string& title);
+    ~WindowView() override;
 
-    bool isOpenGLReady() const override;
+    bool hasContext() const override;
     void makeCurrent() override;
     void swapBuffers() override;
     void pollEvents() override;
@@ -40,7 +40,7 @@ class WindowGLView : public GLView {
     std::vector<uint8_t> readPixels(int& width, int& height) override;
 
   private:
-    explicit WindowGLView(const std::string& name);
+    explicit WindowView(const std::string& name);
     bool init(int widthPx, int heightPx, const std::string& title);
 
     struct Window;

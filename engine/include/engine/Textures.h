@@ -9,9 +9,9 @@
 namespace engine {
 
 // Pictures by asset name, loaded once and shared by every sprite that shows them.
-class TextureCache {
+class Textures {
   public:
-    static TextureCache* getInstance();
+    static Textures* getInstance();
     // Drops every cached picture (tests start afresh); sprites keep the ones they hold.
     static void destroyInstance();
 
@@ -25,7 +25,7 @@ class TextureCache {
     size_t getTextureCount() const { return textures_.size(); }
 
   private:
-    TextureCache() = default;
+    Textures() = default;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/ActionInstant.h"
+#include "engine/InstantAction.h"
 
 #include "engine/Log.h"
 
@@ -22,15 +22,15 @@ void Hide::update(double t) {
     if (target_) target_->setVisible(false);
 }
 
-RefPtr<CallFunction> CallFunction::create(std::function<void()> function) {
+RefPtr<Call> Call::create(std::function<void()> function) {
     if (!function) {
-        ENGINE_LOGE("actions", "CallFunction: empty function");
+        ENGINE_LOGE("actions", "Call: empty function");
         return nullptr;
     }
-    return RefPtr<CallFunction>(new CallFunction(std::move(function)));
+    return RefPtr<Call>(new Call(std::move(function)));
 }
 
-void CallFunction::update(double t) {
+void Call::update(double t) {
     (void)t;
     if (target_) function_();
 }

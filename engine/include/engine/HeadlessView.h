@@ -3,20 +3,20 @@
 #include <memory>
 #include <string>
 
-#include "engine/GLView.h"
+#include "engine/View.h"
 
 namespace engine {
 
 // An offscreen view: an OpenGL ES 2.0 context on EGL's surfaceless platform (Mesa's llvmpipe where
 // there is no GPU), drawing into a framebuffer of the frame size with RGBA8 colour and the depth and
 // stencil the context attributes ask for, where the driver offers them.
-class HeadlessGLView : public GLView {
+class HeadlessView : public View {
   public:
     // Null (and an error line saying why) when no context can be made.
-    static RefPtr<HeadlessGLView> create(const std::string& name, int widthPx, int heightPx);
-    ~HeadlessGLView() override;
+    static RefPtr<HeadlessView> create(const std::string& name, int widthPx, int heightPx);
+    ~HeadlessView() override;
 
-    bool isOpenGLReady() const override;
+    bool hasContext() const override;
     void makeCurrent() override;
     void swapBuffers() override;
     // Releases the context; the view draws nothing afterwards.
@@ -29,7 +29,7 @@ class HeadlessGLView : public GLView {
     const std::string& getDriverDescription() const { return driver_; }
 
   private:
-    explicit HeadlessGLView(const std::string& name);
+    explicit HeadlessView(const std::string& name);
     bool init(int widthPx, int heightPx);
 
     struct Context;

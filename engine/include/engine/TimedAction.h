@@ -14,14 +14,14 @@ namespace engine {
 // finite, or when another argument makes no sense. "To" actions read the target's value when they
 // start and reach the given value exactly at t = 1.
 
-class MoveBy : public ActionInterval {
+class MoveBy : public TimedAction {
   public:
     static RefPtr<MoveBy> create(double duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(double t) override;
 
   protected:
-    MoveBy(double duration, const Vec2& delta) : ActionInterval(duration), delta_(delta) {}
+    MoveBy(double duration, const Vec2& delta) : TimedAction(duration), delta_(delta) {}
 
     Vec2 delta_;
     Vec2 start_;
@@ -40,7 +40,7 @@ class MoveTo : public MoveBy {
 };
 
 // Scales to a uniform scale or to separate X and Y scales.
-class ScaleTo : public ActionInterval {
+class ScaleTo : public TimedAction {
   public:
     static RefPtr<ScaleTo> create(double duration, float scale);
     static RefPtr<ScaleTo> create(double duration, float scaleX, float scaleY);
@@ -49,7 +49,7 @@ class ScaleTo : public ActionInterval {
 
   private:
     ScaleTo(double duration, float scaleX, float scaleY)
-        : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
+        : TimedAction(duration), endX_(scaleX), endY_(scaleY) {}
 
     float endX_;
     float endY_;
@@ -59,28 +59,28 @@ class ScaleTo : public ActionInterval {
 
 // Turns to an angle the short way: the turn is normalised into (-180, 180] degrees, and the
 // rotation ends on exactly the given angle.
-class RotateTo : public ActionInterval {
+class RotateTo : public TimedAction {
   public:
     static RefPtr<RotateTo> create(double duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(double t) override;
 
   private:
-    RotateTo(double duration, float degrees) : ActionInterval(duration), end_(degrees) {}
+    RotateTo(double duration, float degrees) : TimedAction(duration), end_(degrees) {}
 
     float end_;
     float start_ = 0.0f;
     float diff_ = 0.0f;
 };
 
-class RotateBy : public ActionInterval {
+class RotateBy : public TimedAction {
   public:
     static RefPtr<RotateBy> create(double duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(double t) override;
 
   private:
-    RotateBy(double duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
+    RotateBy(double duration, float degrees) : TimedAction(duration), delta_(degrees) {}
 
     float delta_;
     float start_ = 0.0f;
@@ -88,7 +88,7 @@ class RotateBy : public ActionInterval {
 
 // Moves by delta in a straight line while hopping `jumps` times, each hop `height` high:
 // y gains height * 4 * f * (1 - f) with f = fmod(t * jumps, 1). Delta (0, 0) jumps in place.
-class JumpBy : public ActionInterval {
+class JumpBy : public TimedAction {
   public:
     static RefPtr<JumpBy> create(double duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
@@ -96,7 +96,7 @@ class JumpBy : public ActionInterval {
 
   protected:
     JumpBy(double duration, const Vec2& delta, float height, int jumps)
-        : ActionInterval(duration), delta_(delta), height_(height), jumps_(jumps) {}
+        : TimedAction(duration), delta_(delta), height_(height), jumps_(jumps) {}
 
     Vec2 delta_;
     float height_;
@@ -119,7 +119,7 @@ class JumpTo : public JumpBy {
 
 // Blinks `count` times: with slice = 1 / count the node is visible while fmod(t, slice) > slice / 2.
 // Stopping (at the end or early) gives the node back the visibility it had at the start.
-class Blink : public ActionInterval {
+class Blink : public TimedAction {
   public:
     static RefPtr<Blink> create(double duration, int count);
     void startWithTarget(Node* target) override;
@@ -127,7 +127,7 @@ class Blink : public ActionInterval {
     void stop() override;
 
   private:
-    Blink(double duration, int count) : ActionInterval(duration), count_(count) {}
+    Blink(double duration, int count) : TimedAction(duration), count_(count) {}
 
     int count_;
     bool originalVisible_ = true;
@@ -135,14 +135,14 @@ class Blink : public ActionInterval {
 
 // Fades from the opacity the node has at the start to 255 (FadeIn) or 0 (FadeOut), rounding to
 // the nearest step.
-class FadeTo : public ActionInterval {
+class FadeTo : public TimedAction {
   public:
     static RefPtr<FadeTo> create(double duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(double t) override;
 
   protected:
-    FadeTo(double duration, uint8_t opacity) : ActionInterval(duration), end_(opacity) {}
+    FadeTo(double duration, uint8_t opacity) : TimedAction(duration), end_(opacity) {}
 
   private:
     uint8_t end_;
@@ -166,25 +166,25 @@ class FadeOut : public FadeTo {
 };
 
 // Does nothing for its duration.
-class Delay : public ActionInterval {
+class Delay : public TimedAction {
   public:
     static RefPtr<Delay> create(double duration);
 
   private:
-    explicit Delay(double duration) : ActionInterval(duration) {}
+    explicit Delay(double duration) : TimedAction(duration) {}
 };
 
 // Composites are driven by their own steps. Driven through update(t) instead (under an ease),
 // they only move forward: a curve that turns back holds them where they are.
-class ActionComposite : public ActionInterval {
+class ActionComposite : public TimedAction {
   protected:
-    explicit ActionComposite(double duration) : ActionInterval(duration) {}
+    explicit ActionComposite(double duration) : TimedAction(duration) {}
     // Steps forward to time t * duration; t >= 1 finishes every part.
     void seek(double t);
     // Steps `inner` by dt, starting it again each time it finishes and handing on the time it
     // overshot, until the time is used up or `completed` reaches `limit`. A zero-length inner action
     // runs once per call. Returns false when this action was stopped meanwhile.
-    bool loop(FiniteTimeAction& inner, bool& innerStarted, uint64_t& completed, uint64_t limit, double dt);
+    bool loop(BoundedAction& inner, bool& innerStarted, uint64_t& completed, uint64_t limit, double dt);
 };
 
 // Runs its parts one after another. A part starts (reading its start values) when the sequence
@@ -192,9 +192,9 @@ class ActionComposite : public ActionInterval {
 class Sequence : public ActionComposite {
   public:
     // Null when the list is empty or holds a null action.
-    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
-    static RefPtr<Sequence> create(std::initializer_list<RefPtr<FiniteTimeAction>> actions) {
-        return create(std::vector<RefPtr<FiniteTimeAction>>(actions));
+    static RefPtr<Sequence> create(std::vector<RefPtr<BoundedAction>> actions);
+    static RefPtr<Sequence> create(std::initializer_list<RefPtr<BoundedAction>> actions) {
+        return create(std::vector<RefPtr<BoundedAction>>(actions));
     }
 
     void startWithTarget(Node* target) override;
@@ -204,10 +204,10 @@ class Sequence : public ActionComposite {
     bool isDone() const override;
 
   private:
-    Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
+    Sequence(std::vector<RefPtr<BoundedAction>> actions, double duration)
         : ActionComposite(duration), actions_(std::move(actions)) {}
 
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<RefPtr<BoundedAction>> actions_;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };
@@ -217,7 +217,7 @@ class Sequence : public ActionComposite {
 // zero length runs once per step, so a step never loops without end.
 class Repeat : public ActionComposite {
   public:
-    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> inner, uint32_t count);
+    static RefPtr<Repeat> create(RefPtr<BoundedAction> inner, uint32_t count);
 
     void startWithTarget(Node* target) override;
     void step(double dt) override;
@@ -228,10 +228,10 @@ class Repeat : public ActionComposite {
     uint64_t getCompletedCount() const { return completed_; }
 
   private:
-    Repeat(RefPtr<FiniteTimeAction> inner, uint32_t count, double duration)
+    Repeat(RefPtr<BoundedAction> inner, uint32_t count, double duration)
         : ActionComposite(duration), inner_(std::move(inner)), count_(count) {}
 
-    RefPtr<FiniteTimeAction> inner_;
+    RefPtr<BoundedAction> inner_;
     uint64_t count_;
     uint64_t completed_ = 0;
     bool innerStarted_ = false;
@@ -241,7 +241,7 @@ class Repeat : public ActionComposite {
 // keeps the sequence running. Like Repeat, a zero-length inner action runs once per step.
 class RepeatForever : public ActionComposite {
   public:
-    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> inner);
+    static RefPtr<RepeatForever> create(RefPtr<BoundedAction> inner);
 
     void startWithTarget(Node* target) override;
     void step(double dt) override;
@@ -251,9 +251,9 @@ class RepeatForever : public ActionComposite {
     bool isDone() const override { return false; }
 
   private:
-    explicit RepeatForever(RefPtr<FiniteTimeAction> inner);
+    explicit RepeatForever(RefPtr<BoundedAction> inner);
 
-    RefPtr<FiniteTimeAction> inner_;
+    RefPtr<BoundedAction> inner_;
     uint64_t completed_ = 0;
     bool innerStarted_ = false;
 };

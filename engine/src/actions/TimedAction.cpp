@@ -1,4 +1,4 @@
-#include "engine/ActionInterval.h"
+#include "engine/TimedAction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ RefPtr<MoveBy> MoveBy::create(double duration, const Vec2& delta) {
 }
 
 void MoveBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     start_ = target->getPosition();
     end_ = start_ + delta_;
@@ -61,7 +61,7 @@ RefPtr<ScaleTo> ScaleTo::create(double duration, float scaleX, float scaleY) {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
@@ -84,7 +84,7 @@ RefPtr<RotateTo> RotateTo::create(double duration, float degrees) {
 }
 
 void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     start_ = target->getRotation();
     float diff = std::fmod(end_ - start_, 360.0f);
@@ -104,7 +104,7 @@ RefPtr<RotateBy> RotateBy::create(double duration, float degrees) {
 }
 
 void RotateBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (target) start_ = target->getRotation();
 }
 
@@ -125,7 +125,7 @@ RefPtr<JumpBy> JumpBy::create(double duration, const Vec2& delta, float height, 
 }
 
 void JumpBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     start_ = target->getPosition();
     end_ = start_ + delta_;
@@ -171,7 +171,7 @@ RefPtr<Blink> Blink::create(double duration, int count) {
 }
 
 void Blink::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (target) originalVisible_ = target->isVisible();
 }
 
@@ -183,7 +183,7 @@ void Blink::update(double t) {
 
 void Blink::stop() {
     if (target_) target_->setVisible(originalVisible_);
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
 // ---- FadeTo / FadeIn / FadeOut
@@ -194,7 +194,7 @@ RefPtr<FadeTo> FadeTo::create(double duration, uint8_t opacity) {
 }
 
 void FadeTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (target) start_ = target->getOpacity();
 }
 

@@ -8,9 +8,9 @@
 namespace engine {
 
 // Asset lookup and the writable directory.
-class FileUtils {
+class Files {
   public:
-    static FileUtils* getInstance();
+    static Files* getInstance();
     static void destroyInstance();
 
     void setAssetDirectory(const std::string& dir);
@@ -29,7 +29,7 @@ class FileUtils {
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
   private:
-    FileUtils();
+    Files();
     std::string assetDir_;
     std::string writableDir_;
 };

@@ -7,7 +7,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileUtilsTest : public FreshDirTest {
+class FilesTest : public FreshDirTest {
   protected:
     void SetUp() override {
         FreshDirTest::SetUp();
@@ -18,13 +18,13 @@ class FileUtilsTest : public FreshDirTest {
         // Targets that a ".." escape would reach, so a refusal is not just a missing file.
         writeFile(root_ / "x.png", "outside");
         writeFile(root_ / "b.png", "outside");
-        engine::FileUtils::getInstance()->setAssetDirectory(assets_.string());
+        engine::Files::getInstance()->setAssetDirectory(assets_.string());
     }
 
     fs::path assets_;
 };
 
-TEST_F(FileUtilsTest, ResolvesInsideAssetDirectoryOnly) {
+TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
     struct Case {
         const char* name;
         const char* expectedContent;  // nullptr: not found
@@ -40,7 +40,7 @@ TEST_F(FileUtilsTest, ResolvesInsideAssetDirectoryOnly) {
         {"a/../../b.png", nullptr, true},
         {"sub/../a.png", nullptr, true},
     };
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::Files::getInstance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errors_.clear();
@@ -64,17 +64,17 @@ TEST_F(FileUtilsTest, ResolvesInsideAssetDirectoryOnly) {
     }
 }
 
-TEST_F(FileUtilsTest, ReadsBinaryDataWhole) {
+TEST_F(FilesTest, ReadsBinaryDataWhole) {
     const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11);
     writeFile(assets_ / "raw.bin", bytes);
-    const auto data = engine::FileUtils::getInstance()->getDataFromFile("raw.bin");
+    const auto data = engine::Files::getInstance()->getDataFromFile("raw.bin");
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(std::string(data->begin(), data->end()), bytes);
 }
 
-TEST_F(FileUtilsTest, WritableDirectoryIsCreatedWithParents) {
+TEST_F(FilesTest, WritableDirectoryIsCreatedWithParents) {
     const fs::path dir = root_ / "one" / "two" / "three";
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::Files::getInstance();
     files->setWritablePath(dir.string());
     const std::string path = files->getWritablePath();
     EXPECT_EQ(path, dir.string() + "/");

@@ -1,0 +1,2 @@
+#include "engine/Node.h"
+engine::Node* dangling() { return engine::Node::create(); }

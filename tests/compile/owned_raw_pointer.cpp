@@ -1,0 +1,3 @@
+#include "engine/Node.h"
+engine::Node* kept(const engine::RefPtr<engine::Node>& owner) { return owner; }
+void adopted() { engine::Node::create()->addChild(engine::Node::create()); }
