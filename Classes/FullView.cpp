@@ -1,19 +1,25 @@
 #include "FullView.h"
 
-#include <utility>
-
 #include "GameState.h"
-#include "HandLayout.h"
-#include "MainScreen.h"
+#include "HandsViewLayout.h"
+#include "MainPlayarea.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
-#include "engine/InputDispatcher.h"
+#include "engine/Log.h"
+#include "engine/MessageBox.h"
 
 using namespace engine;
 
 namespace {
+
 Vec2 point(const glimmora::layout::Vec2& p) {
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
+
+RefPtr<RepeatForever> blinkForever() {
+    return RepeatForever::create(Sequence::create({FadeIn::create(1.0), FadeOut::create(1.0)}));
+}
+
 }  // namespace
 
 RefPtr<Scene> FullView::createScene() {
@@ -28,41 +34,272 @@ RefPtr<FullView> FullView::create() {
 
 bool FullView::init() {
     if (!Layer::init()) return false;
-    const Size win = Director::getInstance()->getWinSize();
+    ENGINE_LOGD(game::kLogTag, "Full A1");
+    buildEditor();
+    ENGINE_LOGD(game::kLogTag, "Full A2");
 
+    const Size win = Director::getInstance()->getWinSize();
     auto bg = Sprite::create(game::numbered("Game_Bg_%d.png", Background_No));
     bg->setPosition(win.width / 2, win.height / 2);
-    addChild(bg);
+    addChild(bg, 0);
+    if (isIphone5) bg->setPosition(win.width / 2, win.height / 2 + glimmora::layout::kTallBackgroundLift);
     backgroundSprite = bg;
 
-    auto hand = Sprite::create(game::numbered("MainHand_%d.png", Skin_No));
-    hand->setPosition(point(glimmora::layout::kLeftHand));
-    addChild(hand);
-    leftHandSprite = hand;
-
-    // The left hand's fingers: nail, shine over it, ring.
-    for (const glimmora::layout::FingerPlacement& f : glimmora::layout::kLeftFingers) {
-        // The shine draws above the nail.
-        for (const auto& [pattern, z] :
-             {std::pair{"BigNail_%d.png", 0}, std::pair{"Nail_Shining_%d.png", 3}}) {
-            auto nail = Sprite::create(game::numbered(pattern, Left_Nail_No));
-            nail->setAnchorPoint(Vec2(0.5f, 0.0f));
-            nail->setScale(static_cast<float>(f.nailScale));
-            nail->setRotation(static_cast<float>(f.nailRotation));
-            nail->setPosition(point(f.nail));
-            addChild(nail, z);
-        }
-        auto ring = Sprite::create("Main_Ring_1.png");
-        ring->setScale(static_cast<float>(f.ringScale));
-        ring->setPosition(point(f.ring));
-        ring->setRotation(static_cast<float>(f.ringRotation));
-        addChild(ring);
+    buildHand(true);
+    ENGINE_LOGD(game::kLogTag, "Full A2");
+    buildHand(false);
+    rightHandSprite->setVisible(false);
+    for (int f = 1; f <= 5; ++f) {
+        rightNailSprites[f]->setVisible(false);
+        rightShineSprites[f]->setVisible(false);
     }
 
+    buildDecorations();
+    buildRings();
+    buildSideButtons();
+    buildHints();
+
+    isSettingsOpen = false;
+    buildSettingsMenu();
+    Create_Panel_View();
+    Create_Alert_View();
+
+    scheduleOnce([this](float) { Open_MessageBox(); }, 1.0f, "Open_MessageBox");
+
+    if (isIphone5) {
+        // Scaling about the bottom edge's middle squeezes the whole view towards the bottom.
+        setAnchorPoint(Vec2(0.5f, 0.0f));
+        setScaleY(static_cast<float>(glimmora::layout::kTallSqueeze));
+    }
+
+    touchListener = game::listenToTouches(this);
     game::listenToKeys(this);
     return true;
 }
 
-void FullView::onKeyReleased(int keyCode) {
-    if (keyCode == kKeyBack) Director::getInstance()->replaceScene(MainScreen::createScene());
+void FullView::buildEditor() {
+    auto editor = MainPlayarea::create();
+    if (!editor) return;
+    addChild(editor, 100);
+    editor->setPosition(kParkedEditorX, kParkedEditorY);
+    editorLayer = editor;
+}
+
+// The hand, then its nails and the shines over them. The right hand is the left one mirrored; its
+// nails keep their own pictures unflipped.
+void FullView::buildHand(bool left) {
+    namespace layout = glimmora::layout;
+    const int nailShape = left ? Left_Nail_No : Right_Nail_No;
+    const auto& fingers = left ? layout::kLeftFingers : layout::kRightFingers;
+    Sprite** nails = left ? leftNailSprites : rightNailSprites;
+    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+
+    auto hand = Sprite::create(game::numbered("MainHand_%d.png", Skin_No));
+    hand->setPosition(point(left ? layout::kLeftHand : layout::kRightHand));
+    if (!left) hand->setFlippedX(true);
+    addChild(hand, 0);
+    (left ? leftHandSprite : rightHandSprite) = hand;
+
+    for (int f = 1; f <= 5; ++f) {
+        const layout::FingerPlacement& row = fingers[static_cast<size_t>(f - 1)];
+        auto nail = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
+        nail->setAnchorPoint(Vec2(0.5f, 0.0f));
+        addChild(nail, 0);
+        nail->setScale(static_cast<float>(row.nailScale));
+        nail->setRotation(static_cast<float>(row.nailRotation));
+        nail->setPosition(point(row.nail));
+        nails[f] = nail;
+    }
+    for (int f = 1; f <= 5; ++f) {
+        auto shine = Sprite::create(game::numbered("Nail_Shining_%d.png", nailShape));
+        shine->setPosition(nails[f]->getPosition());
+        shine->setScale(nails[f]->getScale());
+        shine->setAnchorPoint(Vec2(0.5f, 0.0f));
+        shine->setRotation(nails[f]->getRotation());
+        addChild(shine, 3);
+        shines[f] = shine;
+    }
+}
+
+// Ready-made overlays, bracelets and tattoos; the right hand's start transparent.
+void FullView::buildDecorations() {
+    namespace layout = glimmora::layout;
+    const auto make = [this](const char* picture, const layout::Vec2& at, int z, bool right) {
+        auto sprite = Sprite::create(picture);
+        sprite->setPosition(point(at));
+        addChild(sprite, z);
+        if (right) {
+            sprite->setFlippedX(true);
+            sprite->setOpacity(0);
+        }
+        return sprite.get();
+    };
+    leftReadyMadeSprite = make("Ready_Match_2.png", layout::kLeftReadyMade, 5, false);
+    leftReadyMadeSprite->setVisible(false);
+    rightReadyMadeSprite = make("Ready_Match_2.png", layout::kRightReadyMade, 5, true);
+    rightReadyMadeSprite->setVisible(false);
+    leftBraceletSprite = make("Main_bracelet_1.png", layout::kLeftBracelet, 5, false);
+    rightBraceletSprite = make("Main_bracelet_1.png", layout::kRightBracelet, 5, true);
+    leftTattooSprite = make("Main_Tatoos_1.png", layout::kLeftTattoo, 0, false);
+    rightTattooSprite = make("Main_Tatoos_1.png", layout::kRightTattoo, 0, true);
+}
+
+void FullView::buildRings() {
+    namespace layout = glimmora::layout;
+    for (int f = 1; f <= 5; ++f) {
+        const layout::FingerPlacement& row = layout::kLeftFingers[static_cast<size_t>(f - 1)];
+        auto ring = Sprite::create("Main_Ring_1.png");
+        ring->setTag(1);
+        addChild(ring, 0);
+        ring->setScale(static_cast<float>(row.ringScale));
+        ring->setPosition(point(row.ring));
+        ring->setRotation(static_cast<float>(row.ringRotation));
+        leftRingSprites[f] = ring;
+    }
+    selectedRingNumber = 1;
+    for (int f = 1; f <= 5; ++f) {
+        const layout::FingerPlacement& row = layout::kRightFingers[static_cast<size_t>(f - 1)];
+        auto ring = Sprite::create("Main_Ring_1.png");
+        addChild(ring, 0);
+        ring->setTag(1);
+        ring->setFlippedX(true);
+        ring->setVisible(false);
+        ring->setScale(static_cast<float>(row.ringScale));
+        ring->setPosition(point(row.ring));
+        ring->setRotation(static_cast<float>(row.ringRotation));
+        rightRingSprites[f] = ring;
+    }
+}
+
+void FullView::buildSideButtons() {
+    namespace layout = glimmora::layout;
+    const auto make = [this](const std::string& picture, const layout::Vec2& at, int z) {
+        auto sprite = Sprite::create(picture);
+        sprite->setPosition(point(at));
+        addChild(sprite, z);
+        return sprite.get();
+    };
+    handSwitchButton = make("Right_Hand_Button.png", layout::kHandSwitchButton, 150);
+    applyButton = make("Apply_To_Both_Button.png", layout::kApplyButton, 150);
+    handColourButton = make("Hand_Color_Button.png", layout::kHandColourButton, 150);
+    handColourButton->setOpacity(255);
+
+    skinColourPanel = make("Paint_Panel_1.png", layout::kSkinPanel, 150);
+    skinColourPanel->setVisible(false);
+    for (int i = 1; i <= layout::kSkinSwatches; ++i) {
+        skinSwatches[i] = make(game::numbered("Skin_Color_Button_%d.png", i), layout::skinSwatch(i), 200);
+        skinSwatches[i]->setVisible(false);
+    }
+}
+
+void FullView::buildHints() {
+    for (Sprite** hints : {nailHints, ringHints}) {
+        for (int i = 1; i <= 5; ++i) {
+            auto hint = Sprite::create(game::numbered("Nail_Hint_%d.png", i));
+            addChild(hint, 150);
+            hint->setOpacity(0);
+            hints[i] = hint;
+        }
+    }
+    placeHints(true);
+}
+
+void FullView::placeHints(bool left) {
+    namespace layout = glimmora::layout;
+    const auto& nailSpots = left ? layout::kLeftNailHints : layout::kRightNailHints;
+    const auto& ringSpots = left ? layout::kLeftRingHints : layout::kRightRingHints;
+    for (int i = 1; i <= 5; ++i) {
+        nailHints[i]->setPosition(point(nailSpots[static_cast<size_t>(i - 1)]));
+        ringHints[i]->setPosition(point(ringSpots[static_cast<size_t>(i - 1)]));
+    }
+}
+
+// ---- welcome and hints
+
+void FullView::Open_MessageBox() {
+    engine::showMessageBox("Welcome To Glimmora",
+                           "Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
+                           "of them with \"Apply To All\"!");
+    Open_Nail_Hint();
+}
+
+void FullView::Open_Nail_Hint() {
+    for (int i = 1; i <= 5; ++i) nailHints[i]->runAction(blinkForever());
+}
+
+void FullView::Close_Nail_Hint() {
+    for (int i = 1; i <= 5; ++i) nailHints[i]->setVisible(false);
+}
+
+void FullView::Open_Ring_Hint() {
+    for (int i = 1; i <= 5; ++i) {
+        ringHints[i]->setVisible(true);
+        ringHints[i]->runAction(blinkForever());
+    }
+}
+
+void FullView::Close_Ring_Hint() {
+    for (int i = 1; i <= 5; ++i) {
+        ringHints[i]->stopAllActions();
+        ringHints[i]->setOpacity(255);
+        ringHints[i]->setVisible(false);
+    }
+}
+
+// ---- shown hand
+
+void FullView::Open_Left_Hand() {
+    placeHints(true);
+    isLeftOrRightHand = true;
+    handSwitchButton->setTexture("Right_Hand_Button.png");
+    showHand(true);
+}
+
+void FullView::Open_Right_Hand() {
+    placeHints(false);
+    isLeftOrRightHand = false;
+    handSwitchButton->setTexture("Left_Hand_Button.png");
+    showHand(false);
+}
+
+// Overlays, bracelets and tattoos switch by opacity; hands, nails, shines and rings by visibility.
+// A hand with a ready-made design keeps its nails hidden under the overlay.
+void FullView::showHand(bool left) {
+    const uint8_t leftOpacity = left ? 255 : 0;
+    const uint8_t rightOpacity = left ? 0 : 255;
+    for (Sprite* s : {leftReadyMadeSprite, leftBraceletSprite, leftTattooSprite}) s->setOpacity(leftOpacity);
+    for (Sprite* s : {rightReadyMadeSprite, rightBraceletSprite, rightTattooSprite}) s->setOpacity(rightOpacity);
+
+    Sprite* shownHand = left ? leftHandSprite : rightHandSprite;
+    Sprite* hiddenHand = left ? rightHandSprite : leftHandSprite;
+    Sprite** shownNails = left ? leftNailSprites : rightNailSprites;
+    Sprite** shownShines = left ? leftShineSprites : rightShineSprites;
+    Sprite** shownRings = left ? leftRingSprites : rightRingSprites;
+    Sprite** hiddenNails = left ? rightNailSprites : leftNailSprites;
+    Sprite** hiddenShines = left ? rightShineSprites : leftShineSprites;
+    Sprite** hiddenRings = left ? rightRingSprites : leftRingSprites;
+    const bool covered = (left ? leftReadyMadeSprite : rightReadyMadeSprite)->isVisible();
+
+    hiddenHand->setVisible(false);
+    for (int f = 1; f <= 5; ++f) {
+        hiddenNails[f]->setVisible(false);
+        hiddenShines[f]->setVisible(false);
+        hiddenRings[f]->setVisible(false);
+    }
+    shownHand->setVisible(true);
+    for (int f = 1; f <= 5; ++f) {
+        if (!covered) {
+            shownNails[f]->setVisible(true);
+            shownShines[f]->setVisible(true);
+        }
+        shownRings[f]->setVisible(true);
+    }
+}
+
+void FullView::setTouchOn() {
+    touchListener->setEnabled(true);
+}
+
+void FullView::setTouchOff() {
+    touchListener->setEnabled(false);
 }

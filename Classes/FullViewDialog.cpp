@@ -1,0 +1,219 @@
+// The confirmation dialog of the four choices that overwrite designs, and what yes does for each.
+#include "FullView.h"
+#include "GameState.h"
+#include "MainPlayarea.h"
+#include "mHelper.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kYesTag = 121212;
+constexpr int kNoTag = 121213;
+
+const char* messageOf(int kind) {
+    switch (kind) {
+        case 1:
+            return "Are you sure you want to \n choose another kind of nail? \n All change will be lost.";
+        case 2:
+            return "If you want to design your own nails, \n these nail stickers will be lost.";
+        case 3:
+            return "Are you sure to apply these \n designs to both hands ?";
+        case 4:
+            return "Are you sure to apply these \n designs to all nails ?";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+std::vector<Menu*> FullView::dialogMenus() const {
+    return {dialogBackgroundMenu, dialogPopupMenu, dialogYesMenu, dialogNoMenu};
+}
+
+void FullView::Create_Alert_View() {
+    const auto make = [this](const char* picture, Vec2 at, int tag, ImageMenuItem*& item, Menu*& menu) {
+        auto button = ImageMenuItem::create(picture, picture, [this](MenuItem* s) { Alert_View_Touch_Method(s); });
+        if (tag != 0) button->setTag(tag);
+        auto holder = Menu::create({button});
+        holder->setPosition(at);
+        addChild(holder, 220);
+        item = button;
+        menu = holder;
+    };
+    make("Alert_Bg.png", Vec2(384, 512), 0, dialogBackgroundItem, dialogBackgroundMenu);
+    make("Alert_Popup.png", Vec2(384, 512), 0, dialogPopupItem, dialogPopupMenu);
+    make("Alert_Yes.png", Vec2(229, 392), kYesTag, dialogYesItem, dialogYesMenu);
+    make("Alert_No.png", Vec2(539, 392), kNoTag, dialogNoItem, dialogNoMenu);
+
+    auto label = Label::create(messageOf(1), "font64.ttf", 40, Size(), TextHAlignment::Left, TextVAlignment::Top);
+    label->setColor(Rgb{0, 0, 0});
+    label->setPosition(384, 527);
+    addChild(label, 220);
+    dialogLabel = label;
+    setDialogShown(false);
+}
+
+void FullView::setDialogShown(bool shown) {
+    for (Menu* menu : dialogMenus()) {
+        menu->setVisible(shown);
+        menu->setEnabled(shown);
+    }
+    dialogLabel->setVisible(shown);
+}
+
+void FullView::Open_Alert_View(int kind, int value) {
+    game::playEffect("6_bottom_icon_click.mp3");
+    dialogKind = kind;
+    dialogValue = value;
+    setDialogShown(true);
+    if ((random32() & 3u) == 0) mHelper::showFullScreenAd();
+    if (const char* message = messageOf(kind)) {
+        dialogLabel->setString(message);
+        // Kind 2's sizes stay for the kinds opened after it.
+        if (kind == 2) {
+            dialogLabel->setBitmapFontSize(37);
+            dialogLabel->setSystemFontSize(40);
+        }
+    }
+}
+
+void FullView::Alert_View_Touch_Method(MenuItem* sender) {
+    const int tag = sender->getTag();
+    if (tag == kNoTag) {
+        game::playEffect("13_popup_close.mp3");
+        setDialogShown(false);
+        return;
+    }
+    if (tag != kYesTag) return;
+    game::playEffect("13_popup_close.mp3");
+    setDialogShown(false);
+    switch (dialogKind) {
+        case 1:
+            Change_Nail_Type(dialogValue);
+            if (isLeftOrRightHand)
+                editorLayer->RemoveDataLeftHand();
+            else
+                editorLayer->RemoveDataRightHand();
+            break;
+        case 2:
+            giveUpReadyMade(dialogValue);
+            break;
+        case 3:
+            applyToBothHands();
+            break;
+        case 4:
+            applyToAllNails();
+            break;
+        default:
+            break;
+    }
+}
+
+void FullView::giveUpReadyMade(int finger) {
+    const bool left = isLeftOrRightHand;
+    Close_Nail_Hint();
+    (left ? leftReadyMadeSprite : rightReadyMadeSprite)->setVisible(false);
+    for (int f = 1; f <= 5; ++f) {
+        (left ? leftNailSprites : rightNailSprites)[f]->setVisible(true);
+        (left ? leftShineSprites : rightShineSprites)[f]->setVisible(true);
+    }
+    LastFinger = finger;
+    isLeftOrRightHand = left;
+    openEditor();
+    showEditorButtons(left);
+}
+
+void FullView::applyToBothHands() {
+    const bool fromLeft = isLeftOrRightHand;
+    const int from = game::handIndex(fromLeft);
+    const int to = 1 - from;
+    auto* store = SettingsStore::getInstance();
+    handColourButton->setVisible(true);
+
+    Sprite* srcBracelet = fromLeft ? leftBraceletSprite : rightBraceletSprite;
+    Sprite* srcTattoo = fromLeft ? leftTattooSprite : rightTattooSprite;
+    (fromLeft ? rightBraceletSprite : leftBraceletSprite)->setTexture(RefPtr<Texture>(srcBracelet->getTexture()));
+    (fromLeft ? rightTattooSprite : leftTattooSprite)->setTexture(RefPtr<Texture>(srcTattoo->getTexture()));
+    if (fromLeft) {
+        Right_Nail_No = Left_Nail_No;
+        isAnyRightNailEdited = isAnyLeftNailEdited;
+    } else {
+        Left_Nail_No = Right_Nail_No;
+        isAnyLeftNailEdited = isAnyRightNailEdited;
+    }
+    const int shape = fromLeft ? Left_Nail_No : Right_Nail_No;
+    Sprite** srcNails = fromLeft ? leftNailSprites : rightNailSprites;
+    Sprite** srcShines = fromLeft ? leftShineSprites : rightShineSprites;
+    Sprite** srcRings = fromLeft ? leftRingSprites : rightRingSprites;
+    Sprite** dstNails = fromLeft ? rightNailSprites : leftNailSprites;
+    Sprite** dstShines = fromLeft ? rightShineSprites : leftShineSprites;
+    Sprite** dstRings = fromLeft ? rightRingSprites : leftRingSprites;
+    Sprite* srcOverlay = fromLeft ? leftReadyMadeSprite : rightReadyMadeSprite;
+    Sprite* dstOverlay = fromLeft ? rightReadyMadeSprite : leftReadyMadeSprite;
+
+    for (int f = 1; f <= 5; ++f) {
+        dstRings[f]->setTag(srcRings[f]->getTag());
+        dstRings[f]->setTexture(RefPtr<Texture>(srcRings[f]->getTexture()));
+        const bool created = store->getBoolForKey(game::nailCreateKey(from, f), false);
+        store->setBoolForKey(game::nailCreateKey(to, f), created);
+        store->flush();
+        editorLayer->ApplyToBoth();
+
+        // The source nail mirrored; a captured design is upside down as well.
+        auto nail = Sprite::createWithTexture(RefPtr<Texture>(srcNails[f]->getTexture()));
+        if (!nail) nail = Sprite::create();
+        nail->setFlippedX(true);
+        if (created) nail->setFlippedY(true);
+        dstNails[f] = replaceNail(dstNails[f], nail);
+        dstShines[f] = replaceShine(dstShines[f], dstNails[f], shape);
+        if (auto* gems = dynamic_cast<Sprite*>(srcShines[f]->getChildByTag(1))) {
+            auto copy = Sprite::createWithTexture(RefPtr<Texture>(gems->getTexture()));
+            if (copy) {
+                copy->setPosition(dstShines[f]->getContentSize().width / 2, 100);
+                copy->setTag(1);
+                copy->setFlippedY(true);
+                dstShines[f]->addChild(copy);
+            }
+        }
+        if (fromLeft)
+            Open_Right_Hand();
+        else
+            Open_Left_Hand();
+
+        if (srcOverlay->isVisible()) {
+            dstOverlay->setTexture(RefPtr<Texture>(srcOverlay->getTexture()));
+            for (int g = 1; g <= 5; ++g) {
+                dstNails[g]->setVisible(false);
+                dstShines[g]->setVisible(false);
+            }
+            dstOverlay->setOpacity(255);
+            srcOverlay->setOpacity(0);
+            dstOverlay->setVisible(true);
+        } else {
+            dstOverlay->setVisible(false);
+            dstOverlay->setOpacity(0);
+        }
+    }
+}
+
+void FullView::applyToAllNails() {
+    const bool left = isLeftOrRightHand;
+    const int hand = game::handIndex(left);
+    auto* store = SettingsStore::getInstance();
+    handColourButton->setVisible(true);
+    closeEditor();
+    const RefPtr<Texture> design = editorLayer->Take_Photo_Nail();
+    const RefPtr<Texture> gems = editorLayer->Take_Photo_Diamond();
+    for (int f = 1; f <= 5; ++f) paintNail(left, f, design, gems);
+    for (int f = 1; f <= 5; ++f) {
+        store->setBoolForKey(game::nailCreateKey(hand, f), true);
+        store->flush();
+    }
+    editorLayer->Take_Photo_Color();
+    editorLayer->ApplyToAll();
+    closeEditor();
+}

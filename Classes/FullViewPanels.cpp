@@ -1,0 +1,269 @@
+// The hands view's category bar, its six thumbnail strips and what each thumbnail changes.
+#include "EditorLayout.h"
+#include "FullView.h"
+#include "GameState.h"
+#include "MainPlayarea.h"
+#include "MenuPanel.h"
+#include "engine/Actions.h"
+
+using namespace engine;
+
+namespace {
+
+namespace layout = glimmora::layout;
+
+Vec2 point(const layout::Vec2& p) {
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+using Callback = void (FullView::*)(MenuItem*);
+
+struct StripRecipe {
+    ImageMenuItem** items;
+    MenuPanel** strip;
+    int count;
+    std::string (*picture)(int i);
+    int tagBase;
+    Vec2 position;
+    float startX, startY, gapX;
+    Callback callback;
+};
+
+std::string bgThumb(int i) {
+    return game::numbered("thumb_bg_%d.png", i);
+}
+std::string nailThumb(int i) {
+    return game::numbered("Thumb_BigNail_%d.png", i);
+}
+std::string ringThumb(int i) {
+    return i == 1 ? "No_Image_Button.png" : game::numbered("thumb_ring_%d.png", i);
+}
+std::string braceletThumb(int i) {
+    return i == 1 ? "No_Image_Button.png" : game::numbered("thumb_bracelet_%d.png", i);
+}
+std::string tattooThumb(int i) {
+    return i == 1 ? "No_Image_Button.png" : game::numbered("thumb_tatoos_%d.png", i);
+}
+std::string readyThumb(int i) {
+    return i == 1 ? "No_Image_Button.png" : game::numbered("thumb_ready_Pattern_%d.png", i);
+}
+
+}  // namespace
+
+std::vector<MenuPanel*> FullView::thumbnailStrips() const {
+    return {backgroundStrip, nailShapeStrip, ringStrip, braceletStrip, tattooStrip, readyDesignStrip};
+}
+
+void FullView::Create_Panel_View() {
+    auto sub = Sprite::create("SubPanel.png");
+    sub->setPosition(point(layout::kSubPanelDown));
+    addChild(sub, 10);
+    subPanel = sub;
+
+    auto bar = Sprite::create("MainPanel.png");
+    bar->setPosition(point(layout::kMainBar));
+    addChild(bar, 12);
+    mainBar = bar;
+
+    auto frame = Sprite::create("share_Panel.png");
+    frame->setPosition(point(layout::kMainBar));
+    frame->setVisible(false);
+    addChild(frame, 12);
+    shareFrame = frame;
+
+    std::vector<RefPtr<MenuItem>> buttons;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string picture = game::numbered("Game2_MainButton_%d.png", i);
+        auto button = ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
+        button->setTag(1000 + i);
+        categoryButtons[i] = button;
+        buttons.push_back(button);
+    }
+    auto categories = MenuPanel::createWithArray(buttons);
+    addChild(categories, 12);
+    categories->setPosition(point(layout::kMainMenu));
+    categories->alignItemsHorizontally(15);
+    categoryMenu = categories;
+
+    const Vec2 strip = point(layout::kStrip);
+    const StripRecipe recipes[] = {
+        {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, Vec2(455, 282), -360, -40, 20,
+         &FullView::touchMethod_BgButton},
+        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, strip, -180, -40, 30, &FullView::touchMethod_NailButton},
+        {ringThumbs, &ringStrip, 14, ringThumb, 4000, strip, -260, -40, 20, &FullView::touchMethod_RingButton},
+        {braceletThumbs, &braceletStrip, 14, braceletThumb, 5000, strip, -260, -40, 20,
+         &FullView::touchMethod_BreceletButton},
+        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, strip, -260, -40, 20, &FullView::touchMethod_TattooButton},
+        {readyDesignThumbs, &readyDesignStrip, 14, readyThumb, 7000, strip, -260, -40, 20,
+         &FullView::touchMethod_PatternButton},
+    };
+    for (const StripRecipe& recipe : recipes) {
+        std::vector<RefPtr<MenuItem>> items;
+        for (int i = 1; i <= recipe.count; ++i) {
+            const std::string picture = recipe.picture(i);
+            const Callback callback = recipe.callback;
+            auto item = ImageMenuItem::create(picture, picture, [this, callback](MenuItem* s) { (this->*callback)(s); });
+            item->setTag(recipe.tagBase + i);
+            recipe.items[i] = item;
+            items.push_back(item);
+        }
+        auto panel = MenuPanel::createWithArray(items);
+        addChild(panel, 10);
+        panel->setPosition(recipe.position);
+        MenuPanel::SetMyPos(items, recipe.startX, recipe.startY, recipe.gapX);
+        panel->setVisible(false);
+        panel->setEnabled(false);
+        *recipe.strip = panel;
+    }
+}
+
+void FullView::closeSkinPanel() {
+    if (handColourButton->getOpacity() != 254) return;
+    handColourButton->setOpacity(255);
+    setSkinPanelShown(false);
+}
+
+void FullView::touchMethod_MainButton(MenuItem* sender) {
+    if (isEditorOpen()) return;
+    if (subPanel->getNumberOfRunningActions() > 0) return;
+    closeSkinPanel();
+    game::runButtonPulse(sender);
+    for (int i = 1; i <= 6; ++i) categoryButtons[i]->setNormalImage(game::numbered("Game2_MainButton_%d.png", i));
+    for (MenuPanel* strip : thumbnailStrips()) {
+        strip->setEnabled(false);
+        strip->stopAllActions();
+        strip->setVisible(false);
+    }
+    subPanel->runAction(MoveTo::create(0.2, point(layout::kSubPanelDown)));
+    Close_Ring_Hint();
+
+    const int tag = sender->getTag();
+    if (tag == openCategoryTag) {
+        game::playEffect("9_close.mp3");
+        openCategoryTag = 0;
+        return;
+    }
+    static_cast<ImageMenuItem*>(sender)->setNormalImage(game::numbered("Game2_MainButton_select%d.png", tag - 1000));
+    game::playEffect("1_menu_item_click.mp3");
+    if (tag >= 1001 && tag <= 1006) {
+        MenuPanel* strip = thumbnailStrips()[static_cast<size_t>(tag - 1001)];
+        strip->setEnabled(true);
+        strip->runAction(Sequence::create({Delay::create(0.4), Show::create()}));
+    }
+    subPanel->runAction(Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
+    openCategoryTag = tag;
+}
+
+void FullView::touchMethod_BgButton(MenuItem* sender) {
+    // Sounds even while a nail is open.
+    game::playEffect("10_tool_select.mp3");
+    if (isEditorOpen()) return;
+    game::runButtonPulse(sender);
+    const int n = sender->getTag() - 2000;
+    backgroundSprite->setTexture(game::numbered("Game_Bg_%d.png", n));
+    Background_No = n;
+}
+
+void FullView::touchMethod_NailButton(MenuItem* sender) {
+    if (isEditorOpen()) return;
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    const int n = sender->getTag() - 3000;
+    if (isLeftOrRightHand ? isAnyLeftNailEdited : isAnyRightNailEdited) {
+        Open_Alert_View(1, n);
+        return;
+    }
+    Change_Nail_Type(n);
+    if (isLeftOrRightHand)
+        editorLayer->RemoveDataLeftHand();
+    else
+        editorLayer->RemoveDataRightHand();
+}
+
+void FullView::touchMethod_RingButton(MenuItem* sender) {
+    if (isEditorOpen()) return;
+    Open_Ring_Hint();
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    selectedRingNumber = sender->getTag() - 4000;
+}
+
+void FullView::touchMethod_BreceletButton(MenuItem* sender) {
+    if (isEditorOpen()) return;
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    const int n = sender->getTag() - 5000;
+    (isLeftOrRightHand ? leftBraceletSprite : rightBraceletSprite)
+        ->setTexture(game::numbered("Main_bracelet_%d.png", n));
+}
+
+void FullView::touchMethod_TattooButton(MenuItem* sender) {
+    if (isEditorOpen()) return;
+    game::runButtonPulse(sender);
+    game::playEffect("10_tool_select.mp3");
+    const int n = sender->getTag() - 6000;
+    (isLeftOrRightHand ? leftTattooSprite : rightTattooSprite)->setTexture(game::numbered("Main_Tatoos_%d.png", n));
+}
+
+void FullView::touchMethod_PatternButton(MenuItem* sender) {
+    if (isEditorOpen()) return;
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    const int n = sender->getTag() - 7000;
+    const bool left = isLeftOrRightHand;
+    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
+    Sprite** nails = left ? leftNailSprites : rightNailSprites;
+    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    const bool covered = n >= 2;
+    if (!covered) overlay->setVisible(false);
+    for (int f = 1; f <= 5; ++f) {
+        nails[f]->setVisible(!covered);
+        shines[f]->setVisible(!covered);
+    }
+    if (covered) {
+        overlay->setOpacity(255);
+        overlay->setVisible(true);
+        overlay->setTexture(game::numbered("Ready_Match_%d.png", n));
+    }
+}
+
+void FullView::Change_Nail_Type(int shape) {
+    const bool left = isLeftOrRightHand;
+    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
+    overlay->setOpacity(0);
+    overlay->setVisible(false);
+    Sprite** nails = left ? leftNailSprites : rightNailSprites;
+    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    for (int f = 1; f <= 5; ++f) {
+        (left ? Left_Nail_No : Right_Nail_No) = shape;
+        nails[f] = replaceNail(nails[f], Sprite::create(game::numbered("BigNail_%d.png", shape)));
+        shines[f] = replaceShine(shines[f], nails[f], shape);
+        (left ? isAnyLeftNailEdited : isAnyRightNailEdited) = false;
+    }
+}
+
+// The new nail takes the old one's rotation, position and scale, anchored on its root edge.
+Sprite* FullView::replaceNail(Sprite* old, RefPtr<Sprite> nail) {
+    const float rotation = old->getRotation();
+    const Vec2 position = old->getPosition();
+    const float scaleX = old->getScaleX(), scaleY = old->getScaleY();
+    removeChild(old, true);
+    nail->setRotation(rotation);
+    nail->setPosition(position);
+    nail->setScale(scaleX, scaleY);
+    nail->setAnchorPoint(Vec2(0.5f, 0.0f));
+    addChild(nail, 0);
+    return nail;
+}
+
+// A fresh shine of the shape over the nail; the old one goes with its gems.
+Sprite* FullView::replaceShine(Sprite* old, const Sprite* nail, int shape) {
+    removeChild(old, true);
+    auto shine = Sprite::create(game::numbered("Nail_Shining_%d.png", shape));
+    shine->setPosition(nail->getPosition());
+    shine->setScale(nail->getScaleX(), nail->getScaleY());
+    shine->setAnchorPoint(Vec2(0.5f, 0.0f));
+    shine->setRotation(nail->getRotation());
+    addChild(shine, 3);
+    return shine;
+}

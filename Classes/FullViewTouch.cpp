@@ -1,0 +1,224 @@
+// The hands view's touches and back key: buttons, the skin colours, rings, opening a nail in the
+// editor and putting the edited design back on the hand.
+#include "FullView.h"
+#include "GameState.h"
+#include "MainPlayarea.h"
+#include "MainScreen.h"
+#include "MenuPanel.h"
+#include "engine/Director.h"
+#include "engine/SettingsStore.h"
+#include "engine/SoundEngine.h"
+
+using namespace engine;
+
+namespace {
+
+bool contains(const Node* node, const Vec2& p) {
+    return node && node->getBoundingBox().containsPoint(p);
+}
+
+bool idle(const Node* node) {
+    return node->getNumberOfRunningActions() == 0;
+}
+
+// Where the editor goes when a nail is closed.
+constexpr float kClosedEditorX = 97987;
+constexpr float kClosedEditorY = 897987;
+
+}  // namespace
+
+bool FullView::isEditorOpen() const {
+    return editorLayer && editorLayer->getPositionX() == 0.0f;
+}
+
+void FullView::closeEditor() {
+    if (editorLayer) editorLayer->setPosition(kClosedEditorX, kClosedEditorY);
+}
+
+void FullView::showHandsViewButtons(bool leftHand) {
+    applyButton->setTexture("Apply_To_Both_Button.png");
+    handSwitchButton->setTexture(leftHand ? "Right_Hand_Button.png" : "Left_Hand_Button.png");
+}
+
+void FullView::showEditorButtons(bool leftHand) {
+    handSwitchButton->setTexture(leftHand ? "Left_Hand_Button.png" : "Right_Hand_Button.png");
+    applyButton->setTexture("Apply_To_All_Button.png");
+}
+
+void FullView::setSkinPanelShown(bool shown) {
+    skinColourPanel->setVisible(shown);
+    for (int i = 1; i <= 7; ++i) skinSwatches[i]->setVisible(shown);
+}
+
+bool FullView::onTouchBegan(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+
+    if (contains(handSwitchButton, touchPoint) && idle(handSwitchButton)) {
+        game::runButtonPulse(handSwitchButton);
+        if (!isEditorOpen()) {
+            if (isLeftOrRightHand) {
+                game::playEffect("3_swipe_right.mp3");
+                Open_Right_Hand();
+            } else {
+                game::playEffect("4_swipe_left.mp3");
+                Open_Left_Hand();
+            }
+        } else {
+            game::playEffect("5_arrow.mp3");
+            zoomOut();
+        }
+        return false;
+    }
+
+    if (contains(applyButton, touchPoint) && idle(applyButton)) {
+        game::runButtonPulse(applyButton);
+        game::playEffect("5_arrow.mp3");
+        if (!isEditorOpen()) {
+            Open_Alert_View(3, 4);
+        } else {
+            showHandsViewButtons(isLeftOrRightHand);
+            Open_Alert_View(4, 4);
+        }
+        return false;
+    }
+
+    if (handColourButton->isVisible()) {
+        if (contains(handColourButton, touchPoint) && idle(handColourButton)) {
+            game::playEffect("10_tool_select.mp3");
+            game::runButtonPulse(handColourButton);
+            // The button's opacity is the panel's open flag.
+            if (handColourButton->getOpacity() == 255) {
+                handColourButton->setOpacity(254);
+                setSkinPanelShown(true);
+            } else if (handColourButton->getOpacity() == 254) {
+                handColourButton->setOpacity(255);
+                setSkinPanelShown(false);
+            }
+            return false;
+        }
+        for (int i = 1; i <= 7; ++i) {
+            if (!contains(skinSwatches[i], touchPoint) || !skinSwatches[i]->isVisible()) continue;
+            game::playEffect("10_tool_select.mp3");
+            game::runButtonPulse(skinSwatches[i]);
+            Skin_No = i;
+            const std::string hand = game::numbered("MainHand_%d.png", Skin_No);
+            leftHandSprite->setTexture(hand);
+            rightHandSprite->setTexture(hand);
+            return false;
+        }
+    }
+
+    if (isEditorOpen()) return false;
+
+    if (ringStrip && ringStrip->isVisible()) {
+        for (int f = 1; f <= 5; ++f) {
+            for (Sprite* ring : {leftRingSprites[f], rightRingSprites[f]}) {
+                if (!contains(ring, touchPoint) || !ring->isVisible()) continue;
+                placeRing(ring);
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+void FullView::placeRing(Sprite* ring) {
+    Close_Ring_Hint();
+    for (int i = 1; i <= 5; ++i) ringHints[i]->setPositionY(45645644.0f);
+    if (ring->getTag() != selectedRingNumber) {
+        ring->setTag(selectedRingNumber);
+        game::playEffect("2_1_menu_toggle_click_close.mp3");
+    }
+    ring->setTexture(game::numbered("Main_Ring_%d.png", selectedRingNumber));
+}
+
+void FullView::onTouchMoved(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+}
+
+// The nail scan: every nail under the finger opens in turn, so the highest finger stays open.
+void FullView::onTouchEnded(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+    if (isEditorOpen()) return;
+    const bool left = isLeftOrRightHand;
+    Sprite** nails = left ? leftNailSprites : rightNailSprites;
+    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
+    auto* store = SettingsStore::getInstance();
+    for (int f = 1; f <= 5; ++f) {
+        if (!contains(nails[f], touchPoint)) continue;
+        if (!left) Close_Nail_Hint();
+        if (handColourButton->getOpacity() == 254) {
+            handColourButton->setOpacity(255);
+            setSkinPanelShown(false);
+        }
+        game::playEffect("2_1_menu_toggle_click_close.mp3");
+        if (overlay->isVisible()) {
+            Open_Alert_View(2, f);
+            return;
+        }
+        Close_Nail_Hint();
+        Close_Ring_Hint();
+        handColourButton->setVisible(false);
+        LastFinger = f;
+        isLeftOrRightHand = left;
+        openEditor();
+        showEditorButtons(left);
+        store->setBoolForKey(game::nailEditedKey(game::handIndex(left), f), false);
+        store->flush();
+    }
+}
+
+void FullView::openEditor() {
+    if (!editorLayer) return;
+    editorLayer->setPosition(0, 0);
+    editorLayer->resetAll();
+    editorLayer->change_Nail();
+}
+
+// Puts the captured design on nail f of the hand, in place of the sprite there, and the gems on its
+// shine. Both pictures are upside down, as captures are.
+void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, const RefPtr<Texture>& gems) {
+    Sprite** nails = leftHand ? leftNailSprites : rightNailSprites;
+    Sprite* shine = (leftHand ? leftShineSprites : rightShineSprites)[f];
+    auto nail = design ? Sprite::createWithTexture(design) : Sprite::create();
+    nail->setFlippedY(true);
+    nails[f] = replaceNail(nails[f], nail);
+
+    if (Node* previous = shine->getChildByTag(1)) shine->removeChild(previous, true);
+    auto gemSprite = gems ? Sprite::createWithTexture(gems) : Sprite::create();
+    gemSprite->setPosition(shine->getContentSize().width / 2, 100);
+    gemSprite->setTag(1);
+    gemSprite->setFlippedY(true);
+    shine->addChild(gemSprite);
+}
+
+void FullView::zoomOut() {
+    const bool left = isLeftOrRightHand;
+    const int f = LastFinger;
+    handColourButton->setVisible(true);
+    showHandsViewButtons(left);
+    auto* store = SettingsStore::getInstance();
+    const int hand = game::handIndex(left);
+    if (f < 1 || f > 5 || !store->getBoolForKey(game::nailEditedKey(hand, f), false)) {
+        closeEditor();
+        return;
+    }
+    const RefPtr<Texture> design = editorLayer->Take_Photo_Nail();
+    const RefPtr<Texture> gems = editorLayer->Take_Photo_Diamond();
+    paintNail(left, f, design, gems);
+    store->setBoolForKey(game::nailCreateKey(hand, f), true);
+    store->flush();
+    editorLayer->Take_Photo_Color();
+    closeEditor();
+}
+
+void FullView::onKeyReleased(int keyCode) {
+    if (keyCode != kKeyBack) return;
+    if (isEditorOpen()) {
+        game::playEffect("tap.mp3");
+        zoomOut();
+        return;
+    }
+    SoundEngine::getInstance()->stopAllEffects();
+    Director::getInstance()->replaceScene(MainScreen::createScene());
+}

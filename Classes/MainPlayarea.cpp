@@ -1,0 +1,182 @@
+#include "MainPlayarea.h"
+
+#include "EditorLayout.h"
+#include "GameState.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+Vec2 point(const glimmora::layout::Vec2& p) {
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+}  // namespace
+
+void DesignRecord::clearLists() {
+    printNames.clear();
+    printPositions.clear();
+    printColours.clear();
+    clipartNames.clear();
+    clipartPositions.clear();
+    clipartRotations.clear();
+    clipartScales.clear();
+}
+
+RefPtr<Scene> MainPlayarea::createScene() {
+    return game::sceneWith<MainPlayarea>();
+}
+
+RefPtr<MainPlayarea> MainPlayarea::create() {
+    RefPtr<MainPlayarea> layer(new MainPlayarea());
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+MainPlayarea::~MainPlayarea() {
+    releaseMask();
+    for (auto& hand : records) {
+        for (DesignRecord& r : hand) r.clearLists();
+    }
+}
+
+bool MainPlayarea::init() {
+    namespace layout = glimmora::layout;
+    if (!Layer::init()) return false;
+
+    brushScale = 1.0f;
+    nextPrintTag = kFirstPrintTag;
+    nextClipartTag = kFirstClipartTag;
+    draggedClipartTag = 0;
+    clipartMaxScale = 4.0f;
+    clipartMinScale = 0.3f;
+    for (int hand : {0, 1}) {
+        for (int f = 1; f <= 5; ++f) records[hand][f].patternNumber = 1;
+    }
+
+    const Size win = Director::getInstance()->getWinSize();
+    auto canvas = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (canvas) {
+        canvas->setPosition(win.width / 2, win.height / 2);
+        addChild(canvas, 3);
+        paintCanvas = canvas;
+    }
+
+    change_Nail();
+
+    auto glitter = ParticleSystem::create("paint.plist");
+    if (glitter) {
+        glitter->setPosition(23424, 234234240);
+        addChild(glitter, 6);
+        glitterParticles = glitter;
+    }
+
+    for (int i = 1; i <= 14; ++i) {
+        const layout::Rgb8& c = layout::kPrintColours[static_cast<size_t>(i)];
+        printColours[i] = Rgb{static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)};
+    }
+
+    Create_Panel_View();
+    buildBrushPanel();
+    buildClipartPanel();
+
+    auto touches = TouchListener::create();
+    touches->setSwallowTouches(false);
+    touches->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    touches->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    touches->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    touches->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
+    touchListener = touches;
+    getDispatcher()->addListener(touches, this);
+
+    game::listenToKeys(this);
+    return true;
+}
+
+// The brush panel and the six brush sizes, parked off the left edge until a polish is chosen.
+void MainPlayarea::buildBrushPanel() {
+    namespace layout = glimmora::layout;
+    auto panel = Sprite::create("Paint_Panel_1.png");
+    panel->setPosition(point(layout::kBrushPanel));
+    addChild(panel, 12);
+    brushPanel = panel;
+
+    std::vector<RefPtr<MenuItem>> items;
+    for (int i = 1; i <= 6; ++i) {
+        auto item = ImageMenuItem::create("Paint_Panel_Thumb.png", "Paint_Panel_Thumb.png",
+                                          [this](MenuItem* sender) { touchMethod_PaintButtonMenu(sender); });
+        item->setTag(256 + i);
+        auto size = Sprite::create("Paint_Panel_Thumb.png");
+        const Size box = item->getContentSize();
+        size->setPosition(box.width / 2, box.height / 2);
+        size->setColor(Rgb{0, 0, 0});
+        size->setScale(kBrushScales[i]);
+        item->addChild(size);
+        brushSizeItems[i] = item;
+        items.push_back(item);
+    }
+    auto menu = Menu::createWithArray(items);
+    addChild(menu, 12);
+    menu->setPosition(point(layout::kBrushSizeMenu));
+    menu->alignItemsVertically(14);
+    brushSizeMenu = menu;
+
+    const Vec2 parked(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
+    brushPanel->setPosition(parked);
+    brushSizeMenu->setPosition(parked);
+}
+
+// The clipart column: six buttons that turn, grow, shrink and delete the selected clipart, and a
+// preview of it on button 3; parked off the left edge until a clipart is added.
+void MainPlayarea::buildClipartPanel() {
+    namespace layout = glimmora::layout;
+    auto panel = Sprite::create("Paint_Panel_1.png");
+    panel->setPosition(point(layout::kClipartPanel));
+    addChild(panel, 12);
+    clipartPanel = panel;
+
+    for (int i = 1; i <= 6; ++i) {
+        auto button = Sprite::create(game::numbered("Clipart_Panel_%d.png", i));
+        addChild(button, 12);
+        if (i == 3) {
+            auto preview = Sprite::create("Main_Diamond_11.png");
+            const Size box = button->getContentSize();
+            preview->setPosition(box.width / 2, box.height / 2);
+            preview->setScale(0.6f);
+            button->addChild(preview);
+            clipartPreview = preview;
+        }
+        clipartButtons[i] = button;
+    }
+    for (int i = 1; i <= 6; ++i) clipartButtons[i]->setPosition(point(layout::clipartButton(i)));
+
+    const float parkedX = static_cast<float>(layout::kParkedLeftX);
+    clipartPanel->setPosition(parkedX, static_cast<float>(layout::kClipartPanel.y));
+    for (int i = 1; i <= 6; ++i) clipartButtons[i]->setPositionX(parkedX);
+}
+
+void MainPlayarea::setTouchOn() {
+    touchListener->setEnabled(true);
+}
+
+void MainPlayarea::setTouchOff() {
+    touchListener->setEnabled(false);
+}
+
+void MainPlayarea::Nail_Edited() {
+    if (isLeftOrRightHand)
+        isAnyLeftNailEdited = true;
+    else
+        isAnyRightNailEdited = true;
+    auto* store = SettingsStore::getInstance();
+    store->setBoolForKey(game::nailEditedKey(game::handIndex(isLeftOrRightHand), LastFinger), true);
+    store->flush();
+}
+
+// The back key belongs to the hands view.
+void MainPlayarea::onKeyReleased(int keyCode) {
+    (void)keyCode;
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/Listener.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/ParticleSystem.h"
+#include "engine/RenderTexture.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+class MenuPanel;
+
+// The saved design of one nail; the print lists run in parallel, and so do the clipart lists.
+struct DesignRecord {
+    int patternNumber = 0;
+    std::vector<std::string> printNames;
+    std::vector<engine::Vec2> printPositions;
+    std::vector<engine::Rgb> printColours;
+    std::vector<std::string> clipartNames;
+    std::vector<engine::Vec2> clipartPositions;
+    std::vector<float> clipartRotations;
+    std::vector<float> clipartScales;
+
+    void clearLists();
+};
+
+// The nail editor: one nail of one hand enlarged over the background, with the finger under it, the
+// tool bar and its panels, and the design records of all ten nails. The hands view owns one and
+// parks it off screen while no nail is open.
+//
+// Item arrays are indexed from 1 (index 0 is never used).
+class MainPlayarea : public engine::Layer {
+  public:
+    static constexpr int kItemSlots = 15;
+    static constexpr int kPrintColourSlots = 50;
+    static constexpr int kFirstPrintTag = 300;
+    static constexpr int kFirstClipartTag = 2000;
+    // Tool modes.
+    static constexpr int kNoTool = 0;
+    static constexpr int kSimpleBrush = 1;
+    static constexpr int kOpacityBrush = 2;
+    static constexpr int kGlitterBrush = 3;
+    static constexpr int kPrintTool = 4;
+    static constexpr int kClipartMode = 555;
+    // Brush scale of brush size item i (1 to 6).
+    static constexpr float kBrushScales[7] = {0.0f, 0.32f, 0.4f, 0.55f, 0.7f, 0.85f, 1.0f};
+
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<MainPlayarea> create();
+
+    void setTouchOn();
+    void setTouchOff();
+    void Nail_Edited();
+
+    // Loading, switching and reset.
+    void change_Nail();
+    void resetAll();
+    void RemoveDataLeftHand();
+    void RemoveDataRightHand();
+
+    // Tool bar and panels.
+    void Create_Panel_View();
+    void touchMethod_MainButton(engine::MenuItem* sender);
+    void touchMethod_NailPolish1Button(engine::MenuItem* sender);
+    void touchMethod_NailPolish2Button(engine::MenuItem* sender);
+    void touchMethod_NailPolish3Button(engine::MenuItem* sender);
+    void touchMethod_PrintButton(engine::MenuItem* sender);
+    void touchMethod_PatternButton(engine::MenuItem* sender);
+    void touchMethod_Diamond1Button(engine::MenuItem* sender);
+    void touchMethod_Diamond2Button(engine::MenuItem* sender);
+    void touchMethod_PolymerButton(engine::MenuItem* sender);
+    void touchMethod_PaintButtonMenu(engine::MenuItem* sender);
+
+    void ClipartsOperationMethod();
+
+    // Design capture. Pictures are upside down, as render textures are.
+    engine::RefPtr<engine::Texture> Take_Photo_Nail();
+    engine::RefPtr<engine::Texture> Take_Photo_Diamond();
+    void Take_Photo_Color();
+    engine::RefPtr<engine::Sprite> maskedSpriteWithSprite(engine::Sprite* texture, engine::Sprite* mask,
+                                                          float offsetX, float offsetY, bool flag);
+    void ShareHide();
+    void ShareShow();
+
+    // Copying designs.
+    void ApplyToAll();
+    void ApplyToBoth();
+
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    void onTouchCancelled(engine::Touch* touch);
+    void onKeyReleased(int keyCode);
+
+    // The record of hand h (1 left, 0 right) and finger f (1 to 5).
+    DesignRecord& record(int hand, int finger) { return records[hand][finger]; }
+    // Colour and design pictures: row 0 is the left hand, row 1 the right.
+    engine::RefPtr<engine::Texture>& colourPicture(bool leftHand, int finger) {
+        return colourPictures[leftHand ? 0 : 1][finger];
+    }
+    engine::RefPtr<engine::Texture>& designPicture(bool leftHand, int finger) {
+        return designPictures[leftHand ? 0 : 1][finger];
+    }
+
+    // ---- working state of the tools
+    engine::Vec2 touchPoint;
+    engine::Vec2 lastDabPoint;  // never reset
+    int toolMode = 0;
+    int selectedItem = 0;
+    int printShape = 0;
+    float brushScale = 0.0f;
+    int openCategory = 0;
+    int nextPrintTag = 0;
+    int nextClipartTag = 0;
+    int draggedClipartTag = 0;
+    int selectedClipartTag = 0;
+    int clipartOperation = 0;  // held clipart button: 1 rotate left, 2 grow, 4 shrink, 5 rotate right
+    float clipartMaxScale = 0.0f;
+    float clipartMinScale = 0.0f;
+    engine::Rgb printColours[kPrintColourSlots] = {};
+
+    // ---- working nodes of the nail
+    engine::Sprite* backgroundSprite = nullptr;
+    engine::Sprite* nailStencil = nullptr;
+    engine::Sprite* nailSprite = nullptr;
+    engine::RenderTexture* paintCanvas = nullptr;
+    engine::Sprite* patternSprite = nullptr;
+    engine::Sprite* fingerSprite = nullptr;
+    engine::Sprite* shineSprite = nullptr;
+    engine::ParticleSystem* glitterParticles = nullptr;
+
+    // ---- tool nodes
+    engine::Sprite* subPanel = nullptr;
+    engine::Sprite* toolBar = nullptr;
+    engine::Sprite* sharePanel = nullptr;
+    engine::ImageMenuItem* mainButtons[kItemSlots] = {};
+    MenuPanel* mainMenu = nullptr;
+    engine::ImageMenuItem* polish1Items[kItemSlots] = {};
+    MenuPanel* polishPanel1 = nullptr;
+    engine::ImageMenuItem* polish2Items[kItemSlots] = {};
+    MenuPanel* polishPanel2 = nullptr;
+    engine::ImageMenuItem* polish3Items[kItemSlots] = {};
+    MenuPanel* polishPanel3 = nullptr;
+    engine::ImageMenuItem* printShapeItems[kItemSlots] = {};
+    engine::Menu* printShapeMenu = nullptr;
+    engine::ImageMenuItem* printColourItems[kItemSlots] = {};
+    MenuPanel* printColourPanel = nullptr;
+    engine::ImageMenuItem* patternItems[kItemSlots] = {};
+    MenuPanel* patternPanel = nullptr;
+    engine::ImageMenuItem* diamondItems[kItemSlots] = {};
+    MenuPanel* diamondPanel = nullptr;
+    engine::ImageMenuItem* diamond2Items[kItemSlots] = {};
+    MenuPanel* diamond2Panel = nullptr;
+    engine::ImageMenuItem* polymerItems[kItemSlots] = {};
+    MenuPanel* polymerPanel = nullptr;
+    engine::Sprite* brushPanel = nullptr;
+    engine::ImageMenuItem* brushSizeItems[kItemSlots] = {};
+    engine::Menu* brushSizeMenu = nullptr;
+    engine::Sprite* clipartPanel = nullptr;
+    engine::Sprite* clipartButtons[kItemSlots] = {};
+    engine::Sprite* clipartPreview = nullptr;
+
+    // ---- design records, [hand][finger]: hand 1 left, 0 right; fingers 1 to 5
+    DesignRecord records[2][6];
+    // [0 left, 1 right][finger]; shown only while the nail's "NailCreate" flag is true.
+    engine::RefPtr<engine::Texture> colourPictures[2][6];
+    engine::RefPtr<engine::Texture> designPictures[2][6];
+
+    engine::TouchListener* touchListener = nullptr;
+    // The render texture of the capture in progress; null otherwise.
+    engine::RenderTexture* captureCanvas = nullptr;
+
+  protected:
+    MainPlayarea() = default;
+    ~MainPlayarea() override;
+    bool init() override;
+
+  private:
+    void buildBrushPanel();
+    void buildClipartPanel();
+    // The eight category panels in their fixed order.
+    std::vector<engine::Menu*> categoryMenus() const;
+    static void hideMenu(engine::Menu* menu);
+    // Drops the game-wide reference to this editor's mask node.
+    void releaseMask();
+    void choosePolish(engine::MenuItem* sender, int mode, int tagBase);
+    void addClipart(const std::string& picture, const engine::Vec2 (&spots)[5]);
+    void showClipartPanel();
+    void hideClipartPanel();
+    void paintStroke(const engine::Vec2& from, const engine::Vec2& to);
+    void finishTouch();
+    // Appends the visible prints and cliparts, in tag order, with their names from the registry.
+    void recordVisibleDesign(DesignRecord& into, bool logNames) const;
+    void removeWorkingNodes();
+    engine::RefPtr<engine::RenderTexture> beginCapture();
+    engine::RefPtr<engine::Texture> cutCaptureToNail();
+    void addSavedPrints(const DesignRecord& saved);
+    void addSavedCliparts(const DesignRecord& saved);
+    void removeDataOf(int hand);
+};

@@ -1,0 +1,176 @@
+// Turning the edited nail into pictures and its design record, and hiding the tools for a snapshot.
+#include "EditorLayout.h"
+#include "GameState.h"
+#include "MainPlayarea.h"
+#include "MenuPanel.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+namespace layout = glimmora::layout;
+
+// Captures are made at the design size, whatever the window.
+constexpr int kCaptureWidth = 768;
+constexpr int kCaptureHeight = 1024;
+// The cut reads the capture with the nail shape's lower edge on this line.
+constexpr float kCutBaseY = 413;
+constexpr float kCaptureSpriteY = 542;
+
+}  // namespace
+
+RefPtr<RenderTexture> MainPlayarea::beginCapture() {
+    auto canvas = RenderTexture::create(kCaptureWidth, kCaptureHeight);
+    if (!canvas) return nullptr;
+    canvas->setPosition(kCaptureWidth / 2.0f, kCaptureHeight / 2.0f);
+    addChild(canvas, 50);
+    captureCanvas = canvas;
+    canvas->begin();
+    return canvas;
+}
+
+// Cuts the capture canvas to the hand's nail shape and returns the picture; the helper nodes go.
+RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
+    RefPtr<RenderTexture> canvas(captureCanvas);
+    auto capture = Sprite::createWithTexture(RefPtr<Texture>(canvas->getTexture()));
+    capture->setPosition(kCaptureWidth / 2.0f, kCaptureSpriteY);
+    capture->setFlippedY(true);
+    addChild(capture, 50);
+
+    const int nailShape = isLeftOrRightHand ? Left_Nail_No : Right_Nail_No;
+    auto shape = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
+    shape->setPosition(static_cast<float>(layout::kEditorNailBase.x),
+                       kCutBaseY + shape->getContentSize().height / 2);
+    addChild(shape, 50);
+
+    RefPtr<Sprite> result = maskedSpriteWithSprite(capture, shape, 0, 0, true);
+    RefPtr<Texture> picture;
+    if (result) picture = RefPtr<Texture>(result->getTexture());
+
+    // The picture lives on through whoever shows or records it, so nothing is left parked.
+    removeChild(capture, true);
+    removeChild(shape, true);
+    removeChild(canvas, true);
+    captureCanvas = nullptr;
+    return picture;
+}
+
+RefPtr<Sprite> MainPlayarea::maskedSpriteWithSprite(Sprite* texture, Sprite* maskSprite, float offsetX, float offsetY,
+                                                    bool flag) {
+    (void)flag;  // has no effect
+    if (!texture || !maskSprite) return nullptr;
+    const Vec2 texturePosition = texture->getPosition();
+    const Vec2 maskPosition = maskSprite->getPosition();
+    const Size t = texture->getContentSize();
+    const Size m = maskSprite->getContentSize();
+
+    texture->setPosition(t.width / 2 - maskPosition.x + m.width / 2 - offsetX,
+                         t.height / 2 - maskPosition.y + m.height / 2 + offsetY);
+    maskSprite->setPosition(m.width / 2, m.height / 2);
+    auto target = RenderTexture::create(static_cast<int>(m.width), static_cast<int>(m.height));
+    if (!target) {
+        texture->setPosition(texturePosition);
+        maskSprite->setPosition(maskPosition);
+        return nullptr;
+    }
+    maskSprite->setBlendFunc(BlendFunc{blend::kOne, blend::kZero});
+    texture->setBlendFunc(BlendFunc{blend::kDstAlpha, blend::kZero});
+    target->begin();
+    target->drawNode(maskSprite);
+    target->drawNode(texture);
+    target->end();
+
+    auto result = Sprite::createWithTexture(RefPtr<Texture>(target->getTexture()));
+    result->setFlippedY(true);
+    texture->setPosition(texturePosition);
+    maskSprite->setPosition(maskPosition);
+    result->setPosition(maskPosition);
+    return result;
+}
+
+RefPtr<Texture> MainPlayarea::Take_Photo_Nail() {
+    const int hand = game::handIndex(isLeftOrRightHand);
+    DesignRecord& saved = record(hand, LastFinger);
+    saved.clearLists();
+
+    recordVisibleDesign(saved, true);
+
+    RefPtr<RenderTexture> canvas = beginCapture();
+    if (!canvas) return nullptr;
+    canvas->drawNode(nailSprite);
+    canvas->drawNode(paintCanvas);
+    canvas->drawNode(patternSprite);
+    for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
+        Node* print = getChildByTag(tag);
+        if (print && print->isVisible()) canvas->drawNode(print);
+    }
+    canvas->end();
+
+    RefPtr<Texture> picture = cutCaptureToNail();
+    designPicture(isLeftOrRightHand, LastFinger) = picture;
+    return picture;
+}
+
+RefPtr<Texture> MainPlayarea::Take_Photo_Diamond() {
+    auto gems = RenderTexture::create(kCaptureWidth, kCaptureHeight);
+    if (!gems) return nullptr;
+    gems->begin();
+    for (int tag = kFirstClipartTag; tag < nextClipartTag; ++tag) {
+        Node* clipart = getChildByTag(tag);
+        if (clipart && clipart->isVisible()) gems->drawNode(clipart);
+    }
+    gems->end();
+    // Only the picture is wanted: the hands view keeps it on the nail's shine.
+    return RefPtr<Texture>(gems->getTexture());
+}
+
+void MainPlayarea::Take_Photo_Color() {
+    RefPtr<RenderTexture> canvas = beginCapture();
+    if (!canvas) return;
+    canvas->drawNode(nailSprite);
+    canvas->drawNode(paintCanvas);
+    canvas->end();
+    colourPicture(isLeftOrRightHand, LastFinger) = cutCaptureToNail();
+}
+
+// ---- snapshot
+
+void MainPlayarea::ShareHide() {
+    ENGINE_LOGD(game::kLogTag, "PaintPanel %f", static_cast<double>(brushPanel->getPositionX()));
+    for (Node* node : std::initializer_list<Node*>{brushPanel, brushSizeMenu, clipartPanel}) node->setVisible(false);
+    for (int i = 1; i <= 6; ++i) clipartButtons[i]->setVisible(false);
+    for (Node* node : std::initializer_list<Node*>{polishPanel1, polishPanel2, polishPanel3, patternPanel, diamondPanel,
+                                                   diamond2Panel, polymerPanel, mainMenu, toolBar, subPanel}) {
+        node->setVisible(false);
+    }
+    sharePanel->setVisible(true);
+    // Tag 5 marks the print menu to bring back.
+    if (printShapeMenu->isVisible()) {
+        printShapeMenu->setVisible(false);
+        printShapeMenu->setTag(5);
+    } else if (printColourPanel->isVisible()) {
+        printColourPanel->setVisible(false);
+        printColourPanel->setTag(5);
+    }
+}
+
+void MainPlayarea::ShareShow() {
+    for (Node* node : std::initializer_list<Node*>{brushPanel, brushSizeMenu, clipartPanel}) node->setVisible(true);
+    for (int i = 1; i <= 6; ++i) clipartButtons[i]->setVisible(true);
+    const std::vector<Menu*> panels = categoryMenus();
+    if (openCategory == 1004) {
+        if (printShapeMenu->getTag() == 5) {
+            printShapeMenu->setVisible(true);
+            printShapeMenu->setTag(0);
+        } else if (printColourPanel->getTag() == 5) {
+            printColourPanel->setVisible(true);
+            printColourPanel->setTag(0);
+        }
+    } else if (openCategory >= 1001 && openCategory <= 1008) {
+        panels[static_cast<size_t>(openCategory - 1001)]->setVisible(true);
+    }
+    for (Node* node : std::initializer_list<Node*>{mainMenu, toolBar, subPanel}) node->setVisible(true);
+    sharePanel->setVisible(false);
+}

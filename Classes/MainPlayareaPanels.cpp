@@ -1,0 +1,303 @@
+// The editor's tool bar, its eight category panels and their thumbnail callbacks.
+#include "EditorLayout.h"
+#include "GameState.h"
+#include "MainPlayarea.h"
+#include "MenuPanel.h"
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+namespace layout = glimmora::layout;
+
+Vec2 point(const layout::Vec2& p) {
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+// Where a new clipart appears, by a random draw modulo 5; polymers sit lower at draw 1.
+constexpr Vec2 kDiamondSpots[5] = {
+    {333.16f, 481.96f}, {380.51f, 804.02f}, {441.98f, 542.04f}, {327.21f, 584.83f}, {405.99f, 623.74f}};
+constexpr Vec2 kPolymerSpots[5] = {
+    {333.16f, 481.96f}, {380.51f, 700.0f}, {441.98f, 542.04f}, {327.21f, 584.83f}, {405.99f, 623.74f}};
+
+using Callback = void (MainPlayarea::*)(MenuItem*);
+
+// How one category panel is made: its items' picture, tag base, callback and layout.
+struct PanelRecipe {
+    ImageMenuItem** items;
+    std::string (*picture)(int i);
+    int tagBase;
+    Callback callback;
+    const char* thumbnail;  // child picture on the item, or null
+    float thumbnailLift;    // the child sits this much above the item's centre
+    float rotation;
+    bool twoGaps;  // laid out with a vertical gap of 20 too
+};
+
+std::string blankThumb(int) {
+    return "thumbBlank.png";
+}
+std::string printShapeThumb(int i) {
+    return i == 1 ? "No_Image_Button.png" : game::numbered("Main_Print_Thumb_%d.png", i);
+}
+std::string printColourThumb(int i) {
+    return i == 1 ? "color_back1.png" : game::numbered("patten_color_thumb%d.png", i - 1);
+}
+std::string patternThumb(int i) {
+    return i == 1 ? "No_Image_Button.png" : game::numbered("Main_Pattern_Thumb_%d.png", i - 1);
+}
+std::string diamondThumb(int i) {
+    return game::numbered("Main_Diamond_Thumb_%d.png", i);
+}
+std::string diamond2Thumb(int i) {
+    return game::numbered("Main_Diamond2_Thumb_%d.png", i);
+}
+std::string polymerThumb(int i) {
+    return game::numbered("Main_Polymer_Thumb_%d.png", i);
+}
+
+}  // namespace
+
+void MainPlayarea::Create_Panel_View() {
+    selectedItem = 0;
+
+    auto sub = Sprite::create("SubPanel.png");
+    sub->setPosition(point(layout::kSubPanelDown));
+    addChild(sub, 10);
+    subPanel = sub;
+
+    auto bar = Sprite::create("MainPanel.png");
+    bar->setPosition(point(layout::kMainBar));
+    addChild(bar, 12);
+    toolBar = bar;
+
+    auto share = Sprite::create("share_Panel.png");
+    share->setPosition(point(layout::kMainBar));
+    share->setVisible(false);
+    addChild(share, 12);
+    sharePanel = share;
+
+    std::vector<RefPtr<MenuItem>> buttons;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string picture = game::numbered("MainButton_%d.png", i);
+        auto button = ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
+        button->setTag(1000 + i);
+        mainButtons[i] = button;
+        buttons.push_back(button);
+    }
+    auto menu = MenuPanel::createWithArray(buttons);
+    addChild(menu, 12);
+    menu->setPosition(point(layout::kMainMenu));
+    menu->alignItemsHorizontally(2);
+    mainMenu = menu;
+
+    const PanelRecipe recipes[] = {
+        {polish1Items, blankThumb, 2000, &MainPlayarea::touchMethod_NailPolish1Button, "nail_polish%d.png", 14, 20,
+         false},
+        {polish2Items, blankThumb, 3000, &MainPlayarea::touchMethod_NailPolish2Button, "spart_thumb%d.png", 24, 0,
+         true},
+        {polish3Items, blankThumb, 4000, &MainPlayarea::touchMethod_NailPolish3Button, "glitter_thumb%d.png", 14,
+         20, false},
+        {printShapeItems, printShapeThumb, 5000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0, false},
+        {printColourItems, printColourThumb, 10000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0, false},
+        {patternItems, patternThumb, 6000, &MainPlayarea::touchMethod_PatternButton, nullptr, 0, 0, false},
+        {diamondItems, diamondThumb, 7000, &MainPlayarea::touchMethod_Diamond1Button, nullptr, 0, 0, false},
+        {diamond2Items, diamond2Thumb, 8000, &MainPlayarea::touchMethod_Diamond2Button, nullptr, 0, 0, false},
+        {polymerItems, polymerThumb, 9000, &MainPlayarea::touchMethod_PolymerButton, nullptr, 0, 0, false},
+    };
+    std::vector<Menu*> made;
+    for (const PanelRecipe& recipe : recipes) {
+        std::vector<RefPtr<MenuItem>> items;
+        for (int i = 1; i <= 14; ++i) {
+            const std::string picture = recipe.picture(i);
+            const Callback callback = recipe.callback;
+            auto item = ImageMenuItem::create(picture, picture, [this, callback](MenuItem* s) { (this->*callback)(s); });
+            item->setTag(recipe.tagBase + i);
+            if (recipe.rotation != 0) item->setRotation(recipe.rotation);
+            if (recipe.thumbnail) {
+                auto thumb = Sprite::create(game::numbered(recipe.thumbnail, i));
+                const Size box = item->getContentSize();
+                thumb->setPosition(box.width / 2, box.height / 2 + recipe.thumbnailLift);
+                item->addChild(thumb);
+            }
+            recipe.items[i] = item;
+            items.push_back(item);
+        }
+        const bool plainMenu = recipe.items == printShapeItems;
+        RefPtr<Menu> panel = plainMenu ? Menu::createWithArray(items) : RefPtr<Menu>(MenuPanel::createWithArray(items));
+        addChild(panel, 10);
+        // The colour panel keeps the place its creation gives it, the window centre.
+        if (recipe.items != printColourItems) panel->setPosition(point(layout::kStrip));
+        if (recipe.items == printColourItems)
+            MenuPanel::SetMyPos(items, -280, -280, 20);
+        else if (recipe.twoGaps)
+            MenuPanel::SetMyPos(items, -260, -40, 20, 20);
+        else
+            MenuPanel::SetMyPos(items, -260, -40, 20);
+        panel->setVisible(false);
+        panel->setEnabled(false);
+        made.push_back(panel);
+    }
+    polishPanel1 = static_cast<MenuPanel*>(made[0]);
+    polishPanel2 = static_cast<MenuPanel*>(made[1]);
+    polishPanel3 = static_cast<MenuPanel*>(made[2]);
+    printShapeMenu = made[3];
+    printColourPanel = static_cast<MenuPanel*>(made[4]);
+    patternPanel = static_cast<MenuPanel*>(made[5]);
+    diamondPanel = static_cast<MenuPanel*>(made[6]);
+    diamond2Panel = static_cast<MenuPanel*>(made[7]);
+    polymerPanel = static_cast<MenuPanel*>(made[8]);
+}
+
+void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
+    if (subPanel->getNumberOfRunningActions() > 0) return;
+    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
+    brushPanel->runAction(MoveTo::create(0.5, parkedBrush));
+    brushSizeMenu->runAction(MoveTo::create(0.5, parkedBrush));
+    toolMode = kNoTool;
+    game::runButtonPulse(sender);
+    for (int i = 1; i <= 8; ++i) mainButtons[i]->setNormalImage(game::numbered("MainButton_%d.png", i));
+    for (Menu* panel : categoryMenus()) hideMenu(panel);
+    subPanel->runAction(MoveTo::create(0.2, point(layout::kSubPanelDown)));
+    if (printColourPanel->isVisible()) hideMenu(printColourPanel);
+
+    const int tag = sender->getTag();
+    if (tag == openCategory) {
+        selectedItem = 0;
+        openCategory = 0;
+        game::playEffect("9_close.mp3");
+        return;
+    }
+    ENGINE_LOGD(game::kLogTag, "BUTTON %d", tag);
+    static_cast<ImageMenuItem*>(sender)->setNormalImage(game::numbered("MainButton_select%d.png", tag - 1000));
+    game::playEffect("1_menu_item_click.mp3");
+
+    const int category = tag - 1000;
+    if (category >= 1 && category <= 8) {
+        if (tag == 1004) selectedItem = 0;
+        Menu* panel = categoryMenus()[static_cast<size_t>(category - 1)];
+        panel->setEnabled(true);
+        panel->runAction(Sequence::create({Delay::create(0.4), Show::create()}));
+        subPanel->runAction(Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
+    }
+    if (tag >= 1001 && tag <= 1005) {
+        const float parkedX = static_cast<float>(layout::kParkedLeftX);
+        clipartPanel->runAction(MoveTo::create(0.5, point(layout::kClipartPanelAway)));
+        for (int i = 1; i <= 6; ++i) {
+            clipartButtons[i]->runAction(MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
+        }
+    } else if (tag >= 1006 && tag <= 1008) {
+        toolMode = kClipartMode;
+    }
+    openCategory = tag;
+}
+
+// The three polish panels differ only in the brush they choose.
+void MainPlayarea::choosePolish(MenuItem* sender, int mode, int tagBase) {
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    toolMode = mode;
+    selectedItem = sender->getTag() - tagBase;
+    if (brushPanel->getNumberOfRunningActions() == 0) {
+        brushPanel->runAction(MoveTo::create(0.5, point(layout::kBrushPanelShown)));
+        brushSizeMenu->runAction(MoveTo::create(0.5, point(layout::kBrushPanelShown)));
+    }
+}
+
+void MainPlayarea::touchMethod_NailPolish1Button(MenuItem* sender) {
+    choosePolish(sender, kSimpleBrush, 2000);
+}
+void MainPlayarea::touchMethod_NailPolish2Button(MenuItem* sender) {
+    choosePolish(sender, kOpacityBrush, 3000);
+}
+void MainPlayarea::touchMethod_NailPolish3Button(MenuItem* sender) {
+    choosePolish(sender, kGlitterBrush, 4000);
+}
+
+void MainPlayarea::touchMethod_PrintButton(MenuItem* sender) {
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    toolMode = kPrintTool;
+    const int tag = sender->getTag();
+    if (tag > 10000) {
+        selectedItem = tag - 10000;
+        if (selectedItem == 1) {
+            printColourPanel->setVisible(false);
+            printColourPanel->setEnabled(false);
+            printShapeMenu->setVisible(true);
+            printShapeMenu->setEnabled(true);
+        }
+        return;
+    }
+    printShape = tag - 5000;
+    if (printShape == 1) {
+        printShape = 0;  // the eraser
+        return;
+    }
+    printColourPanel->setVisible(true);
+    printColourPanel->setEnabled(true);
+    printShapeMenu->setVisible(false);
+    printShapeMenu->setEnabled(false);
+}
+
+void MainPlayarea::touchMethod_PatternButton(MenuItem* sender) {
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    const int pattern = sender->getTag() - 6000;
+    ENGINE_LOGD(game::kLogTag, "Tag patteb %d", pattern);
+    patternSprite->setVisible(true);
+    patternSprite->setTexture(game::numbered("Main_Pattern_%d.png", pattern));
+    record(game::handIndex(isLeftOrRightHand), LastFinger).patternNumber = pattern;
+    Nail_Edited();
+}
+
+// A new clipart on the nail, selected, with the clipart buttons brought in.
+void MainPlayarea::addClipart(const std::string& picture, const Vec2 (&spots)[5]) {
+    auto clipart = Sprite::create(picture);
+    auto* store = SettingsStore::getInstance();
+    store->setStringForKey(game::clipartKey(nextClipartTag), picture);
+    store->flush();
+    clipart->setPosition(spots[random32() % 5]);
+    clipart->setTag(nextClipartTag);
+    addChild(clipart, 5);
+    selectedClipartTag = nextClipartTag;
+    ++nextClipartTag;
+    clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
+
+    showClipartPanel();
+}
+
+void MainPlayarea::touchMethod_Diamond1Button(MenuItem* sender) {
+    game::playEffect("10_tool_select.mp3");
+    Nail_Edited();
+    game::runButtonPulse(sender);
+    const int n = sender->getTag() - 7000;
+    ENGINE_LOGD(game::kLogTag, "Tag %d ", n);
+    addClipart(game::numbered("Main_Diamond_%d.png", n), kDiamondSpots);
+}
+
+void MainPlayarea::touchMethod_Diamond2Button(MenuItem* sender) {
+    game::playEffect("10_tool_select.mp3");
+    Nail_Edited();
+    game::runButtonPulse(sender);
+    addClipart(game::numbered("Main_Diamond2_%d.png", sender->getTag() - 8000), kDiamondSpots);
+}
+
+void MainPlayarea::touchMethod_PolymerButton(MenuItem* sender) {
+    game::playEffect("10_tool_select.mp3");
+    Nail_Edited();
+    game::runButtonPulse(sender);
+    addClipart(game::numbered("Main_Polymer_%d.png", sender->getTag() - 9000), kPolymerSpots);
+}
+
+void MainPlayarea::touchMethod_PaintButtonMenu(MenuItem* sender) {
+    game::playEffect("10_tool_select.mp3");
+    game::runButtonPulse(sender);
+    const int i = sender->getTag() - 256;
+    ENGINE_LOGD(game::kLogTag, "%d", i);
+    if (i >= 1 && i <= 6) brushScale = kBrushScales[i];
+}

@@ -1,0 +1,224 @@
+// What the editor does under the finger: brush strokes, prints and the eraser, picking and dragging
+// cliparts, and the held clipart buttons.
+#include <cmath>
+
+#include "EditorLayout.h"
+#include "GameState.h"
+#include "MainPlayarea.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+namespace layout = glimmora::layout;
+
+constexpr const char* kClipartOperationKey = "ClipartsOperationMethod";
+
+bool contains(const Node* node, const Vec2& p) {
+    return node && node->getBoundingBox().containsPoint(p);
+}
+
+Vec2 inLayer(const Node* layer, const Vec2& viewPoint) {
+    return layer->worldToNode(Director::getInstance()->viewToDesign(viewPoint));
+}
+
+}  // namespace
+
+void MainPlayarea::showClipartPanel() {
+    clipartPanel->stopAllActions();
+    clipartPanel->runAction(MoveTo::create(0.5, Vec2(static_cast<float>(layout::kClipartPanelShown.x),
+                                                     static_cast<float>(layout::kClipartPanelShown.y))));
+    for (int i = 1; i <= 6; ++i) {
+        clipartButtons[i]->stopAllActions();
+        clipartButtons[i]->runAction(MoveTo::create(
+            0.5, Vec2(static_cast<float>(layout::kClipartButtonX), clipartButtons[i]->getPositionY())));
+    }
+}
+
+void MainPlayarea::hideClipartPanel() {
+    const float parkedX = static_cast<float>(layout::kParkedLeftX);
+    clipartPanel->stopAllActions();
+    clipartPanel->runAction(MoveTo::create(0.5, Vec2(parkedX, static_cast<float>(layout::kClipartPanelShown.y))));
+    for (int i = 1; i <= 6; ++i) {
+        clipartButtons[i]->stopAllActions();
+        clipartButtons[i]->runAction(MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
+    }
+}
+
+bool MainPlayarea::onTouchBegan(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+
+    for (int i = 1; i <= 6; ++i) {
+        if (!contains(clipartButtons[i], touchPoint)) continue;
+        game::playEffect("10_tool_select.mp3");
+        if (i == 1 || i == 2 || i == 4 || i == 5) {
+            clipartOperation = i;
+            schedule([this](float) { ClipartsOperationMethod(); }, kClipartOperationKey);
+            break;
+        }
+        if (i == 6) {
+            if (Node* clipart = getChildByTag(selectedClipartTag)) {
+                clipart->setPosition(987897, 78979);
+                clipart->setVisible(false);
+            }
+            hideClipartPanel();
+        }
+    }
+
+    if (toolMode == kPrintTool && contains(shineSprite, touchPoint)) {
+        if (printShape == 0) {
+            for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
+                Node* print = getChildByTag(tag);
+                if (!contains(print, touchPoint)) continue;
+                Nail_Edited();
+                print->setPosition(89897, 78978);
+                print->setVisible(false);
+                break;
+            }
+            return false;
+        }
+        ENGINE_LOGD(game::kLogTag, "SelectedColor %d", selectedItem);
+        const std::string name = game::numbered("Main_Print_%d.png", printShape);
+        auto print = Sprite::create(name);
+        print->setPosition(touchPoint);
+        const int colour = selectedItem >= 0 && selectedItem < kPrintColourSlots ? selectedItem : 0;
+        print->setColor(printColours[colour]);
+        print->setTag(nextPrintTag);
+        addChild(print, 3);
+        auto* store = SettingsStore::getInstance();
+        store->setStringForKey(game::stampKey(nextPrintTag), name);
+        store->flush();
+        Nail_Edited();
+        ++nextPrintTag;
+        return false;
+    }
+
+    if (toolMode >= kNoTool && toolMode <= kPrintTool) return true;
+
+    for (int tag = kFirstClipartTag; tag < nextClipartTag; ++tag) {
+        auto* clipart = dynamic_cast<Sprite*>(getChildByTag(tag));
+        if (!contains(clipart, touchPoint)) continue;
+        draggedClipartTag = tag;
+        selectedClipartTag = tag;
+        clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
+        showClipartPanel();
+        break;
+    }
+    return true;
+}
+
+void MainPlayarea::onTouchMoved(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+    if (selectedItem != 0) {
+        Nail_Edited();
+        paintStroke(inLayer(this, touch->getLocationInView()), inLayer(this, touch->getPreviousLocationInView()));
+    }
+    if (!(toolMode >= kNoTool && toolMode <= kPrintTool) && draggedClipartTag != 0) {
+        Nail_Edited();
+        if (Node* clipart = getChildByTag(draggedClipartTag)) {
+            clipart->setPosition(touchPoint);
+            clipart->setLocalZOrder(6);
+        }
+    }
+}
+
+// Walks from the current point a back to the previous one b in steps of one unit, dabbing the brush
+// wherever it is far enough from the last dab; one begin and end of the canvas, then one render.
+void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
+    if (!paintCanvas) return;
+    paintCanvas->begin();
+    const float d = a.distance(b);
+    // A finger that has not moved draws nothing.
+    for (int i = 0; d > 0 && static_cast<float>(i) <= d; ++i) {
+        const float t = static_cast<float>(i) / d;
+        const Vec2 p = a + (b - a) * t;
+        if (toolMode == kSimpleBrush) {
+            auto dab = Sprite::create(game::numbered("SimpleBrush_%d.png", selectedItem));
+            dab->setScale(brushScale);
+            const float spacing = dab->getContentSize().width / 10 * brushScale;
+            if (p.distance(lastDabPoint) > spacing) {
+                lastDabPoint = p;
+                dab->setPosition(p);
+                paintCanvas->drawNode(dab);
+            }
+        } else if (toolMode == kOpacityBrush) {
+            auto dab = Sprite::create(game::numbered("OpacityBrush_%d.png", selectedItem));
+            dab->setOpacity(22);
+            const float spacing = dab->getContentSize().width / 5 * brushScale;
+            if (p.distance(lastDabPoint) > spacing) {
+                lastDabPoint = p;
+                dab->setPosition(p);
+                dab->setRotation(static_cast<float>(random32() % 360));
+                dab->setScale(brushScale * 3);
+                paintCanvas->drawNode(dab);
+            }
+        } else if (toolMode == kGlitterBrush) {
+            auto dab = Sprite::create(game::numbered("GlitterBrush_%d.png", selectedItem));
+            const float dx = static_cast<float>(random32() % 5);
+            const float dy = static_cast<float>(random32() % 5);
+            const Vec2 q(p.x + dx, p.y + dy);
+            dab->setScale(brushScale);
+            const float spacing = dab->getContentSize().width / 2 * brushScale;
+            if (q.distance(lastDabPoint) > spacing) {
+                lastDabPoint = q;
+                dab->setPosition(q);
+                dab->setRotation(static_cast<float>(random32() % 360));
+                paintCanvas->drawNode(dab);
+            }
+            if (glitterParticles) glitterParticles->setPosition(touchPoint);
+        }
+    }
+    paintCanvas->end();
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
+}
+
+void MainPlayarea::onTouchEnded(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+    ENGINE_LOGD(game::kLogTag, "Vec2(%0.2f,%0.2f)", static_cast<double>(touchPoint.x),
+                static_cast<double>(touchPoint.y));
+    finishTouch();
+}
+
+// A cancelled touch stops a held clipart button as a lifted finger does.
+void MainPlayarea::onTouchCancelled(Touch* touch) {
+    touchPoint = game::touchPointIn(this, touch);
+    finishTouch();
+}
+
+void MainPlayarea::finishTouch() {
+    if (glitterParticles) glitterParticles->setPosition(809890, 9889);
+    unschedule(kClipartOperationKey);
+    if (!(toolMode >= kNoTool && toolMode <= kPrintTool) && draggedClipartTag != 0) {
+        if (Node* clipart = getChildByTag(draggedClipartTag)) clipart->setLocalZOrder(5);
+    }
+    draggedClipartTag = 0;
+}
+
+void MainPlayarea::ClipartsOperationMethod() {
+    Node* clipart = getChildByTag(selectedClipartTag);
+    if (!clipart) return;
+    switch (clipartOperation) {
+        case 1:
+            clipart->setRotation(clipart->getRotation() - 2);
+            break;
+        case 2:
+            if (clipart->getScale() < clipartMaxScale)
+                clipart->setScale(static_cast<float>(static_cast<double>(clipart->getScale()) + 0.05));
+            break;
+        case 4:
+            if (clipart->getScale() > clipartMinScale)
+                clipart->setScale(static_cast<float>(static_cast<double>(clipart->getScale()) - 0.05));
+            break;
+        case 5:
+            clipart->setRotation(clipart->getRotation() + 2);
+            break;
+        default:
+            break;
+    }
+}
