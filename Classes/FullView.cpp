@@ -268,7 +268,8 @@ void FullView::showHand(bool left) {
     const uint8_t leftOpacity = left ? 255 : 0;
     const uint8_t rightOpacity = left ? 0 : 255;
     for (Sprite* s : {leftReadyMadeSprite, leftBraceletSprite, leftTattooSprite}) s->setOpacity(leftOpacity);
-    for (Sprite* s : {rightReadyMadeSprite, rightBraceletSprite, rightTattooSprite}) s->setOpacity(rightOpacity);
+    for (Sprite* s : {rightReadyMadeSprite, rightBraceletSprite, rightTattooSprite})
+        s->setOpacity(rightOpacity);
 
     Sprite* shownHand = left ? leftHandSprite : rightHandSprite;
     Sprite* hiddenHand = left ? rightHandSprite : leftHandSprite;

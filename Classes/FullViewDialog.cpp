@@ -2,9 +2,9 @@
 #include "FullView.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
-#include "mHelper.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
+#include "mHelper.h"
 
 using namespace engine;
 
@@ -36,7 +36,8 @@ std::vector<Menu*> FullView::dialogMenus() const {
 
 void FullView::Create_Alert_View() {
     const auto make = [this](const char* picture, Vec2 at, int tag, ImageMenuItem*& item, Menu*& menu) {
-        auto button = ImageMenuItem::create(picture, picture, [this](MenuItem* s) { Alert_View_Touch_Method(s); });
+        auto button =
+            ImageMenuItem::create(picture, picture, [this](MenuItem* s) { Alert_View_Touch_Method(s); });
         if (tag != 0) button->setTag(tag);
         auto holder = Menu::create({button});
         holder->setPosition(at);
@@ -49,7 +50,8 @@ void FullView::Create_Alert_View() {
     make("Alert_Yes.png", Vec2(229, 392), kYesTag, dialogYesItem, dialogYesMenu);
     make("Alert_No.png", Vec2(539, 392), kNoTag, dialogNoItem, dialogNoMenu);
 
-    auto label = Label::create(messageOf(1), "font64.ttf", 40, Size(), TextHAlignment::Left, TextVAlignment::Top);
+    auto label =
+        Label::create(messageOf(1), "font64.ttf", 40, Size(), TextHAlignment::Left, TextVAlignment::Top);
     label->setColor(Rgb{0, 0, 0});
     label->setPosition(384, 527);
     addChild(label, 220);
@@ -136,7 +138,8 @@ void FullView::applyToBothHands() {
 
     Sprite* srcBracelet = fromLeft ? leftBraceletSprite : rightBraceletSprite;
     Sprite* srcTattoo = fromLeft ? leftTattooSprite : rightTattooSprite;
-    (fromLeft ? rightBraceletSprite : leftBraceletSprite)->setTexture(RefPtr<Texture>(srcBracelet->getTexture()));
+    (fromLeft ? rightBraceletSprite : leftBraceletSprite)
+        ->setTexture(RefPtr<Texture>(srcBracelet->getTexture()));
     (fromLeft ? rightTattooSprite : leftTattooSprite)->setTexture(RefPtr<Texture>(srcTattoo->getTexture()));
     if (fromLeft) {
         Right_Nail_No = Left_Nail_No;

@@ -74,7 +74,8 @@ void FullView::Create_Panel_View() {
     std::vector<RefPtr<MenuItem>> buttons;
     for (int i = 1; i <= 6; ++i) {
         const std::string picture = game::numbered("Game2_MainButton_%d.png", i);
-        auto button = ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
+        auto button =
+            ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
         button->setTag(1000 + i);
         categoryButtons[i] = button;
         buttons.push_back(button);
@@ -89,11 +90,14 @@ void FullView::Create_Panel_View() {
     const StripRecipe recipes[] = {
         {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, Vec2(455, 282), -360, -40, 20,
          &FullView::touchMethod_BgButton},
-        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, strip, -180, -40, 30, &FullView::touchMethod_NailButton},
-        {ringThumbs, &ringStrip, 14, ringThumb, 4000, strip, -260, -40, 20, &FullView::touchMethod_RingButton},
+        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, strip, -180, -40, 30,
+         &FullView::touchMethod_NailButton},
+        {ringThumbs, &ringStrip, 14, ringThumb, 4000, strip, -260, -40, 20,
+         &FullView::touchMethod_RingButton},
         {braceletThumbs, &braceletStrip, 14, braceletThumb, 5000, strip, -260, -40, 20,
          &FullView::touchMethod_BreceletButton},
-        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, strip, -260, -40, 20, &FullView::touchMethod_TattooButton},
+        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, strip, -260, -40, 20,
+         &FullView::touchMethod_TattooButton},
         {readyDesignThumbs, &readyDesignStrip, 14, readyThumb, 7000, strip, -260, -40, 20,
          &FullView::touchMethod_PatternButton},
     };
@@ -102,7 +106,8 @@ void FullView::Create_Panel_View() {
         for (int i = 1; i <= recipe.count; ++i) {
             const std::string picture = recipe.picture(i);
             const Callback callback = recipe.callback;
-            auto item = ImageMenuItem::create(picture, picture, [this, callback](MenuItem* s) { (this->*callback)(s); });
+            auto item = ImageMenuItem::create(picture, picture,
+                                              [this, callback](MenuItem* s) { (this->*callback)(s); });
             item->setTag(recipe.tagBase + i);
             recipe.items[i] = item;
             items.push_back(item);
@@ -128,7 +133,8 @@ void FullView::touchMethod_MainButton(MenuItem* sender) {
     if (subPanel->getNumberOfRunningActions() > 0) return;
     closeSkinPanel();
     game::runButtonPulse(sender);
-    for (int i = 1; i <= 6; ++i) categoryButtons[i]->setNormalImage(game::numbered("Game2_MainButton_%d.png", i));
+    for (int i = 1; i <= 6; ++i)
+        categoryButtons[i]->setNormalImage(game::numbered("Game2_MainButton_%d.png", i));
     for (MenuPanel* strip : thumbnailStrips()) {
         strip->setEnabled(false);
         strip->stopAllActions();
@@ -143,14 +149,16 @@ void FullView::touchMethod_MainButton(MenuItem* sender) {
         openCategoryTag = 0;
         return;
     }
-    static_cast<ImageMenuItem*>(sender)->setNormalImage(game::numbered("Game2_MainButton_select%d.png", tag - 1000));
+    static_cast<ImageMenuItem*>(sender)->setNormalImage(
+        game::numbered("Game2_MainButton_select%d.png", tag - 1000));
     game::playEffect("1_menu_item_click.mp3");
     if (tag >= 1001 && tag <= 1006) {
         MenuPanel* strip = thumbnailStrips()[static_cast<size_t>(tag - 1001)];
         strip->setEnabled(true);
         strip->runAction(Sequence::create({Delay::create(0.4), Show::create()}));
     }
-    subPanel->runAction(Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
+    subPanel->runAction(
+        Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
     openCategoryTag = tag;
 }
 
@@ -202,7 +210,8 @@ void FullView::touchMethod_TattooButton(MenuItem* sender) {
     game::runButtonPulse(sender);
     game::playEffect("10_tool_select.mp3");
     const int n = sender->getTag() - 6000;
-    (isLeftOrRightHand ? leftTattooSprite : rightTattooSprite)->setTexture(game::numbered("Main_Tatoos_%d.png", n));
+    (isLeftOrRightHand ? leftTattooSprite : rightTattooSprite)
+        ->setTexture(game::numbered("Main_Tatoos_%d.png", n));
 }
 
 void FullView::touchMethod_PatternButton(MenuItem* sender) {

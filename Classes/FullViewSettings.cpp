@@ -4,13 +4,13 @@
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
-#include "mHelper.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
 #include "engine/SoundEngine.h"
+#include "mHelper.h"
 
 using namespace engine;
 
@@ -60,7 +60,8 @@ void FullView::buildSettingsMenu() {
     settingsMenu = menu;
 
     settingsButton->setPosition(kSettingsX, isIphone5 ? 435 : 355);
-    for (ImageMenuItem* item : foldingSettingsButtons()) item->setPosition(kSettingsX, settingsButton->getPositionY());
+    for (ImageMenuItem* item : foldingSettingsButtons())
+        item->setPosition(kSettingsX, settingsButton->getPositionY());
     for (ImageMenuItem* item : foldingSettingsButtons()) item->setEnabled(false);
     for (ImageMenuItem* item : foldingSettingsButtons()) item->setVisible(false);
 
@@ -88,7 +89,8 @@ void FullView::Setting_Touch_Method(MenuItem* sender) {
             if (!isSettingsOpen) {
                 isSettingsOpen = true;
                 for (size_t k = 0; k < buttons.size(); ++k) {
-                    const Vec2 to(settingsButton->getPositionX(), settingsY - kUnfoldStep * static_cast<float>(k + 1));
+                    const Vec2 to(settingsButton->getPositionX(),
+                                  settingsY - kUnfoldStep * static_cast<float>(k + 1));
                     buttons[k]->runAction(EaseBackOut::create(MoveTo::create(0.3, to)));
                 }
                 for (ImageMenuItem* item : buttons) item->setEnabled(true);
@@ -97,7 +99,8 @@ void FullView::Setting_Touch_Method(MenuItem* sender) {
                 isSettingsOpen = false;
                 for (ImageMenuItem* item : buttons) {
                     item->runAction(Sequence::create(
-                        {EaseBackIn::create(MoveTo::create(0.3, Vec2(kSettingsX, settingsY))), Hide::create()}));
+                        {EaseBackIn::create(MoveTo::create(0.3, Vec2(kSettingsX, settingsY))),
+                         Hide::create()}));
                 }
                 for (ImageMenuItem* item : buttons) item->setEnabled(false);
             }
@@ -173,12 +176,11 @@ void FullView::shareSnapshot() {
     const std::string writable = Files::getInstance()->getWritablePath();
     ENGINE_LOGD(game::kLogTag, "Path is => %s", writable.c_str());
     // Only a picture that was written is offered to the host.
-    picture->saveToFile("Image_Save.png", ImageFormat::Png, true,
-                        [](RenderTexture*, const std::string& path, bool written) {
-                            if (written)
-                                mHelper::shareImage();
-                            else
-                                ENGINE_LOGE(game::kLogTag, "share: %s was not written; nothing to share",
-                                            path.c_str());
-                        });
+    picture->saveToFile(
+        "Image_Save.png", ImageFormat::Png, true, [](RenderTexture*, const std::string& path, bool written) {
+            if (written)
+                mHelper::shareImage();
+            else
+                ENGINE_LOGE(game::kLogTag, "share: %s was not written; nothing to share", path.c_str());
+        });
 }

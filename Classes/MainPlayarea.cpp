@@ -76,7 +76,8 @@ bool MainPlayarea::init() {
 
     for (int i = 1; i <= 14; ++i) {
         const layout::Rgb8& c = layout::kPrintColours[static_cast<size_t>(i)];
-        printColours[i] = Rgb{static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)};
+        printColours[i] =
+            Rgb{static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)};
     }
 
     Create_Panel_View();

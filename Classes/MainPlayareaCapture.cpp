@@ -57,8 +57,8 @@ RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     return picture;
 }
 
-RefPtr<Sprite> MainPlayarea::maskedSpriteWithSprite(Sprite* texture, Sprite* maskSprite, float offsetX, float offsetY,
-                                                    bool flag) {
+RefPtr<Sprite> MainPlayarea::maskedSpriteWithSprite(Sprite* texture, Sprite* maskSprite, float offsetX,
+                                                    float offsetY, bool flag) {
     (void)flag;  // has no effect
     if (!texture || !maskSprite) return nullptr;
     const Vec2 texturePosition = texture->getPosition();
@@ -139,10 +139,12 @@ void MainPlayarea::Take_Photo_Color() {
 
 void MainPlayarea::ShareHide() {
     ENGINE_LOGD(game::kLogTag, "PaintPanel %f", static_cast<double>(brushPanel->getPositionX()));
-    for (Node* node : std::initializer_list<Node*>{brushPanel, brushSizeMenu, clipartPanel}) node->setVisible(false);
+    for (Node* node : std::initializer_list<Node*>{brushPanel, brushSizeMenu, clipartPanel})
+        node->setVisible(false);
     for (int i = 1; i <= 6; ++i) clipartButtons[i]->setVisible(false);
-    for (Node* node : std::initializer_list<Node*>{polishPanel1, polishPanel2, polishPanel3, patternPanel, diamondPanel,
-                                                   diamond2Panel, polymerPanel, mainMenu, toolBar, subPanel}) {
+    for (Node* node :
+         std::initializer_list<Node*>{polishPanel1, polishPanel2, polishPanel3, patternPanel, diamondPanel,
+                                      diamond2Panel, polymerPanel, mainMenu, toolBar, subPanel}) {
         node->setVisible(false);
     }
     sharePanel->setVisible(true);
@@ -157,7 +159,8 @@ void MainPlayarea::ShareHide() {
 }
 
 void MainPlayarea::ShareShow() {
-    for (Node* node : std::initializer_list<Node*>{brushPanel, brushSizeMenu, clipartPanel}) node->setVisible(true);
+    for (Node* node : std::initializer_list<Node*>{brushPanel, brushSizeMenu, clipartPanel})
+        node->setVisible(true);
     for (int i = 1; i <= 6; ++i) clipartButtons[i]->setVisible(true);
     const std::vector<Menu*> panels = categoryMenus();
     if (openCategory == 1004) {

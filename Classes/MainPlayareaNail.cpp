@@ -1,7 +1,7 @@
 // Loading a nail from its design record, resetting the editor, forgetting a hand's designs.
 #include "EditorLayout.h"
-#include "HandsViewLayout.h"
 #include "GameState.h"
+#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
 #include "NodeMask.h"
@@ -29,8 +29,8 @@ void holdMask(NodeMask* node) {
 }  // namespace
 
 void MainPlayarea::removeWorkingNodes() {
-    for (Node* node : std::initializer_list<Node*>{backgroundSprite, nailSprite, nailStencil, mask, shineSprite,
-                                                   fingerSprite, patternSprite}) {
+    for (Node* node : std::initializer_list<Node*>{backgroundSprite, nailSprite, nailStencil, mask,
+                                                   shineSprite, fingerSprite, patternSprite}) {
         if (node && node->getParent() == this) removeChild(node, true);
     }
     backgroundSprite = nailSprite = nailStencil = shineSprite = fingerSprite = patternSprite = nullptr;
@@ -55,7 +55,8 @@ void MainPlayarea::change_Nail() {
     backgroundSprite = bg;
 
     // A captured colour picture is upside down, as render textures are.
-    const bool created = finger >= 1 && finger <= 5 && store->getBoolForKey(game::nailCreateKey(hand, finger), false);
+    const bool created =
+        finger >= 1 && finger <= 5 && store->getBoolForKey(game::nailCreateKey(hand, finger), false);
     RefPtr<Sprite> nail;
     if (created && colourPicture(isLeftOrRightHand, finger)) {
         nail = Sprite::createWithTexture(colourPicture(isLeftOrRightHand, finger));
@@ -74,7 +75,8 @@ void MainPlayarea::change_Nail() {
     addChild(stencil, 1);
     nailStencil = stencil;
 
-    const Vec2 tallBackground(win.width / 2, win.height / 2 + static_cast<float>(layout::kTallBackgroundLift));
+    const Vec2 tallBackground(win.width / 2,
+                              win.height / 2 + static_cast<float>(layout::kTallBackgroundLift));
     if (isIphone5) backgroundSprite->setPosition(tallBackground);
 
     auto maskNode = NodeMask::createMaskForObject(backgroundSprite, nailStencil);
@@ -148,7 +150,7 @@ void MainPlayarea::addSavedCliparts(const DesignRecord& saved) {
 }
 
 std::vector<Menu*> MainPlayarea::categoryMenus() const {
-    return {polishPanel1, polishPanel2, polishPanel3, printShapeMenu,
+    return {polishPanel1, polishPanel2, polishPanel3,  printShapeMenu,
             patternPanel, diamondPanel, diamond2Panel, polymerPanel};
 }
 
@@ -164,7 +166,8 @@ void MainPlayarea::releaseMask() {
 
 void MainPlayarea::resetAll() {
     namespace layout = glimmora::layout;
-    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
+    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX),
+                           static_cast<float>(layout::kBrushPanel.y));
     brushPanel->runAction(MoveTo::create(0, parkedBrush));
     brushSizeMenu->runAction(MoveTo::create(0, parkedBrush));
     toolMode = kNoTool;

@@ -84,7 +84,8 @@ void MainPlayarea::Create_Panel_View() {
     std::vector<RefPtr<MenuItem>> buttons;
     for (int i = 1; i <= 8; ++i) {
         const std::string picture = game::numbered("MainButton_%d.png", i);
-        auto button = ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
+        auto button =
+            ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
         button->setTag(1000 + i);
         mainButtons[i] = button;
         buttons.push_back(button);
@@ -96,14 +97,16 @@ void MainPlayarea::Create_Panel_View() {
     mainMenu = menu;
 
     const PanelRecipe recipes[] = {
-        {polish1Items, blankThumb, 2000, &MainPlayarea::touchMethod_NailPolish1Button, "nail_polish%d.png", 14, 20,
+        {polish1Items, blankThumb, 2000, &MainPlayarea::touchMethod_NailPolish1Button, "nail_polish%d.png",
+         14, 20, false},
+        {polish2Items, blankThumb, 3000, &MainPlayarea::touchMethod_NailPolish2Button, "spart_thumb%d.png",
+         24, 0, true},
+        {polish3Items, blankThumb, 4000, &MainPlayarea::touchMethod_NailPolish3Button, "glitter_thumb%d.png",
+         14, 20, false},
+        {printShapeItems, printShapeThumb, 5000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0,
          false},
-        {polish2Items, blankThumb, 3000, &MainPlayarea::touchMethod_NailPolish2Button, "spart_thumb%d.png", 24, 0,
-         true},
-        {polish3Items, blankThumb, 4000, &MainPlayarea::touchMethod_NailPolish3Button, "glitter_thumb%d.png", 14,
-         20, false},
-        {printShapeItems, printShapeThumb, 5000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0, false},
-        {printColourItems, printColourThumb, 10000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0, false},
+        {printColourItems, printColourThumb, 10000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0,
+         false},
         {patternItems, patternThumb, 6000, &MainPlayarea::touchMethod_PatternButton, nullptr, 0, 0, false},
         {diamondItems, diamondThumb, 7000, &MainPlayarea::touchMethod_Diamond1Button, nullptr, 0, 0, false},
         {diamond2Items, diamond2Thumb, 8000, &MainPlayarea::touchMethod_Diamond2Button, nullptr, 0, 0, false},
@@ -115,7 +118,8 @@ void MainPlayarea::Create_Panel_View() {
         for (int i = 1; i <= 14; ++i) {
             const std::string picture = recipe.picture(i);
             const Callback callback = recipe.callback;
-            auto item = ImageMenuItem::create(picture, picture, [this, callback](MenuItem* s) { (this->*callback)(s); });
+            auto item = ImageMenuItem::create(picture, picture,
+                                              [this, callback](MenuItem* s) { (this->*callback)(s); });
             item->setTag(recipe.tagBase + i);
             if (recipe.rotation != 0) item->setRotation(recipe.rotation);
             if (recipe.thumbnail) {
@@ -128,7 +132,8 @@ void MainPlayarea::Create_Panel_View() {
             items.push_back(item);
         }
         const bool plainMenu = recipe.items == printShapeItems;
-        RefPtr<Menu> panel = plainMenu ? Menu::createWithArray(items) : RefPtr<Menu>(MenuPanel::createWithArray(items));
+        RefPtr<Menu> panel =
+            plainMenu ? Menu::createWithArray(items) : RefPtr<Menu>(MenuPanel::createWithArray(items));
         addChild(panel, 10);
         // The colour panel keeps the place its creation gives it, the window centre.
         if (recipe.items != printColourItems) panel->setPosition(point(layout::kStrip));
@@ -155,7 +160,8 @@ void MainPlayarea::Create_Panel_View() {
 
 void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
     if (subPanel->getNumberOfRunningActions() > 0) return;
-    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
+    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX),
+                           static_cast<float>(layout::kBrushPanel.y));
     brushPanel->runAction(MoveTo::create(0.5, parkedBrush));
     brushSizeMenu->runAction(MoveTo::create(0.5, parkedBrush));
     toolMode = kNoTool;
@@ -173,7 +179,8 @@ void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
         return;
     }
     ENGINE_LOGD(game::kLogTag, "BUTTON %d", tag);
-    static_cast<ImageMenuItem*>(sender)->setNormalImage(game::numbered("MainButton_select%d.png", tag - 1000));
+    static_cast<ImageMenuItem*>(sender)->setNormalImage(
+        game::numbered("MainButton_select%d.png", tag - 1000));
     game::playEffect("1_menu_item_click.mp3");
 
     const int category = tag - 1000;
@@ -182,13 +189,15 @@ void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
         Menu* panel = categoryMenus()[static_cast<size_t>(category - 1)];
         panel->setEnabled(true);
         panel->runAction(Sequence::create({Delay::create(0.4), Show::create()}));
-        subPanel->runAction(Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
+        subPanel->runAction(
+            Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
     }
     if (tag >= 1001 && tag <= 1005) {
         const float parkedX = static_cast<float>(layout::kParkedLeftX);
         clipartPanel->runAction(MoveTo::create(0.5, point(layout::kClipartPanelAway)));
         for (int i = 1; i <= 6; ++i) {
-            clipartButtons[i]->runAction(MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
+            clipartButtons[i]->runAction(
+                MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
         }
     } else if (tag >= 1006 && tag <= 1008) {
         toolMode = kClipartMode;

@@ -44,7 +44,8 @@ void MainPlayarea::showClipartPanel() {
 void MainPlayarea::hideClipartPanel() {
     const float parkedX = static_cast<float>(layout::kParkedLeftX);
     clipartPanel->stopAllActions();
-    clipartPanel->runAction(MoveTo::create(0.5, Vec2(parkedX, static_cast<float>(layout::kClipartPanelShown.y))));
+    clipartPanel->runAction(
+        MoveTo::create(0.5, Vec2(parkedX, static_cast<float>(layout::kClipartPanelShown.y))));
     for (int i = 1; i <= 6; ++i) {
         clipartButtons[i]->stopAllActions();
         clipartButtons[i]->runAction(MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
@@ -117,7 +118,8 @@ void MainPlayarea::onTouchMoved(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     if (selectedItem != 0) {
         Nail_Edited();
-        paintStroke(inLayer(this, touch->getLocationInView()), inLayer(this, touch->getPreviousLocationInView()));
+        paintStroke(inLayer(this, touch->getLocationInView()),
+                    inLayer(this, touch->getPreviousLocationInView()));
     }
     if (!(toolMode >= kNoTool && toolMode <= kPrintTool) && draggedClipartTag != 0) {
         Nail_Edited();
