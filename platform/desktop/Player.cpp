@@ -225,6 +225,8 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         if (!outcome.ok) exitCode = 1;
         if (outcome.quit) director->end();
         while (!director->isEndRequested()) {
+            // A stopped director does not poll, but the window must still answer; its input waits.
+            if (!director->isAnimating()) director->getView()->pollEvents();
             director->mainLoop();
             next += interval;
             if (Clock::now() > next + interval * 5)
