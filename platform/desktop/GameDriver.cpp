@@ -13,56 +13,70 @@ namespace glimmora {
 using engine::Director;
 using engine::TouchPhase;
 
-void GameDriver::frames(int count) {
+void GameDriver::frames(long long count) {
     auto* director = Director::getInstance();
-    for (int i = 0; i < count && !director->isEndRequested(); ++i) {
+    for (long long i = 0; i < count && !director->isEndRequested(); ++i) {
         director->step(static_cast<float>(director->getAnimationInterval()));
         if (frameHook_) frameHook_();
     }
 }
 
 void GameDriver::wait(double seconds) {
-    frames(static_cast<int>(std::llround(seconds / Director::getInstance()->getAnimationInterval())));
+    const double count = seconds / Director::getInstance()->getAnimationInterval();
+    if (!(count >= 0.5)) return;  // nothing to wait, or not a number
+    frames(count < 1e15 ? std::llround(count) : static_cast<long long>(1e15));
 }
 
-void GameDriver::touch(int phase, const engine::Vec2& point) {
+void GameDriver::queueTouch(int phase, const engine::Vec2& point) {
     auto* director = Director::getInstance();
-    engine::View* view = director->getView();
-    if (!view) return;
-    view->queueTouch(static_cast<TouchPhase>(phase), 0, director->designToView(point));
+    if (engine::View* view = director->getView())
+        view->queueTouch(static_cast<TouchPhase>(phase), 0, director->designToView(point));
+}
+
+void GameDriver::inputFrame() {
+    if (joinNext_) {
+        joinNext_ = false;
+        return;
+    }
     frames(1);
 }
 
 void GameDriver::down(const engine::Vec2& point) {
-    touch(static_cast<int>(TouchPhase::Began), point);
+    queueTouch(static_cast<int>(TouchPhase::Began), point);
+    inputFrame();
 }
 void GameDriver::move(const engine::Vec2& point) {
-    touch(static_cast<int>(TouchPhase::Moved), point);
+    queueTouch(static_cast<int>(TouchPhase::Moved), point);
+    inputFrame();
 }
 void GameDriver::up(const engine::Vec2& point) {
-    touch(static_cast<int>(TouchPhase::Ended), point);
+    queueTouch(static_cast<int>(TouchPhase::Ended), point);
+    inputFrame();
 }
 
 void GameDriver::tap(const engine::Vec2& point) {
-    down(point);
+    queueTouch(static_cast<int>(TouchPhase::Began), point);
+    frames(1);
     up(point);
 }
 
 void GameDriver::drag(const engine::Vec2& from, const engine::Vec2& to, int moves) {
-    down(from);
+    queueTouch(static_cast<int>(TouchPhase::Began), from);
+    frames(1);
     for (int i = 1; i <= moves; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(moves);
-        move(from + (to - from) * t);
+        queueTouch(static_cast<int>(TouchPhase::Moved), from + (to - from) * t);
+        frames(1);
     }
     up(to);
 }
 
 void GameDriver::keyBack() {
-    engine::View* view = Director::getInstance()->getView();
-    if (!view) return;
-    view->queueKey(engine::kKeyBack, true);
-    view->queueKey(engine::kKeyBack, false);
-    frames(1);
+    if (engine::View* view = Director::getInstance()->getView()) {
+        view->queueKey(engine::kKeyBack, true);
+        view->queueKey(engine::kKeyBack, false);
+    }
+    inputFrame();
 }
 
 bool GameDriver::shot(const std::string& path) {

@@ -12,7 +12,7 @@ namespace glimmora {
 // of the director's animation interval.
 class GameDriver {
   public:
-    void frames(int count);
+    void frames(long long count);
     // Advances by the nearest whole number of frames.
     void wait(double seconds);
 
@@ -22,6 +22,8 @@ class GameDriver {
     void tap(const engine::Vec2& point);
     void drag(const engine::Vec2& from, const engine::Vec2& to, int moves = 10);
     void keyBack();
+    // The next input's last frame is left to the input after it, so both arrive in one frame.
+    void joinNextInput() { joinNext_ = true; }
 
     // Runs after every frame (a window paces itself there).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
@@ -30,8 +32,11 @@ class GameDriver {
     bool shot(const std::string& path);
 
   private:
-    void touch(int phase, const engine::Vec2& point);
+    void queueTouch(int phase, const engine::Vec2& point);
+    // The frame after an input, unless the next input joins it.
+    void inputFrame();
     std::function<void()> frameHook_;
+    bool joinNext_ = false;
 };
 
 }  // namespace glimmora

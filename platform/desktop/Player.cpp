@@ -70,8 +70,10 @@ ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const Playe
                          GameDriver& driver) {
     auto* director = engine::Director::getInstance();
     ScriptOutcome outcome;
-    for (const ReplayCommand& c : commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const ReplayCommand& c = commands[i];
         if (director->isEndRequested()) break;
+        if (i + 1 < commands.size() && commands[i + 1].withPrevious) driver.joinNextInput();
         const engine::Vec2 p(c.x, c.y);
         switch (c.kind) {
             case ReplayCommand::Kind::Wait:
@@ -120,6 +122,12 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     // The whole script is checked before anything is played.
     std::vector<ReplayCommand> commands;
     if (!options.scriptFile.empty()) {
+        std::error_code notFound;
+        if (std::filesystem::is_directory(options.scriptFile, notFound)) {
+            std::fprintf(stderr, "glimmora: script %s is a directory, not a file\n",
+                         options.scriptFile.c_str());
+            return 2;
+        }
         std::ifstream in(options.scriptFile);
         if (!in) {
             std::fprintf(stderr, "glimmora: cannot read script %s\n", options.scriptFile.c_str());
@@ -194,6 +202,10 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
         return 1;
     }
+    // The launch sets the game's own choice; the command line has the last word.
+    if (options.showStats) director->setDisplayStats(true);
+    // Input is recorded where the director drains it, so every frame's input is seen exactly once.
+    if (recorder) recorder->attach(*director);
 
     GameDriver driver;
     int exitCode = 0;
@@ -213,11 +225,9 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         if (!outcome.ok) exitCode = 1;
         if (outcome.quit) director->end();
         while (!director->isEndRequested()) {
-            engine::View* view = director->getView();
-            view->pollEvents();
-            if (recorder) recorder->capture(*view);
+            // A stopped director does not poll, but the window must still answer; its input waits.
+            if (!director->isAnimating()) director->getView()->pollEvents();
             director->mainLoop();
-            if (recorder) recorder->frameDone();
             next += interval;
             if (Clock::now() > next + interval * 5)
                 next = Clock::now();  // don't race to catch up after a stall

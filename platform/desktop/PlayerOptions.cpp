@@ -32,7 +32,7 @@ bool parseSeed(const std::string& text, uint32_t& seed) {
 
 const char* playerUsage() {
     return "usage: glimmora [--headless] [--size WxH] [--seed N] [--assets DIR] [--writable DIR]\n"
-           "                [--script FILE] [--record FILE] [--shots DIR] [--log FILE]\n";
+           "                [--script FILE] [--record FILE] [--shots DIR] [--log FILE] [--stats]\n";
 }
 
 std::string defaultWritableDir() {
@@ -58,6 +58,8 @@ PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv) {
         std::string text;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--stats") {
+            o.showStats = true;
         } else if (arg == "--help" || arg == "-h") {
             o.showHelp = true;
         } else if (arg == "--size") {

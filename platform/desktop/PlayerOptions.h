@@ -18,6 +18,7 @@ struct PlayerOptions {
     std::string recordFile;
     std::string shotsDir = ".";
     std::string logFile;
+    bool showStats = false;  // frame time, draw calls and sprites in a corner
     bool showHelp = false;
 };
 

@@ -1,5 +1,9 @@
 #include "ReplayRecorder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ReplayScript.h"
 #include "engine/Director.h"
 #include "engine/Listener.h"
@@ -8,34 +12,59 @@
 namespace glimmora {
 
 ReplayRecorder::~ReplayRecorder() {
-    if (file_) std::fclose(file_);
+    finish();
 }
 
 bool ReplayRecorder::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) return false;
     std::fputs("# recorded by glimmora --record\n", file_);
+    std::fflush(file_);
     return true;
 }
 
-void ReplayRecorder::writeWait() {
-    if (framesSinceInput_ <= 0) return;
-    ReplayCommand wait;
-    wait.kind = ReplayCommand::Kind::Wait;
-    wait.seconds =
-        static_cast<double>(framesSinceInput_) * engine::Director::getInstance()->getAnimationInterval();
-    std::fprintf(file_, "%s\n", formatReplayCommand(wait).c_str());
-    framesSinceInput_ = 0;
+void ReplayRecorder::attach(engine::Director& director) {
+    director_ = &director;
+    interval_ = director.getAnimationInterval();
+    director.setInputObserver([this](const std::deque<engine::InputEvent>& events) { frame(events); });
 }
 
-void ReplayRecorder::capture(engine::View& view) {
+void ReplayRecorder::finish() {
+    // Only detach from a director that still exists: the player tears the engine down first.
+    if (director_ && engine::Director::existingInstance() == director_) director_->setInputObserver(nullptr);
+    director_ = nullptr;
     if (!file_) return;
-    auto events = view.takeQueuedInput();
-    auto* director = engine::Director::getInstance();
+    writeWait(frame_ - lastInputFrame_);
+    lastInputFrame_ = frame_;
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+void ReplayRecorder::writeWait(long long frames) {
+    // A wait line holds at most a day; a longer idle spell takes several.
+    const auto perLine = static_cast<long long>(std::floor(kMaxReplayWaitSeconds / interval_));
+    while (frames > 0 && perLine > 0) {
+        const long long count = std::min(frames, perLine);
+        ReplayCommand wait;
+        wait.kind = ReplayCommand::Kind::Wait;
+        wait.seconds = static_cast<double>(count) * interval_;
+        // Four decimals read better and still name the same number of frames.
+        const double rounded = std::round(wait.seconds * 1e4) / 1e4;
+        if (std::llround(rounded / interval_) == count && rounded <= kMaxReplayWaitSeconds)
+            wait.seconds = rounded;
+        std::fprintf(file_, "%s\n", formatReplayCommand(wait).c_str());
+        frames -= count;
+    }
+}
+
+void ReplayRecorder::frame(const std::deque<engine::InputEvent>& events) {
+    ++frame_;
+    if (!file_) return;
+    std::vector<ReplayCommand> inputs;
     for (const engine::InputEvent& e : events) {
         ReplayCommand c;
         if (e.kind == engine::InputEvent::Kind::Touch) {
-            const engine::Vec2 p = director->viewToDesign(e.viewPoint);
+            const engine::Vec2 p = director_ ? director_->viewToDesign(e.viewPoint) : e.viewPoint;
             c.x = p.x;
             c.y = p.y;
             switch (e.phase) {
@@ -51,31 +80,19 @@ void ReplayRecorder::capture(engine::View& view) {
                     break;
             }
         } else if (e.kind == engine::InputEvent::Kind::KeyReleased && e.keyCode == engine::kKeyBack) {
+            // A script's back key is pressed and released in one frame: the release is what counts.
             c.kind = ReplayCommand::Kind::KeyBack;
         } else {
             continue;
         }
-        writeWait();
-        std::fprintf(file_, "%s\n", formatReplayCommand(c).c_str());
+        c.withPrevious = !inputs.empty();
+        inputs.push_back(c);
     }
+    if (inputs.empty()) return;
+    writeWait(frame_ - lastInputFrame_ - 1);
+    for (const ReplayCommand& c : inputs) std::fprintf(file_, "%s\n", formatReplayCommand(c).c_str());
     std::fflush(file_);
-    // Hand the input back so this frame still gets it.
-    for (const engine::InputEvent& e : events) {
-        switch (e.kind) {
-            case engine::InputEvent::Kind::Touch:
-                view.queueTouch(e.phase, e.touchId, e.viewPoint);
-                break;
-            case engine::InputEvent::Kind::KeyPressed:
-                view.queueKey(e.keyCode, true);
-                break;
-            case engine::InputEvent::Kind::KeyReleased:
-                view.queueKey(e.keyCode, false);
-                break;
-            case engine::InputEvent::Kind::Quit:
-                view.queueQuit();
-                break;
-        }
-    }
+    lastInputFrame_ = frame_;
 }
 
 }  // namespace glimmora

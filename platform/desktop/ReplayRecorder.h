@@ -1,32 +1,42 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <string>
 
 namespace engine {
-class View;
-}
+class Director;
+struct InputEvent;
+}  // namespace engine
 
 namespace glimmora {
 
-// Writes what the player does in the window as a replay script: waits between inputs, then the
-// inputs themselves in design units.
+// Writes the input of a run as a replay script that plays back frame for frame: each input lands in
+// the frame it was made in, inputs of one frame are joined with "and", and a wait covers the frames
+// between.
 class ReplayRecorder {
   public:
     ReplayRecorder() = default;
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+    // Writes the frames after the last input.
     ~ReplayRecorder();
 
     bool open(const std::string& path);
-    // Reads the view's queued input (and leaves it queued for the frame).
-    void capture(engine::View& view);
-    void frameDone() { ++framesSinceInput_; }
+    // From the next frame on, sees the input the director drains each frame.
+    void attach(engine::Director& director);
+    // One frame's input in view pixels, as the director drains it.
+    void frame(const std::deque<engine::InputEvent>& events);
+    // Writes the wait for the frames since the last input and closes the file.
+    void finish();
 
   private:
-    void writeWait();
+    void writeWait(long long frames);
     std::FILE* file_ = nullptr;
-    long framesSinceInput_ = 0;
+    engine::Director* director_ = nullptr;
+    double interval_ = 1.0 / 60.0;
+    long long frame_ = 0;           // frames seen so far
+    long long lastInputFrame_ = 0;  // the frame of the last input written, 0 before the first
 };
 
 }  // namespace glimmora

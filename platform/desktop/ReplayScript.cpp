@@ -1,7 +1,8 @@
 #include "ReplayScript.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace glimmora {
@@ -15,126 +16,187 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-bool parseNumber(const std::string& word, double& out) {
+bool parseSeconds(const std::string& word, double& out) {
     if (word.empty()) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out);
 }
 
-bool parseCount(const std::string& word, int& out) {
+// Straight to float: going through double could round twice and miss the value that was written.
+bool parseCoordinate(const std::string& word, float& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(word.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseSteps(const std::string& word, int& out) {
     double value = 0;
-    if (!parseNumber(word, value) || value < 1 || value > 100000 || value != std::floor(value)) return false;
+    if (!parseSeconds(word, value) || value < 1 || value > kMaxReplayDragSteps || value != std::floor(value))
+        return false;
     out = static_cast<int>(value);
     return true;
 }
 
-std::string lineError(int line, const std::string& why) {
-    return "line " + std::to_string(line) + ": " + why;
+// Messages go to a terminal: anything but printable ASCII is shown as \xNN.
+std::string printable(const std::string& text) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    return out;
 }
 
-// Fills numbers[] from words[1..]; false on a non-number.
-bool parseNumbers(const std::vector<std::string>& words, size_t count, double* numbers) {
+// Fills numbers[] from words[first..]; false on a non-number.
+bool parseCoordinates(const std::vector<std::string>& words, size_t first, size_t count, float* numbers) {
     for (size_t i = 0; i < count; ++i) {
-        if (!parseNumber(words[i + 1], numbers[i])) return false;
+        if (!parseCoordinate(words[first + i], numbers[i])) return false;
     }
     return true;
 }
 
+template <typename T>
+std::string shortest(T value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace
+
+bool sameCommand(const ReplayCommand& a, const ReplayCommand& b) {
+    return a.kind == b.kind && a.seconds == b.seconds && a.x == b.x && a.y == b.y && a.x2 == b.x2 &&
+           a.y2 == b.y2 && a.steps == b.steps && a.file == b.file && a.withPrevious == b.withPrevious;
+}
+
+bool isInputCommand(ReplayCommand::Kind kind) {
+    switch (kind) {
+        case ReplayCommand::Kind::Tap:
+        case ReplayCommand::Kind::Down:
+        case ReplayCommand::Kind::Move:
+        case ReplayCommand::Kind::Up:
+        case ReplayCommand::Kind::Drag:
+        case ReplayCommand::Kind::KeyBack:
+            return true;
+        case ReplayCommand::Kind::Wait:
+        case ReplayCommand::Kind::Shot:
+        case ReplayCommand::Kind::Quit:
+            return false;
+    }
+    return false;
+}
 
 ReplayParseResult parseReplayScript(const std::string& text) {
     ReplayParseResult result;
-    std::istringstream in(text);
+    // Editors on some systems start UTF-8 files with a byte-order mark.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+    std::istringstream in(marked ? text.substr(kByteOrderMark.size()) : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
         const auto hash = raw.find('#');
-        const std::vector<std::string> words =
+        const std::vector<std::string> all =
             splitWords(hash == std::string::npos ? raw : raw.substr(0, hash));
-        if (words.empty()) continue;
+        if (all.empty()) continue;
 
         ReplayCommand cmd;
         cmd.line = lineNo;
-        const std::string& verb = words[0];
-        const size_t args = words.size() - 1;
-        double n[4] = {0, 0, 0, 0};
         auto fail = [&](const std::string& why) {
             result.commands.clear();
-            result.error = lineError(lineNo, why);
+            result.error = "line " + std::to_string(lineNo) + ": " + printable(why);
             return result;
         };
 
+        cmd.withPrevious = all[0] == "and";
+        const size_t first = cmd.withPrevious ? 1 : 0;  // index of the verb
+        if (first >= all.size()) return fail("expected: and INPUT");
+        const std::string& verb = all[first];
+        const size_t args = all.size() - first - 1;
+        float n[4] = {0, 0, 0, 0};
+
         if (verb == "wait") {
-            if (args != 1 || !parseNumbers(words, 1, n) || n[0] < 0) return fail("expected: wait SECONDS");
+            double seconds = 0;
+            if (args != 1 || !parseSeconds(all[first + 1], seconds) || seconds < 0)
+                return fail("expected: wait SECONDS");
+            // Beyond this the frame count would not fit, and no test needs more in one line.
+            if (seconds > kMaxReplayWaitSeconds) return fail("wait: at most 86400 seconds (a day) per line");
             cmd.kind = ReplayCommand::Kind::Wait;
-            cmd.seconds = n[0];
+            cmd.seconds = seconds;
         } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
-            if (args != 2 || !parseNumbers(words, 2, n)) return fail("expected: " + verb + " X Y");
+            if (args != 2 || !parseCoordinates(all, first + 1, 2, n))
+                return fail("expected: " + verb + " X Y");
             cmd.kind = verb == "tap"    ? ReplayCommand::Kind::Tap
                        : verb == "down" ? ReplayCommand::Kind::Down
                        : verb == "move" ? ReplayCommand::Kind::Move
                                         : ReplayCommand::Kind::Up;
-            cmd.x = static_cast<float>(n[0]);
-            cmd.y = static_cast<float>(n[1]);
+            cmd.x = n[0];
+            cmd.y = n[1];
         } else if (verb == "drag") {
-            if ((args != 4 && args != 5) || !parseNumbers(words, 4, n) ||
-                (args == 5 && !parseCount(words[5], cmd.steps)))
-                return fail("expected: drag X1 Y1 X2 Y2 [N]");
+            if ((args != 4 && args != 5) || !parseCoordinates(all, first + 1, 4, n) ||
+                (args == 5 && !parseSteps(all[first + 5], cmd.steps)))
+                return fail("expected: drag X1 Y1 X2 Y2 [N], N from 1 to 10000");
             cmd.kind = ReplayCommand::Kind::Drag;
-            cmd.x = static_cast<float>(n[0]);
-            cmd.y = static_cast<float>(n[1]);
-            cmd.x2 = static_cast<float>(n[2]);
-            cmd.y2 = static_cast<float>(n[3]);
+            cmd.x = n[0];
+            cmd.y = n[1];
+            cmd.x2 = n[2];
+            cmd.y2 = n[3];
         } else if (verb == "key") {
-            if (args != 1 || words[1] != "back") return fail("expected: key back");
+            if (args != 1 || all[first + 1] != "back") return fail("expected: key back");
             cmd.kind = ReplayCommand::Kind::KeyBack;
         } else if (verb == "shot") {
             if (args != 1) return fail("expected: shot FILE");
             cmd.kind = ReplayCommand::Kind::Shot;
-            cmd.file = words[1];
+            cmd.file = all[first + 1];
         } else if (verb == "quit") {
             if (args != 0) return fail("expected: quit");
             cmd.kind = ReplayCommand::Kind::Quit;
         } else {
             return fail("unknown command \"" + verb + "\"");
         }
+        if (cmd.withPrevious && (!isInputCommand(cmd.kind) || result.commands.empty() ||
+                                 !isInputCommand(result.commands.back().kind)))
+            return fail("\"and\" joins an input to the input on the line before");
         result.commands.push_back(cmd);
     }
     return result;
 }
 
 std::string formatReplayCommand(const ReplayCommand& c) {
-    char buffer[160];
+    const std::string prefix = c.withPrevious ? "and " : "";
+    const auto point = [](float x, float y) { return shortest(x) + " " + shortest(y); };
     switch (c.kind) {
         case ReplayCommand::Kind::Wait:
-            std::snprintf(buffer, sizeof buffer, "wait %.4f", c.seconds);
-            break;
+            return prefix + "wait " + shortest(c.seconds);
         case ReplayCommand::Kind::Tap:
-            std::snprintf(buffer, sizeof buffer, "tap %.2f %.2f", c.x, c.y);
-            break;
+            return prefix + "tap " + point(c.x, c.y);
         case ReplayCommand::Kind::Down:
-            std::snprintf(buffer, sizeof buffer, "down %.2f %.2f", c.x, c.y);
-            break;
+            return prefix + "down " + point(c.x, c.y);
         case ReplayCommand::Kind::Move:
-            std::snprintf(buffer, sizeof buffer, "move %.2f %.2f", c.x, c.y);
-            break;
+            return prefix + "move " + point(c.x, c.y);
         case ReplayCommand::Kind::Up:
-            std::snprintf(buffer, sizeof buffer, "up %.2f %.2f", c.x, c.y);
-            break;
+            return prefix + "up " + point(c.x, c.y);
         case ReplayCommand::Kind::Drag:
-            std::snprintf(buffer, sizeof buffer, "drag %.2f %.2f %.2f %.2f %d", c.x, c.y, c.x2, c.y2,
-                          c.steps);
-            break;
+            return prefix + "drag " + point(c.x, c.y) + " " + point(c.x2, c.y2) + " " +
+                   std::to_string(c.steps);
         case ReplayCommand::Kind::KeyBack:
-            return "key back";
+            return prefix + "key back";
         case ReplayCommand::Kind::Shot:
-            return "shot " + c.file;
+            return prefix + "shot " + c.file;
         case ReplayCommand::Kind::Quit:
-            return "quit";
+            return prefix + "quit";
     }
-    return buffer;
+    return {};
 }
 
 }  // namespace glimmora

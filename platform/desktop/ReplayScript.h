@@ -16,18 +16,33 @@ struct ReplayCommand {
     float x2 = 0, y2 = 0;  // drag end
     int steps = 10;        // drag moves
     std::string file;      // shot
+    // Written "and <input>": this input arrives in the same frame as the one before it, whose own
+    // frame then passes only after this one is queued.
+    bool withPrevious = false;
 };
+
+// Equal in everything but the line number.
+bool sameCommand(const ReplayCommand& a, const ReplayCommand& b);
+
+// True for the commands that queue input (tap, down, move, up, drag, key back).
+bool isInputCommand(ReplayCommand::Kind kind);
+
+// Longest wait one line may ask for: a day of game time.
+inline constexpr double kMaxReplayWaitSeconds = 86400.0;
+// Most moves one drag may have.
+inline constexpr int kMaxReplayDragSteps = 10000;
 
 struct ReplayParseResult {
     std::vector<ReplayCommand> commands;
-    // Set when a line is malformed: "line N: <why>".
+    // Set when a line is malformed: "line N: <why>", bytes outside printable ASCII escaped.
     std::optional<std::string> error;
 };
 
 // Parses the whole script before anything is played, so a bad line stops the run up front.
+// A leading UTF-8 byte-order mark is skipped.
 ReplayParseResult parseReplayScript(const std::string& text);
 
-// Writes commands back as script text (the recorder's output).
+// Writes a command back as one script line that parses to the same command (the recorder's output).
 std::string formatReplayCommand(const ReplayCommand& command);
 
 }  // namespace glimmora

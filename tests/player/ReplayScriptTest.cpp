@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace glimmora {
 namespace {
 
@@ -41,16 +45,144 @@ TEST(ReplayScript, MalformedLineReportsItsNumberAndKeepsNothing) {
         const char* expectedPrefix;
     };
     const Case cases[] = {
-        {"wait 1\ntap 10\n", "line 2:"},    {"wait x\n", "line 1:"},   {"wait -1\n", "line 1:"},
-        {"\n\n# c\njump 1 2\n", "line 4:"}, {"key home\n", "line 1:"}, {"drag 1 2 3 4 0\n", "line 1:"},
-        {"drag 1 2 3\n", "line 1:"},        {"shot\n", "line 1:"},     {"tap 1 2 3\n", "line 1:"},
-        {"wait nan\n", "line 1:"},          {"quit now\n", "line 1:"},
+        {"wait 1\ntap 10\n", "line 2:"},
+        {"wait x\n", "line 1:"},
+        {"wait -1\n", "line 1:"},
+        {"\n\n# c\njump 1 2\n", "line 4:"},
+        {"key home\n", "line 1:"},
+        {"drag 1 2 3 4 0\n", "line 1:"},
+        {"drag 1 2 3\n", "line 1:"},
+        {"shot\n", "line 1:"},
+        {"tap 1 2 3\n", "line 1:"},
+        {"wait nan\n", "line 1:"},
+        {"quit now\n", "line 1:"},
+        // Frame counts that would wrap, waits beyond a day, drags beyond 10000 moves.
+        {"wait 35791395\n", "line 1:"},
+        {"wait 86400.001\n", "line 1:"},
+        {"wait 1e300\n", "line 1:"},
+        {"tap 1 1\ndrag 1 2 3 4 10001\n", "line 2:"},
+        // Coordinates a float cannot hold.
+        {"tap 1e39 0\n", "line 1:"},
+        {"drag 0 0 0 -3.5e38\n", "line 1:"},
+        {"move inf 0\n", "line 1:"},
+        // "and" joins an input to the input before it, nothing else.
+        {"and tap 1 2\n", "line 1:"},
+        {"wait 1\nand tap 1 2\n", "line 2:"},
+        {"tap 1 2\nand wait 1\n", "line 2:"},
+        {"tap 1 2\nand\n", "line 2:"},
+        {"tap 1 2\nand and tap 1 2\n", "line 2:"},
     };
     for (const Case& c : cases) {
         const auto result = parseReplayScript(c.script);
         ASSERT_TRUE(result.error) << c.script;
         EXPECT_EQ(result.error->rfind(c.expectedPrefix, 0), 0u) << *result.error;
         EXPECT_TRUE(result.commands.empty()) << c.script;
+    }
+}
+
+TEST(ReplayScript, LimitsThemselvesAreAccepted) {
+    const auto result = parseReplayScript("wait 86400\ndrag 0 0 1 1 10000\ntap 3.4028235e38 -1e-45\n");
+    ASSERT_FALSE(result.error) << *result.error;
+    ASSERT_EQ(result.commands.size(), 3u);
+    EXPECT_EQ(result.commands[0].seconds, 86400.0);
+    EXPECT_EQ(result.commands[1].steps, 10000);
+    EXPECT_EQ(result.commands[2].x, 3.4028235e38f);
+}
+
+TEST(ReplayScript, JoinedInputsAreMarked) {
+    const auto result = parseReplayScript("down 1 2\nand move 3 4\n  and   key back\nup 5 6\n");
+    ASSERT_FALSE(result.error) << *result.error;
+    ASSERT_EQ(result.commands.size(), 4u);
+    EXPECT_FALSE(result.commands[0].withPrevious);
+    EXPECT_TRUE(result.commands[1].withPrevious);
+    EXPECT_EQ(result.commands[1].kind, Kind::Move);
+    EXPECT_FLOAT_EQ(result.commands[1].y, 4.0f);
+    EXPECT_TRUE(result.commands[2].withPrevious);
+    EXPECT_EQ(result.commands[2].kind, Kind::KeyBack);
+    EXPECT_FALSE(result.commands[3].withPrevious);
+}
+
+TEST(ReplayScript, ByteOrderMarkIsSkipped) {
+    const auto marked = parseReplayScript("\xEF\xBB\xBFwait 1\ntap 2 3\n");
+    ASSERT_FALSE(marked.error) << *marked.error;
+    ASSERT_EQ(marked.commands.size(), 2u);
+    EXPECT_EQ(marked.commands[0].kind, Kind::Wait);
+    // Only at the start: anywhere else it is part of a word.
+    const auto inside = parseReplayScript("wait 1\n\xEF\xBB\xBFtap 2 3\n");
+    ASSERT_TRUE(inside.error);
+    EXPECT_EQ(inside.error->rfind("line 2:", 0), 0u) << *inside.error;
+}
+
+TEST(ReplayScript, UnprintableBytesInAMalformedLineAreEscaped) {
+    const auto result = parseReplayScript(std::string("t\x1b[2Jap\x01\xff 1 2\n", 14));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(*result.error, "line 1: unknown command \"t\\x1b[2Jap\\x01\\xff\"");
+    for (const char c : *result.error) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(static_cast<unsigned char>(c));
+    }
+}
+
+TEST(ReplayScript, EveryCommandFormatsToALineThatParsesBackExactly) {
+    auto make = [](Kind kind) {
+        ReplayCommand c;
+        c.kind = kind;
+        return c;
+    };
+    std::vector<ReplayCommand> commands;
+    for (const double seconds : {0.0, 5e-324, 1e-300, 1.0 / 60.0, 0.1 + 0.2, 86399.99999999999, 86400.0}) {
+        ReplayCommand c = make(Kind::Wait);
+        c.seconds = seconds;
+        commands.push_back(c);
+    }
+    const float extremes[] = {0.0f, -0.0f,    1e-45f,      -1.17549435e-38f, 0.001f,        -0.004f,
+                              0.1f, 1.0f / 3, 16777217.0f, 123456.7f,        3.4028235e38f, -3.4028235e38f};
+    for (const float v : extremes) {
+        for (const Kind kind : {Kind::Tap, Kind::Down, Kind::Move, Kind::Up}) {
+            ReplayCommand c = make(kind);
+            c.x = v;
+            c.y = -v;
+            commands.push_back(c);
+        }
+        ReplayCommand joined = make(Kind::Move);
+        joined.x = 1.0f;
+        joined.y = v;
+        joined.withPrevious = true;
+        commands.push_back(joined);
+    }
+    // A drag with every value at the extreme is longer than any fixed line buffer.
+    ReplayCommand drag = make(Kind::Drag);
+    drag.x = -3.4028235e38f;
+    drag.y = 3.4028235e38f;
+    drag.x2 = -1.17549435e-38f;
+    drag.y2 = -3.4028233e38f;
+    drag.steps = 10000;
+    commands.push_back(drag);
+    drag.withPrevious = true;
+    drag.steps = 1;
+    commands.push_back(drag);
+    ReplayCommand key = make(Kind::KeyBack);
+    commands.push_back(key);
+    key.withPrevious = true;
+    commands.push_back(key);
+    ReplayCommand shot = make(Kind::Shot);
+    shot.file = std::string(300, 'p') + "/\x7f\xc3\xa9.png";
+    commands.push_back(shot);
+    commands.push_back(make(Kind::Quit));
+
+    std::string text;
+    for (const ReplayCommand& c : commands) {
+        const std::string line = formatReplayCommand(c);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        text += line + "\n";
+    }
+    const auto again = parseReplayScript(text);
+    ASSERT_FALSE(again.error) << *again.error << "\n" << text;
+    ASSERT_EQ(again.commands.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_TRUE(sameCommand(again.commands[i], commands[i]))
+            << formatReplayCommand(commands[i]) << " came back as " << formatReplayCommand(again.commands[i]);
+        // Bit for bit: the sign of zero survives too.
+        EXPECT_EQ(std::signbit(again.commands[i].x), std::signbit(commands[i].x)) << i;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -13,6 +16,7 @@ class ActionManager;
 class InputDispatcher;
 class Renderer;
 class Scheduler;
+class StatsCorner;
 
 // The scene director. One frame = input, scheduler, actions, pending scene swap, draw.
 // Actions are stepped right after the scheduled callbacks. Whatever a touch or a callback starts in
@@ -47,8 +51,23 @@ class Director {
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // While on, a corner shows the previous frame's time, draw calls and sprites drawn.
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
+    struct FrameStats {
+        double seconds = 0.0;  // wall time of the frame's step
+        unsigned drawCalls = 0;
+        unsigned sprites = 0;  // quads drawn: sprites, particles, skeleton parts
+    };
+    // The last finished frame; the statistics corner's own drawing is left out.
+    const FrameStats& getLastFrameStats() const { return lastFrameStats_; }
+    // What the corner showed in the last frame; empty while the statistics are off.
+    std::string getDisplayStatsText() const;
+
+    // Sees each frame's input as it is drained, just before it is dispatched, and an empty list for a
+    // frame without input (a recorder counts frames by it).
+    using InputObserver = std::function<void(const std::deque<InputEvent>& events)>;
+    void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
 
     // Advances one frame of dt seconds (runs even when the animation loop is stopped: tests drive it).
     // The game clock advances first, so callbacks of the frame see the frame's end time.
@@ -76,7 +95,7 @@ class Director {
     Director();
     ~Director();
     void shutdown();
-    void dispatchInput();
+    void dispatchInput(const std::deque<InputEvent>& events);
     void swapPendingScene();
     void ensureRenderer();
 
@@ -87,6 +106,9 @@ class Director {
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<InputDispatcher> dispatcher_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<StatsCorner> statsCorner_;
+    InputObserver inputObserver_;
+    FrameStats lastFrameStats_;
     double animationInterval_ = 1.0 / 60.0;
     double totalTime_ = 0.0;
     unsigned totalFrames_ = 0;

@@ -82,6 +82,11 @@ class Renderer {
 
     // Draw calls issued during the last finished frame, the work flushed at its start included.
     unsigned getDrawCallCount() const { return lastFrameDrawCalls_; }
+    // Quads (sprites, particles, skeleton parts) drawn during the last finished frame, counted likewise.
+    unsigned getQuadCount() const { return lastFrameQuads_; }
+    // The same two counts for the frame in progress, up to the last flush.
+    unsigned getDrawCallsSoFar() const { return drawCalls_; }
+    unsigned getQuadsSoFar() const { return quadsDrawn_; }
 
   private:
     struct Command;
@@ -102,6 +107,8 @@ class Renderer {
     std::unique_ptr<GLState> gl_;
     unsigned drawCalls_ = 0;
     unsigned lastFrameDrawCalls_ = 0;
+    unsigned quadsDrawn_ = 0;
+    unsigned lastFrameQuads_ = 0;
     bool inFrame_ = false;
 };
 

@@ -151,6 +151,7 @@ void Renderer::captureFrameTarget(View* view) {
 
 void Renderer::beginFrame(View* view) {
     drawCalls_ = 0;
+    quadsDrawn_ = 0;
     // Read before flushing: the view has just bound its frame.
     captureFrameTarget(view);
     if (!targets_.empty()) {
@@ -173,6 +174,7 @@ void Renderer::beginFrame(View* view) {
 void Renderer::endFrame() {
     flush();
     lastFrameDrawCalls_ = drawCalls_;
+    lastFrameQuads_ = quadsDrawn_;
     inFrame_ = false;
     render::PictureSaver::instance().runFinished();
 }
@@ -378,6 +380,7 @@ void Renderer::flush() {
                         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                                        reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
                         ++drawCalls_;
+                        quadsDrawn_ += static_cast<unsigned>(count);
                         at += count;
                     }
                     break;

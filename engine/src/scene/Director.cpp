@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/ActionManager.h"
@@ -7,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "scene/StatsCorner.h"
 
 namespace engine {
 namespace {
@@ -52,6 +54,7 @@ void Director::shutdown() {
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
     if (renderer_ && view_ && view_->hasContext()) view_->makeCurrent();
+    statsCorner_.reset();
     renderer_.reset();
     view_.reset();
 }
@@ -59,6 +62,7 @@ void Director::shutdown() {
 void Director::setView(RefPtr<View> view) {
     if (view_.get() == view.get()) return;
     if (renderer_ && view_ && view_->hasContext()) view_->makeCurrent();
+    statsCorner_.reset();  // its texture lives in the old view's context
     renderer_.reset();
     view_ = std::move(view);
     // Render textures may be built before the first frame, so the renderer exists as soon as it can.
@@ -136,6 +140,7 @@ void Director::step(float dt) {
         ENGINE_LOGE("director", "step: bad frame time %f, using 0", static_cast<double>(dt));
         dt = 0.0f;
     }
+    const auto started = std::chrono::steady_clock::now();
     inFrame_ = true;
     totalTime_ += static_cast<double>(dt);
 
@@ -143,10 +148,15 @@ void Director::step(float dt) {
         // What input starts is timed from this frame on, like what callbacks start.
         scheduler_->setHoldNewUntilNextUpdate(true);
         actionManager_->setHoldNewUntilNextUpdate(true);
+        // The one poll of the frame: whatever it brings is observed and dispatched together.
         view_->pollEvents();
-        dispatchInput();
+        const std::deque<InputEvent> events = view_->takeQueuedInput();
+        if (inputObserver_) inputObserver_(events);
+        dispatchInput(events);
         scheduler_->setHoldNewUntilNextUpdate(false);
         actionManager_->setHoldNewUntilNextUpdate(false);
+    } else if (inputObserver_) {
+        inputObserver_({});
     }
     scheduler_->update(dt);
     actionManager_->update(dt);
@@ -155,16 +165,18 @@ void Director::step(float dt) {
 
     ++totalFrames_;
     inFrame_ = false;
+    lastFrameStats_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Director::mainLoop() {
     if (animating_) step(static_cast<float>(animationInterval_));
 }
 
-void Director::dispatchInput() {
+void Director::dispatchInput(const std::deque<InputEvent>& events) {
     // Listeners may replace the view; hold on to the one whose events these are.
     RefPtr<View> view = view_;
-    for (const InputEvent& event : view->takeQueuedInput()) {
+    for (const InputEvent& event : events) {
         switch (event.kind) {
             case InputEvent::Kind::Touch:
                 dispatcher_->dispatchTouch(event.phase, event.touchId, event.viewPoint,
@@ -189,8 +201,26 @@ void Director::drawScene() {
     view_->makeCurrent();
     renderer_->beginFrame(view_.get());
     if (runningScene_) runningScene_->visit(renderer_.get(), AffineTransform::identity());
-    renderer_->endFrame();
+    if (displayStats_) {
+        // Counted before the corner is queued, so the corner does not count itself.
+        renderer_->flush();
+        const unsigned drawCalls = renderer_->getDrawCallsSoFar();
+        const unsigned sprites = renderer_->getQuadsSoFar();
+        if (!statsCorner_) statsCorner_ = std::make_unique<StatsCorner>();
+        statsCorner_->draw(renderer_.get(), lastFrameStats_);
+        renderer_->endFrame();
+        lastFrameStats_.drawCalls = drawCalls;
+        lastFrameStats_.sprites = sprites;
+    } else {
+        renderer_->endFrame();
+        lastFrameStats_.drawCalls = renderer_->getDrawCallCount();
+        lastFrameStats_.sprites = renderer_->getQuadCount();
+    }
     view_->swapBuffers();
+}
+
+std::string Director::getDisplayStatsText() const {
+    return displayStats_ && statsCorner_ ? statsCorner_->text() : std::string();
 }
 
 }  // namespace engine

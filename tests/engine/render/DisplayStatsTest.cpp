@@ -1,0 +1,98 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "RenderFixture.h"
+#include "engine/Sprite.h"
+
+namespace rendertest {
+namespace {
+
+using engine::RefPtr;
+using engine::Sprite;
+
+// The corner the statistics use, with room to spare, in design units from the bottom left.
+constexpr float kCornerWidth = 200;
+constexpr float kCornerHeight = 110;
+
+class DisplayStatsTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        std::filesystem::copy_file(std::filesystem::path(GLIMMORA_ASSET_DIR) / "font64.ttf",
+                                   root() / "assets" / "font64.ttf");
+        writePicture("red.png", solidPicture(16, 16, kRed));
+        writePicture("blue.png", solidPicture(16, 16, kBlue));
+        scene = runScene();
+    }
+
+    Sprite* add(const char* picture, Vec2 at) {
+        RefPtr<Sprite> sprite = Sprite::create(picture);
+        sprite->setPosition(at);
+        scene->addChild(sprite);
+        return sprite.get();
+    }
+
+    // Pixels in the corner that differ between two frames.
+    static int cornerDifferences(const Frame& a, const Frame& b) {
+        int n = 0;
+        for (float y = 0.5f; y < kCornerHeight; y += 1.0f) {
+            for (float x = 0.5f; x < kCornerWidth; x += 1.0f) {
+                const Rgba p = a.at({x, y});
+                const Rgba q = b.at({x, y});
+                n += p.r != q.r || p.g != q.g || p.b != q.b ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(DisplayStatsTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
+    // Three reds batch into one draw call, the blue makes a second: 2 draws, 4 sprites.
+    add("red.png", {400, 600});
+    add("red.png", {440, 600});
+    add("red.png", {480, 600});
+    add("blue.png", {400, 800});
+
+    const Frame off = drawFrame();
+    EXPECT_EQ(director()->getLastFrameStats().drawCalls, 2u);
+    EXPECT_EQ(director()->getLastFrameStats().sprites, 4u);
+    EXPECT_EQ(director()->getDisplayStatsText(), "");
+    EXPECT_EQ(cornerDifferences(off, drawFrame()), 0);
+
+    director()->setDisplayStats(true);
+    drawFrame();
+    const Frame on = drawFrame();
+    // The corner does not count its own backing and text.
+    EXPECT_EQ(director()->getLastFrameStats().drawCalls, 2u);
+    EXPECT_EQ(director()->getLastFrameStats().sprites, 4u);
+    const std::string text = director()->getDisplayStatsText();
+    EXPECT_NE(text.find("\n2 draws\n4 sprites"), std::string::npos) << text;
+    EXPECT_GT(std::strtod(text.c_str(), nullptr), 0.0) << text;
+    EXPECT_GT(cornerDifferences(off, on), 100);
+    // The scene itself is drawn as before.
+    EXPECT_THAT(on.at({440, 600}), IsColor(kRed, 0));
+    EXPECT_THAT(on.at({400, 800}), IsColor(kBlue, 0));
+    EXPECT_THAT(on.at({600, 300}), IsColor(off.at({600, 300}), 0));
+
+    // A red after the blue breaks the batch: the next frame shows what this one drew.
+    add("red.png", {520, 600});
+    drawFrame();
+    EXPECT_EQ(director()->getLastFrameStats().drawCalls, 3u);
+    EXPECT_EQ(director()->getLastFrameStats().sprites, 5u);
+    EXPECT_NE(director()->getDisplayStatsText().find("\n2 draws\n4 sprites"), std::string::npos);
+    drawFrame();
+    EXPECT_NE(director()->getDisplayStatsText().find("\n3 draws\n5 sprites"), std::string::npos)
+        << director()->getDisplayStatsText();
+
+    director()->setDisplayStats(false);
+    const Frame offAgain = drawFrame();
+    EXPECT_EQ(director()->getDisplayStatsText(), "");
+    EXPECT_EQ(cornerDifferences(off, offAgain), 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace rendertest

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "Player.h"
+#include "PlayerOptions.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+
+namespace glimmora {
+namespace {
+
+// Launches like the game: its own view, the statistics off, an empty (black) scene.
+class QuietApp : public engine::Application {
+  public:
+    bool applicationDidFinishLaunching() override {
+        ++launches;
+        auto* director = engine::Director::getInstance();
+        director->setView(engine::View::createDefault("quiet"));
+        director->getView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        director->setDisplayStats(false);
+        director->runWithScene(engine::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    int launches = 0;
+};
+
+class PlayerFlags : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("glimmora-flags-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    PlayerOptions headless(const std::string& script) const {
+        PlayerOptions options;
+        options.headless = true;
+        options.scriptFile = script;
+        options.assetDir = GLIMMORA_ASSET_DIR;
+        options.writableDir = (dir_ / "writable").string();
+        options.shotsDir = dir_.string();
+        return options;
+    }
+
+    // Bright pixels in the bottom-left corner of a screenshot of a black scene.
+    static int brightCornerPixels(const engine::Image& image) {
+        int n = 0;
+        for (int y = image.height - 110; y < image.height; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+                n += p[0] > 128 && p[1] > 128 && p[2] > 128 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(PlayerFlags, StatsFlagWinsOverTheLaunchSetting) {
+    const std::string script = (dir_ / "shot.replay").string();
+    std::ofstream(script) << "wait 0.05\nshot with.png\n";
+    PlayerOptions options = headless(script);
+    options.showStats = true;
+    QuietApp withStats;
+    ASSERT_EQ(runPlayer(options, withStats), 0);
+
+    std::ofstream(script) << "wait 0.05\nshot without.png\n";
+    options.showStats = false;
+    QuietApp without;
+    ASSERT_EQ(runPlayer(options, without), 0);
+
+    const std::optional<engine::Image> on = engine::loadPng((dir_ / "with.png").string());
+    const std::optional<engine::Image> off = engine::loadPng((dir_ / "without.png").string());
+    ASSERT_TRUE(on && off);
+    EXPECT_GT(brightCornerPixels(*on), 100);
+    EXPECT_EQ(brightCornerPixels(*off), 0);
+}
+
+TEST_F(PlayerFlags, ScriptThatIsADirectoryIsRefusedBeforeLaunch) {
+    QuietApp app;
+    testing::internal::CaptureStderr();
+    const int code = runPlayer(headless(dir_.string()), app);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("is a directory"), std::string::npos) << err;
+    EXPECT_EQ(app.launches, 0);
+}
+
+TEST_F(PlayerFlags, ScriptWithTooLongAWaitIsRefusedWithItsLine) {
+    const std::string script = (dir_ / "long.replay").string();
+    std::ofstream(script) << "\xEF\xBB\xBFwait 1\ntap 1 2\nwait 35791395\n";
+    QuietApp app;
+    testing::internal::CaptureStderr();
+    const int code = runPlayer(headless(script), app);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("line 3:"), std::string::npos) << err;
+    EXPECT_EQ(app.launches, 0);
+}
+
+TEST(PlayerOptions, StatsFlag) {
+    const char* on[] = {"glimmora", "--stats"};
+    const auto parsed = parsePlayerOptions(2, on);
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_TRUE(parsed.options.showStats);
+    const char* off[] = {"glimmora"};
+    EXPECT_FALSE(parsePlayerOptions(1, off).options.showStats);
+    EXPECT_NE(std::string(playerUsage()).find("[--stats]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glimmora
