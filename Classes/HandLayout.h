@@ -5,12 +5,9 @@
 
 #include <array>
 
-namespace glimmora::layout {
+#include "LayoutTypes.h"
 
-struct Vec2 {
-    double x;
-    double y;
-};
+namespace glimmora::layout {
 
 struct FingerPlacement {
     Vec2 nail;  // middle of the nail's root edge (anchor 0.5, 0)

@@ -2,6 +2,7 @@
 
 #include "FullView.h"
 #include "GameState.h"
+#include "TitleLayout.h"
 #include "engine/Actions.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -18,6 +19,16 @@ namespace {
 constexpr uint32_t kLoopForever = 4294967295u;
 constexpr int kIdleAnimationCount = 500;
 constexpr float kTallScreenLift = 70.0f;
+
+namespace layout = glimmora::layout;
+
+// The layout tables are plain doubles, shared with the asset generator.
+float units(double v) {
+    return static_cast<float>(v);
+}
+Vec2 point(const layout::Vec2& p) {
+    return {units(p.x), units(p.y)};
+}
 
 // Loops of the title screen repeat their sequence the largest unsigned 32-bit number of times.
 RefPtr<Action> loop(std::initializer_list<RefPtr<BoundedAction>> steps) {
@@ -86,11 +97,13 @@ void MainScreen::buildTitle() {
         float loopSquashY;
         Sprite** field;
     };
+    const Vec2 wordAnchor = point(layout::kTitleWordAnchor);
     const TitlePart parts[] = {
-        {"main_title_part1.png", {384.05f, 929.34f}, {0.5f, 1.0f}, 0.4f, 0.8f, &titlePart1},
-        {"main_title_part2.png", {223.91f, 746.06f}, {0.5f, 0.0f}, 0.6f, 1.2f, &titlePart2},
-        {"main_title_part3.png", {475.91f, 746.5f}, {0.5f, 0.0f}, 0.8f, 1.2f, &titlePart3},
-        {"main_title_part4.png", {644.05f, 745.63f}, {0.5f, 0.0f}, 1.0f, 1.2f, &titlePart4},
+        {"main_title_part1.png", point(layout::kTitlePart1), point(layout::kTitlePart1Anchor), 0.4f, 0.8f,
+         &titlePart1},
+        {"main_title_part2.png", point(layout::kTitleParts234[0]), wordAnchor, 0.6f, 1.2f, &titlePart2},
+        {"main_title_part3.png", point(layout::kTitleParts234[1]), wordAnchor, 0.8f, 1.2f, &titlePart3},
+        {"main_title_part4.png", point(layout::kTitleParts234[2]), wordAnchor, 1.0f, 1.2f, &titlePart4},
     };
     for (const TitlePart& part : parts) {
         auto sprite = Sprite::create(part.picture);
@@ -119,15 +132,15 @@ void MainScreen::buildTitle() {
 
 void MainScreen::buildPumpkins() {
     auto right = Sprite::create("main_pumpkin_On.png");
-    right->setPosition(920.0f, 823.0f);
-    right->setAnchorPoint(Vec2(0.5f, 0.0f));
+    right->setPosition(units(layout::kRightPumpkinStartX), units(layout::kRightPumpkin.y));
+    right->setAnchorPoint(point(layout::kPumpkinAnchor));
     right->setScale(fitX_, fitY_);
     addChild(right);
     rightPumpkin = right;
 
     auto left = Sprite::create("main_pumpkin_On.png");
-    left->setPosition(-150.0f, 823.44f);
-    left->setAnchorPoint(Vec2(0.5f, 0.0f));
+    left->setPosition(units(layout::kLeftPumpkinStartX), units(layout::kLeftPumpkin.y));
+    left->setAnchorPoint(point(layout::kPumpkinAnchor));
     left->setScale(-fitX_, fitY_);
     addChild(left);
     leftPumpkin = left;
@@ -144,7 +157,7 @@ void MainScreen::buildCharacter() {
     auto skeleton = SkeletonNode::create("Main.json", "Main.atlas", 1.0f);
     if (!skeleton) return;
     skeleton->setScale(fitX_, fitY_);
-    skeleton->setPosition(174.84f, 29.79f);
+    skeleton->setPosition(point(layout::kCharacter));
     addChild(skeleton);
     character = skeleton;
     queueIdleAnimations();
@@ -155,25 +168,25 @@ void MainScreen::buildCharacter() {
 
 void MainScreen::buildButtons() {
     auto panelSprite = Sprite::create("main_Panel.png");
-    panelSprite->setPosition(383.0f, 74.72f);
+    panelSprite->setPosition(point(layout::kTitlePanel));
     panelSprite->setScale(fitX_, fitY_);
     addChild(panelSprite);
     panel = panelSprite;
 
     auto play = Sprite::create("main_Play_Pumpkin.png");
-    play->setPosition(950.0f, 485.63f);
+    play->setPosition(units(layout::kPlayButtonStartX), units(layout::kPlayButton.y));
     play->setScale(fitX_, fitY_);
     addChild(play);
     playPumpkin = play;
 
     auto label = Sprite::create("main_Play.png");
     const Size box = play->getContentSize();
-    label->setPosition(box.width / 2, box.height / 2 - 20.0f);
+    label->setPosition(box.width / 2, box.height / 2 - units(layout::kPlayWordDrop));
     play->addChild(label);
     playLabel = label;
 
     auto more = Sprite::create("main_More.png");
-    more->setPosition(677.55f, -150.0f);
+    more->setPosition(units(layout::kMoreButton.x), units(layout::kMoreButtonStartY));
     more->setScale(fitX_, fitY_);
     addChild(more);
     moreButton = more;
@@ -182,11 +195,13 @@ void MainScreen::buildButtons() {
         Sequence::create({ScaleTo::create(0.3f, 1.0f, 1.05f), ScaleTo::create(0.3f, 1.05f, 1.0f),
                           ScaleTo::create(0.3f, 1.0f, 1.0f)})));
 
-    play->runAction(Sequence::create({Delay::create(1.4f), MoveTo::create(0.4f, Vec2(587.64f, 485.63f))}));
+    play->runAction(
+        Sequence::create({Delay::create(1.4f), MoveTo::create(0.4f, point(layout::kPlayButton))}));
     play->runAction(loop({Delay::create(2.0f), ScaleTo::create(0.3f, -fitX_, fitY_),
                           ScaleTo::create(0.3f, fitX_, fitY_), Delay::create(1.0f)}));
 
-    more->runAction(Sequence::create({Delay::create(1.5f), MoveTo::create(0.3f, Vec2(677.55f, 163.17f))}));
+    more->runAction(
+        Sequence::create({Delay::create(1.5f), MoveTo::create(0.3f, point(layout::kMoreButton))}));
     more->runAction(
         loop({Delay::create(0.4f), JumpBy::create(0.8f, Vec2(0, 0), 50.0f, 2), Delay::create(0.6f)}));
     more->runAction(loop({Delay::create(0.4f), RotateTo::create(0.4f, -20.0f), RotateTo::create(0.4f, 20.0f),
@@ -200,8 +215,8 @@ void MainScreen::startPumpkinSlideIn() {
         std::vector<std::string> frames;
     };
     const Slide slides[] = {
-        {rightPumpkin, 696.03f, {"main_pumpkin_Off.png", "main_pumpkin_On.png"}},
-        {leftPumpkin, 74.13f, {"main_pumpkin_On.png", "main_pumpkin_Off.png"}},
+        {rightPumpkin, units(layout::kRightPumpkin.x), {"main_pumpkin_Off.png", "main_pumpkin_On.png"}},
+        {leftPumpkin, units(layout::kLeftPumpkin.x), {"main_pumpkin_On.png", "main_pumpkin_Off.png"}},
     };
     for (const Slide& slide : slides) {
         Sprite* pumpkin = slide.pumpkin;

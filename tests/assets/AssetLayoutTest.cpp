@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AssetReaders.h"
 #include "Layout.h"
@@ -129,6 +131,106 @@ TEST(AssetLayout, EditorFingerFramesTheNailBase) {
             }
         }
     }
+}
+
+// A picture as the title screen shows it: at its layout place and anchor, unscaled, perhaps mirrored.
+struct Shown {
+    Picture picture;
+    Vec2 at;
+    Vec2 anchor{0.5, 0.5};
+    bool mirrored = false;
+
+    double left() const { return at.x - anchor.x * picture.width; }
+    double bottom() const { return at.y - anchor.y * picture.height; }
+    // Alpha at a design point (y up).
+    int alphaAt(Vec2 p) const {
+        int x = static_cast<int>(std::floor(p.x - left()));
+        const int y = picture.height - 1 - static_cast<int>(std::floor(p.y - bottom()));
+        if (mirrored) x = picture.width - 1 - x;
+        return picture.alpha(x, y);
+    }
+};
+
+std::vector<Shown> titleLetters() {
+    std::vector<Shown> parts{{load("main_title_part1.png"), layout::kTitlePart1, layout::kTitlePart1Anchor}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        parts.push_back({load("main_title_part" + std::to_string(i + 2) + ".png"), layout::kTitleParts234[i],
+                         layout::kTitleWordAnchor});
+    }
+    return parts;
+}
+
+// Both frames of both pumpkins; the left one is mirrored.
+std::vector<Shown> titlePumpkins() {
+    std::vector<Shown> pumpkins;
+    for (const char* frame : {"main_pumpkin_On.png", "main_pumpkin_Off.png"}) {
+        pumpkins.push_back({load(frame), layout::kRightPumpkin, layout::kPumpkinAnchor});
+        pumpkins.push_back({load(frame), layout::kLeftPumpkin, layout::kPumpkinAnchor, true});
+    }
+    return pumpkins;
+}
+
+TEST(AssetLayout, TitleScreenPicturesStayOnTheScreen) {
+    std::vector<std::pair<std::string, Shown>> shown;
+    for (const Shown& s : titleLetters()) shown.push_back({"letters", s});
+    for (const Shown& s : titlePumpkins()) shown.push_back({"pumpkin", s});
+    shown.push_back({"main_Panel.png", {load("main_Panel.png"), layout::kTitlePanel}});
+    shown.push_back({"main_Play_Pumpkin.png", {load("main_Play_Pumpkin.png"), layout::kPlayButton}});
+    shown.push_back({"main_More.png", {load("main_More.png"), layout::kMoreButton}});
+    for (const auto& [name, s] : shown) {
+        SCOPED_TRACE(name + " at " + std::to_string(s.at.x) + "," + std::to_string(s.at.y));
+        int outside = 0;
+        for (int y = 0; y < s.picture.height; ++y) {
+            for (int x = 0; x < s.picture.width; ++x) {
+                if (s.picture.alpha(x, y) == 0) continue;
+                const double px = s.left() + x, py = s.bottom() + s.picture.height - 1 - y;
+                outside +=
+                    px < 0 || px + 1 > layout::kDesignWidth || py < 0 || py + 1 > layout::kDesignHeight;
+            }
+        }
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// The pumpkins sit high in their pictures so that, at rest, they float clear of the name's letters.
+TEST(AssetLayout, PumpkinsRestClearOfTheTitleLetters) {
+    const auto letters = titleLetters();
+    for (const Shown& pumpkin : titlePumpkins()) {
+        SCOPED_TRACE(pumpkin.at.x);
+        int touching = 0;
+        for (int y = 0; y < pumpkin.picture.height; ++y) {
+            for (int x = 0; x < pumpkin.picture.width; ++x) {
+                const Vec2 p{pumpkin.left() + x + 0.5, pumpkin.bottom() + y + 0.5};
+                if (pumpkin.alphaAt(p) == 0) continue;
+                for (const Shown& part : letters) touching += part.alphaAt(p) > 0;
+            }
+        }
+        EXPECT_EQ(touching, 0);
+    }
+}
+
+// The title screen puts the word "play" below the middle of the play pumpkin; the pumpkin's picture has
+// a light band there for it.
+TEST(AssetLayout, PlayWordSitsOnThePlayPumpkinsBand) {
+    const Picture pumpkin = load("main_Play_Pumpkin.png");
+    const Picture word = load("main_Play.png");
+    const double left = (pumpkin.width - word.width) / 2.0;
+    const double top = (pumpkin.height - word.height) / 2.0 + layout::kPlayWordDrop;  // y down
+    int solid = 0, offTheBand = 0;
+    for (int y = 0; y < word.height; ++y) {
+        for (int x = 0; x < word.width; ++x) {
+            if (word.alpha(x, y) <= 128) continue;
+            ++solid;
+            const int px = static_cast<int>(left) + x, py = static_cast<int>(top) + y;
+            ASSERT_TRUE(px >= 0 && px < pumpkin.width && py >= 0 && py < pumpkin.height) << x << "," << y;
+            const auto* c = &pumpkin.rgba[static_cast<std::size_t>(py * pumpkin.width + px) * 4];
+            const bool light = c[3] == 255 && c[0] >= 200 && c[1] >= 200 && c[2] >= 200;
+            offTheBand += !light;
+        }
+    }
+    ASSERT_GT(solid, 1000) << "the word shows nothing";
+    // The anti-aliased tips of a letter may touch the band's rounded outline.
+    EXPECT_LE(offTheBand, solid / 200) << offTheBand << " of " << solid << " word pixels off the band";
 }
 
 TEST(AssetLayout, NoneChoicesAreClearButKeepTheirTapArea) {

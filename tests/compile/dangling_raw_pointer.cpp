@@ -1,2 +1,4 @@
 #include "engine/Node.h"
-engine::Node* dangling() { return engine::Node::create(); }
+engine::Node* dangling() {
+    return engine::Node::create();
+}

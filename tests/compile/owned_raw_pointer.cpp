@@ -1,3 +1,7 @@
 #include "engine/Node.h"
-engine::Node* kept(const engine::RefPtr<engine::Node>& owner) { return owner; }
-void adopted() { engine::Node::create()->addChild(engine::Node::create()); }
+engine::Node* kept(const engine::RefPtr<engine::Node>& owner) {
+    return owner;
+}
+void adopted() {
+    engine::Node::create()->addChild(engine::Node::create());
+}

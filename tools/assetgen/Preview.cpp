@@ -268,18 +268,18 @@ bool drawCharacter(cairo_t* cr, const std::string& assetDir, Pictures& pics, lay
 bool titleView(cairo_t* cr, const std::string& assetDir, Pictures& pics, std::string* error) {
     using namespace layout;
     draw(cr, {&pics["MainScreen_Bg.png"], {384, 512}});
-    draw(cr, {&pics["main_title_part1.png"], kTitlePart1, 0.5, 1});
+    draw(cr, {&pics["main_title_part1.png"], kTitlePart1, kTitlePart1Anchor.x, kTitlePart1Anchor.y});
     for (int i = 0; i < 3; ++i) {
         draw(cr, {&pics["main_title_part" + std::to_string(i + 2) + ".png"],
-                  kTitleParts234[static_cast<std::size_t>(i)], 0.5, 0});
+                  kTitleParts234[static_cast<std::size_t>(i)], kTitleWordAnchor.x, kTitleWordAnchor.y});
     }
-    draw(cr, {&pics["main_pumpkin_On.png"], kRightPumpkin, 0.5, 0});
-    draw(cr, {&pics["main_pumpkin_Off.png"], kLeftPumpkin, 0.5, 0, 1, 0, true});
+    draw(cr, {&pics["main_pumpkin_On.png"], kRightPumpkin, kPumpkinAnchor.x, kPumpkinAnchor.y});
+    draw(cr, {&pics["main_pumpkin_Off.png"], kLeftPumpkin, kPumpkinAnchor.x, kPumpkinAnchor.y, 1, 0, true});
     if (!drawCharacter(cr, assetDir, pics, kCharacter, error)) return false;
     draw(cr, {&pics["main_Panel.png"], kTitlePanel});
     const Image& play = pics["main_Play_Pumpkin.png"];
     draw(cr, {&play, kPlayButton});
-    draw(cr, {&pics["main_Play.png"], {kPlayButton.x, kPlayButton.y - 20}});
+    draw(cr, {&pics["main_Play.png"], {kPlayButton.x, kPlayButton.y - kPlayWordDrop}});
     draw(cr, {&pics["main_More.png"], kMoreButton});
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "Art.h"
 #include "Jewels.h"
+#include "Layout.h"
 #include "Palette.h"
 #include "Random.h"
 #include "Widgets.h"
@@ -377,10 +378,11 @@ Image drawPlayPumpkin(int) {
     Pen cr(img);
     glint(cr, 118, 116, 116, 104, 0.5);
     pumpkin(cr, 118, 122, 2.1, true, rgb(255, 120, 170), false);
-    // A band for the word, which the game centres 20 units below the middle.
+    // A band for the word, which the game centres below the middle (y runs down here).
+    const double band = img.height() / 2.0 + layout::kPlayWordDrop;
     cairo_new_path(cr);
-    roundedRect(cr, 38, 96, 160, 64, 30);
-    fillVertical(cr, rgb(255, 250, 255, 0.95), rgb(255, 225, 240, 0.95), 96, 160);
+    roundedRect(cr, 38, band - 32, 160, 64, 30);
+    fillVertical(cr, rgb(255, 250, 255, 0.95), rgb(255, 225, 240, 0.95), band - 32, band + 32);
     outline(cr, palette::kPlum, 4);
     return img;
 }

@@ -64,9 +64,12 @@ struct SoundEngine::Mixer {
     bool open = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     Mix_Music* music = nullptr;
-    // Per mixing channel: the effect id that last started there, and its gain.
+    // Per mixing channel: the effect id that last started there, its gain, and whether it is paused.
+    // The mixer's own paused mark is the start-up clock in milliseconds, which reads "not paused"
+    // during the first millisecond, so the pause is kept here.
     std::vector<int> owner;
     std::vector<float> gain;
+    std::vector<bool> paused;
 
     Mix_Chunk* chunk(const std::string& name) {
         if (auto it = chunks.find(name); it != chunks.end()) return it->second;
@@ -98,6 +101,7 @@ struct SoundEngine::Mixer {
         count = Mix_AllocateChannels(std::min(count, kMaxMixChannels));
         owner.resize(static_cast<size_t>(count), 0);
         gain.resize(static_cast<size_t>(count), 1.0f);
+        paused.resize(static_cast<size_t>(count), false);
     }
 
     void freeMusic() {
@@ -251,6 +255,8 @@ int SoundEngine::playEffect(const std::string& name, bool loop, float pitch, flo
         const auto index = static_cast<size_t>(channel);
         mixer_->owner[index] = nextEffectId_;
         mixer_->gain[index] = gain;
+        // Starting a channel clears the mixer's pause there, even during pause-all.
+        mixer_->paused[index] = false;
         applyChannelVolume(channel);
         // Set before playing so that the first buffer is already panned; (255, 255) removes panning.
         const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
@@ -272,17 +278,24 @@ int SoundEngine::playEffect(const std::string& name, bool loop, float pitch, flo
 
 void SoundEngine::pauseAllEffects() {
     journal_.push_back(logRequest("pause-effects", effectsVolume_, ""));
-    if (mixer_->open) Mix_Pause(-1);
+    if (!mixer_->open) return;
+    for (size_t channel = 0; channel < mixer_->owner.size(); ++channel)
+        mixer_->paused[channel] = Mix_Playing(static_cast<int>(channel)) != 0;
+    Mix_Pause(-1);
 }
 
 void SoundEngine::resumeAllEffects() {
     journal_.push_back(logRequest("resume-effects", effectsVolume_, ""));
-    if (mixer_->open) Mix_Resume(-1);
+    if (!mixer_->open) return;
+    std::fill(mixer_->paused.begin(), mixer_->paused.end(), false);
+    Mix_Resume(-1);
 }
 
 void SoundEngine::stopAllEffects() {
     journal_.push_back(logRequest("stop-effects", effectsVolume_, ""));
-    if (mixer_->open) Mix_HaltChannel(-1);
+    if (!mixer_->open) return;
+    std::fill(mixer_->paused.begin(), mixer_->paused.end(), false);
+    Mix_HaltChannel(-1);
 }
 
 void SoundEngine::setEffectsVolume(float volume) {
@@ -308,12 +321,12 @@ int SoundEngine::channelOf(int id) const {
 
 bool SoundEngine::isEffectPlaying(int id) const {
     const int channel = channelOf(id);
-    return channel >= 0 && Mix_Paused(channel) == 0;
+    return channel >= 0 && !mixer_->paused[static_cast<size_t>(channel)];
 }
 
 bool SoundEngine::isEffectPaused(int id) const {
     const int channel = channelOf(id);
-    return channel >= 0 && Mix_Paused(channel) != 0;
+    return channel >= 0 && mixer_->paused[static_cast<size_t>(channel)];
 }
 
 std::optional<float> SoundEngine::appliedEffectVolume(int id) const {

@@ -28,25 +28,23 @@ void writeLittleEndian(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-// Half a second of a 440 Hz tone, 16-bit mono PCM.
-void writeToneWav(const std::filesystem::path& path) {
-    constexpr uint32_t kRate = 22050;
-    constexpr uint32_t kFrames = kRate / 2;
+// A 440 Hz tone, 16-bit mono PCM; half a second at 22050 Hz unless asked otherwise.
+void writeToneWav(const std::filesystem::path& path, uint32_t rate = 22050, uint32_t frames = 11025) {
     std::ofstream out(path, std::ios::binary);
     out << "RIFF";
-    writeLittleEndian(out, 36 + kFrames * 2, 4);
+    writeLittleEndian(out, 36 + frames * 2, 4);
     out << "WAVEfmt ";
     writeLittleEndian(out, 16, 4);
     writeLittleEndian(out, 1, 2);  // PCM
     writeLittleEndian(out, 1, 2);  // mono
-    writeLittleEndian(out, kRate, 4);
-    writeLittleEndian(out, kRate * 2, 4);
+    writeLittleEndian(out, rate, 4);
+    writeLittleEndian(out, rate * 2, 4);
     writeLittleEndian(out, 2, 2);
     writeLittleEndian(out, 16, 2);
     out << "data";
-    writeLittleEndian(out, kFrames * 2, 4);
-    for (uint32_t i = 0; i < kFrames; ++i) {
-        const double sample = 8000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate);
+    writeLittleEndian(out, frames * 2, 4);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double sample = 8000.0 * std::sin(2.0 * M_PI * 440.0 * i / rate);
         writeLittleEndian(out, static_cast<uint32_t>(static_cast<int16_t>(sample)), 2);
     }
 }
@@ -63,6 +61,7 @@ class SoundEngineTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         assetDir_ = pattern;
         writeToneWav(assetDir_ / "tone.wav");
+        writeToneWav(assetDir_ / "blip.wav", 44100, 441);
         std::ofstream(assetDir_ / "broken.wav") << "RIFF but not really a sound";
         Files::getInstance()->setAssetDirectory(assetDir_.string());
         sink_ =
@@ -225,6 +224,35 @@ TEST_F(SoundEngineTest, PausingAndResumingMusicAndEffects) {
     EXPECT_EQ(std::vector<std::string>(debug.begin() + 3, debug.begin() + 7),
               (std::vector<std::string>{"sound: pause-music", "sound: pause-effects", "sound: resume-music",
                                         "sound: resume-effects"}));
+}
+
+// The mixer stamps a paused channel with the milliseconds since start-up, which are still 0 right after
+// the device opens; a pause made then must count all the same.
+TEST_F(SoundEngineTest, EffectsPausedAtOnceAfterStartUpCountAsPaused) {
+    // A short sound at the mixer's own rate loads at once, so the pause falls in that first millisecond
+    // when this test runs first in its process.
+    const int id = sound_->playEffect("blip.wav", true);
+    ASSERT_NE(id, 0);
+    sound_->pauseAllEffects();
+    EXPECT_TRUE(sound_->isEffectPaused(id));
+    EXPECT_FALSE(sound_->isEffectPlaying(id));
+
+    // An effect started after the pause plays; resuming leaves it playing.
+    const int later = sound_->playEffect("tone.wav", true);
+    EXPECT_TRUE(sound_->isEffectPlaying(later));
+    EXPECT_FALSE(sound_->isEffectPaused(later));
+    sound_->resumeAllEffects();
+    for (int each : {id, later}) {
+        EXPECT_TRUE(sound_->isEffectPlaying(each));
+        EXPECT_FALSE(sound_->isEffectPaused(each));
+    }
+
+    // A stopped effect is neither, and its channel starts the next effect unpaused.
+    sound_->pauseAllEffects();
+    sound_->stopAllEffects();
+    EXPECT_FALSE(sound_->isEffectPaused(id));
+    const int fresh = sound_->playEffect("tone.wav", true);
+    EXPECT_TRUE(sound_->isEffectPlaying(fresh));
 }
 
 TEST_F(SoundEngineTest, EffectIdsStayDistinctAsChannelsFillAndAreReused) {
