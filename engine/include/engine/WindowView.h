@@ -9,9 +9,9 @@ union SDL_Event;
 
 namespace engine {
 
-// SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, scaled
-// from the window if it was resized), Escape, Backspace and the Android back key as the back key,
-// closing the window as quit.
+// SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, mapped
+// back through the letterboxed picture, so a press on a black bar lands outside the frame), Escape,
+// Backspace and the Android back key as the back key, closing the window as quit.
 class WindowInput {
   public:
     // windowWidth/windowHeight: the window's size in SDL's window coordinates.
@@ -22,7 +22,8 @@ class WindowInput {
 };
 
 // A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
-// size, which each swap stretches over the window; so reading a frame back works as headless.
+// size, which each swap letterboxes into the window: the frame keeps its shape, as large as fits and
+// centred, with black bars beside or above and below it. Reading a frame back works as headless.
 class WindowView : public View {
   public:
     // Null (and an error line saying why) when no window or context can be made.
