@@ -9,7 +9,7 @@ namespace engine {
 class Host {
   public:
     virtual ~Host() = default;
-    // Calls the host method of that name; false when the host has no such method.
+    // Calls the host method of that name; false when the host has no such method (the host logs why).
     virtual bool invokeStaticMethod(const std::string& methodName) = 0;
 };
 

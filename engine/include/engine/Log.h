@@ -14,7 +14,8 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 using LogSink = std::function<void(LogLevel level, const std::string& tag, const std::string& message)>;
-// Returns a handle for removeLogSink. Sinks run on the thread that logs.
+// Returns a handle for removeLogSink. Sinks run on the thread that logs, one line at a time whatever the
+// thread, so a sink needs no lock of its own.
 int addLogSink(LogSink sink);
 void removeLogSink(int handle);
 void setLogToStderr(bool enabled);

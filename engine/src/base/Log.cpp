@@ -11,6 +11,9 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
+    // Held while one line goes out, so lines from different threads reach a sink one at a time and a
+    // sink is never called once removeLogSink has returned. Recursive: a sink may log or remove itself.
+    std::recursive_mutex delivery;
     std::map<int, LogSink> sinks;
     int nextHandle = 1;
     bool toStderr = true;
@@ -50,17 +53,18 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...) {
     va_end(args);
 
     const std::string tagText = tag ? tag : "";
+    LogState& s = state();
+    std::lock_guard<std::recursive_mutex> delivering(s.delivery);
     std::vector<LogSink> sinks;
     bool toStderr;
     {
-        LogState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         toStderr = s.toStderr;
         sinks.reserve(s.sinks.size());
         for (auto& [handle, sink] : s.sinks) sinks.push_back(sink);
     }
     if (toStderr) std::fprintf(stderr, "%s/%s: %s\n", logLevelName(level), tagText.c_str(), message.c_str());
-    // Sinks run outside the lock so that one may log or remove itself.
+    // Sinks run outside the state lock so that one may log or remove itself.
     for (auto& sink : sinks) sink(level, tagText, message);
 }
 
@@ -74,6 +78,7 @@ int addLogSink(LogSink sink) {
 
 void removeLogSink(int handle) {
     LogState& s = state();
+    std::lock_guard<std::recursive_mutex> delivering(s.delivery);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sinks.erase(handle);
 }

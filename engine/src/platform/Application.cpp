@@ -23,10 +23,8 @@ Application::~Application() {
 void Application::requestHost(const char* methodName, const char* doneLine) {
     ENGINE_LOGD("host", "%s", methodName);
     if (!host_) return;
-    if (!host_->invokeStaticMethod(methodName)) {
-        ENGINE_LOGE("host", "host has no static method %s ()V", methodName);
-        return;
-    }
+    // A host without the method reports that in its own lookup; the request then ends here.
+    if (!host_->invokeStaticMethod(methodName)) return;
     ENGINE_LOGD("host", "%s", doneLine);
 }
 
