@@ -1,16 +1,17 @@
 #include <filesystem>
 #include <string>
 
-#include "StoreTestSupport.h"
+#include "EngineTest.h"
+#include "engine/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public FreshDirTest {
+class FilesTest : public enginetest::ScratchDirTest {
   protected:
     void SetUp() override {
-        FreshDirTest::SetUp();
+        ScratchDirTest::SetUp();
         assets_ = root_ / "assets";
         writeFile(assets_ / "a.png", "A");
         writeFile(assets_ / "sub" / "b.png", "B");
@@ -43,7 +44,7 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
     auto* files = engine::Files::getInstance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        errors_.clear();
+        log.clear();
         const std::string full = files->fullPathForFilename(c.name);
         const auto text = files->getStringFromFile(c.name);
         if (c.expectedContent) {
@@ -57,9 +58,9 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
             EXPECT_FALSE(files->getDataFromFile(c.name).has_value());
         }
         // A refusal is logged naming the file; a plain missing file is left to the caller to report.
-        EXPECT_EQ(errorMentions(c.name), c.refused);
+        EXPECT_EQ(log.errorsMentioning(c.name) > 0, c.refused);
         if (!c.refused) {
-            EXPECT_TRUE(errors_.empty());
+            EXPECT_TRUE(log.errors().empty());
         }
     }
 }
@@ -79,7 +80,7 @@ TEST_F(FilesTest, WritableDirectoryIsCreatedWithParents) {
     const std::string path = files->getWritablePath();
     EXPECT_EQ(path, dir.string() + "/");
     EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 }  // namespace
