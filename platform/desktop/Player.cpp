@@ -10,20 +10,14 @@
 #include <sstream>
 #include <thread>
 
+#include "Boot.h"
 #include "DesktopHost.h"
 #include "GameDriver.h"
 #include "ReplayRecorder.h"
 #include "ReplayScript.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "engine/Textures.h"
-#include "engine/WindowView.h"
 
 namespace glimmora {
 namespace {
@@ -106,14 +100,6 @@ ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const Playe
     return outcome;
 }
 
-// Engine services go in a fixed order, the window last, while SDL is still up.
-void shutDownEngine() {
-    engine::Director::destroyInstance();
-    engine::Textures::destroyInstance();
-    engine::SoundEngine::destroyInstance();
-    engine::SettingsStore::destroyInstance();
-}
-
 }  // namespace
 
 int runPlayer(const PlayerOptions& options, engine::Application& app) {
@@ -152,21 +138,6 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
                      assetDir.c_str());
         return 1;
     }
-    auto* files = engine::Files::getInstance();
-    files->setAssetDirectory(assetDir);
-    files->setWritablePath(options.writableDir);
-    engine::seedRandom(options.seed);
-    engine::SoundEngine::setUseDummyDevice(options.headless);
-
-    const int width = options.width;
-    const int height = options.height;
-    const bool headless = options.headless;
-    engine::View::setDefaultViewFactory(
-        [width, height, headless](const std::string& name) -> engine::RefPtr<engine::View> {
-            if (headless) return engine::HeadlessView::create(name, width, height);
-            return engine::WindowView::create(name, width, height, "Glimmora");
-        });
-
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.recordFile.empty()) {
         recorder = std::make_unique<ReplayRecorder>();
@@ -177,18 +148,17 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     }
 
     DesktopHost host(options.headless);
-    app.setHost(&host);
     // However the run ends, the host goes first and the engine is taken down in order.
-    struct Teardown {
-        engine::Application& app;
-        ~Teardown() {
-            app.setHost(nullptr);
-            shutDownEngine();
-        }
-    } teardown{app};
-
-    app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) return 1;
+    Boot boot;
+    BootOptions bootOptions;
+    bootOptions.assetDir = assetDir;
+    bootOptions.writableDir = options.writableDir;
+    bootOptions.seed = options.seed;
+    bootOptions.width = options.width;
+    bootOptions.height = options.height;
+    bootOptions.view = options.headless ? BootView::Headless : BootView::Window;
+    bootOptions.dummyAudio = options.headless;
+    if (!boot.launch(app, &host, bootOptions)) return 1;
     auto* director = engine::Director::getInstance();
     if (!director->getView() || !director->getView()->hasContext()) {
         std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
@@ -197,7 +167,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
 
     GameDriver driver;
     int exitCode = 0;
-    if (headless) {
+    if (options.headless) {
         if (!playScript(commands, options, driver).ok) exitCode = 1;
     } else {
         // Real-time: every frame waits for its slot of the animation interval.

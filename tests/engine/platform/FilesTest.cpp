@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "EngineTest.h"
@@ -81,6 +83,44 @@ TEST_F(FilesTest, WritableDirectoryIsCreatedWithParents) {
     EXPECT_EQ(path, dir.string() + "/");
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_TRUE(log.errors().empty());
+}
+
+// The one rule for where settings go when nobody says: the XDG base directory rule, then a local folder.
+TEST(FilesDefault, WritableDirectoryFollowsTheUsersDataDirectory) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/x/data", "/h", "/x/data/glimmora/"},
+        {"/x/data/", "/h", "/x/data/glimmora/"},
+        {"", "/h", "/h/.local/share/glimmora/"},
+        {nullptr, "/h/", "/h/.local/share/glimmora/"},
+        {"relative/data", "/h", "/h/.local/share/glimmora/"},  // the rule ignores a relative one
+        {nullptr, nullptr, "glimmora-data/"},
+    };
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    const std::optional<std::string> xdg = saved("XDG_DATA_HOME");
+    const std::optional<std::string> home = saved("HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(engine::Files::defaultWritablePath(), c.expected);
+    }
+    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
 }
 
 }  // namespace
