@@ -1,5 +1,7 @@
 #include "Boot.h"
 
+#include <SDL.h>
+
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/HeadlessView.h"
@@ -12,6 +14,9 @@ namespace glimmora {
 
 bool Boot::launch(engine::Application& app, engine::Host* host, const BootOptions& options) {
     shutDown();
+    // The players watch TERM and INT themselves; SDL's handlers would turn them into a quit event that
+    // only a window ever reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     auto* files = engine::Files::getInstance();
     files->setAssetDirectory(options.assetDir);

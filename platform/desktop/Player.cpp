@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,9 +16,11 @@
 #include "GameDriver.h"
 #include "ReplayRecorder.h"
 #include "ReplayScript.h"
+#include "StopSignals.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 
 namespace glimmora {
 namespace {
@@ -147,6 +150,8 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         }
     }
 
+    // From here on TERM and INT end the run between two frames, keeping what was stored.
+    StopSignals stopSignals;
     DesktopHost host(options.headless);
     // However the run ends, the host goes first and the engine is taken down in order.
     Boot boot;
@@ -165,9 +170,13 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         return 1;
     }
 
+    const auto endOnSignal = [director] {
+        if (StopSignals::received()) director->end();
+    };
     GameDriver driver;
     int exitCode = 0;
     if (options.headless) {
+        driver.setFrameHook(endOnSignal);
         if (!playScript(commands, options, driver).ok) exitCode = 1;
     } else {
         // Real-time: every frame waits for its slot of the animation interval.
@@ -176,6 +185,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));
         driver.setFrameHook([&]() {
+            endOnSignal();
             next += interval;
             std::this_thread::sleep_until(next);
         });
@@ -192,9 +202,16 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
             if (Clock::now() > next + interval * 5)
                 next = Clock::now();  // don't race to catch up after a stall
             std::this_thread::sleep_until(next);
+            endOnSignal();
         }
     }
 
+    // Whichever way it ended (the script, quit, the window closed, a signal), what was written is kept.
+    if (engine::SettingsStore::hasInstance()) engine::SettingsStore::getInstance()->flush();
+    if (const int signal = StopSignals::received()) {
+        ENGINE_LOGI("player", "ended by signal %d (%s)", signal, strsignal(signal));
+        return StopSignals::exitCodeFor(signal);
+    }
     return exitCode;
 }
 
