@@ -4,26 +4,23 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "Boot.h"
 #include "DesktopHost.h"
 #include "GameDriver.h"
 #include "ReplayRecorder.h"
 #include "ReplayScript.h"
+#include "StopSignals.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "engine/Textures.h"
-#include "engine/WindowView.h"
 
 namespace glimmora {
 namespace {
@@ -108,14 +105,6 @@ ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const Playe
     return outcome;
 }
 
-// Engine services go in a fixed order, the window last, while SDL is still up.
-void shutDownEngine() {
-    engine::Director::destroyInstance();
-    engine::Textures::destroyInstance();
-    engine::SoundEngine::destroyInstance();
-    engine::SettingsStore::destroyInstance();
-}
-
 }  // namespace
 
 int runPlayer(const PlayerOptions& options, engine::Application& app) {
@@ -160,21 +149,6 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
                      assetDir.c_str());
         return 1;
     }
-    auto* files = engine::Files::getInstance();
-    files->setAssetDirectory(assetDir);
-    files->setWritablePath(options.writableDir);
-    engine::seedRandom(options.seed);
-    engine::SoundEngine::setUseDummyDevice(options.headless);
-
-    const int width = options.width;
-    const int height = options.height;
-    const bool headless = options.headless;
-    engine::View::setDefaultViewFactory(
-        [width, height, headless](const std::string& name) -> engine::RefPtr<engine::View> {
-            if (headless) return engine::HeadlessView::create(name, width, height);
-            return engine::WindowView::create(name, width, height, "Glimmora");
-        });
-
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.recordFile.empty()) {
         recorder = std::make_unique<ReplayRecorder>();
@@ -184,19 +158,20 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         }
     }
 
+    // From here on TERM and INT end the run between two frames, keeping what was stored.
+    StopSignals stopSignals;
     DesktopHost host(options.headless);
-    app.setHost(&host);
     // However the run ends, the host goes first and the engine is taken down in order.
-    struct Teardown {
-        engine::Application& app;
-        ~Teardown() {
-            app.setHost(nullptr);
-            shutDownEngine();
-        }
-    } teardown{app};
-
-    app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) return 1;
+    Boot boot;
+    BootOptions bootOptions;
+    bootOptions.assetDir = assetDir;
+    bootOptions.writableDir = options.writableDir;
+    bootOptions.seed = options.seed;
+    bootOptions.width = options.width;
+    bootOptions.height = options.height;
+    bootOptions.view = options.headless ? BootView::Headless : BootView::Window;
+    bootOptions.dummyAudio = options.headless;
+    if (!boot.launch(app, &host, bootOptions)) return 1;
     auto* director = engine::Director::getInstance();
     if (!director->getView() || !director->getView()->hasContext()) {
         std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
@@ -207,9 +182,13 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     // Input is recorded where the director drains it, so every frame's input is seen exactly once.
     if (recorder) recorder->attach(*director);
 
+    const auto endOnSignal = [director] {
+        if (StopSignals::received()) director->end();
+    };
     GameDriver driver;
     int exitCode = 0;
-    if (headless) {
+    if (options.headless) {
+        driver.setFrameHook(endOnSignal);
         if (!playScript(commands, options, driver).ok) exitCode = 1;
     } else {
         // Real-time: every frame waits for its slot of the animation interval.
@@ -218,6 +197,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));
         driver.setFrameHook([&]() {
+            endOnSignal();
             next += interval;
             std::this_thread::sleep_until(next);
         });
@@ -232,9 +212,16 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
             if (Clock::now() > next + interval * 5)
                 next = Clock::now();  // don't race to catch up after a stall
             std::this_thread::sleep_until(next);
+            endOnSignal();
         }
     }
 
+    // Whichever way it ended (the script, quit, the window closed, a signal), what was written is kept.
+    if (engine::SettingsStore::hasInstance()) engine::SettingsStore::getInstance()->flush();
+    if (const int signal = StopSignals::received()) {
+        ENGINE_LOGI("player", "ended by signal %d (%s)", signal, strsignal(signal));
+        return StopSignals::exitCodeFor(signal);
+    }
     return exitCode;
 }
 

@@ -35,13 +35,6 @@ const char* playerUsage() {
            "                [--script FILE] [--record FILE] [--shots DIR] [--log FILE] [--stats]\n";
 }
 
-std::string defaultWritableDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glimmora";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/glimmora";
-    return "glimmora-data";
-}
-
 PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv) {
     PlayerOptionsResult result;
     PlayerOptions& o = result.options;
@@ -91,7 +84,6 @@ PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv) {
             return result;
         }
     }
-    if (o.writableDir.empty()) o.writableDir = defaultWritableDir();
     return result;
 }
 

@@ -30,7 +30,4 @@ struct PlayerOptionsResult {
 PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv);
 const char* playerUsage();
 
-// $XDG_DATA_HOME/glimmora, else $HOME/.local/share/glimmora, else ./glimmora-data.
-std::string defaultWritableDir();
-
 }  // namespace glimmora

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Boot.h"
+#include "EngineTest.h"
 #include "GameDriver.h"
 #include "RecordingHost.h"
 #include "engine/Director.h"
@@ -20,7 +22,8 @@ struct HarnessOptions {
     bool withGL = true;  // a headless GL view; false: a view without a context (nothing drawn)
 };
 
-// Boots the game as the start hook does, headless, in a fresh writable directory, and drives it.
+// Boots the game as the player does, headless, in a fresh writable directory, and drives it.
+// An error line in the log fails the test when the harness goes, unless it was declared with expectError.
 class GameHarness : public GameDriver {
   public:
     explicit GameHarness(HarnessOptions options = {});
@@ -28,9 +31,12 @@ class GameHarness : public GameDriver {
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
+    // Assets from another directory than the build's, from the next launch on.
+    void setAssetDir(const std::string& dir) { assetDir_ = dir; }
     // Runs the launch sequence; false when it reports failure.
     bool launch();
-    // Stops the game and drops every engine singleton, keeping the writable directory (a restart).
+    // Stops the game and drops every engine singleton, keeping the writable directory (a restart):
+    // what the game did not flush is lost, as when the process ends.
     void shutdown();
 
     const std::string& writableDir() const { return writableDir_; }
@@ -49,26 +55,33 @@ class GameHarness : public GameDriver {
         return nullptr;
     }
 
-    struct LogLine {
-        std::string tag;
-        std::string message;
-    };
-    // Log lines since the harness was made, debug lines included.
-    const std::vector<LogLine>& logLines() const { return *log_; }
+    using LogLine = enginetest::LogLine;
+    // Log lines since the harness was made, debug lines included, each with its level.
+    const std::vector<LogLine>& logLines() const { return log_.lines; }
     // Matches a line's message, or "tag: message" (as "host: moreApps").
     bool logContains(const std::string& message) const;
     size_t logCount(const std::string& message) const;
 
+    // Error lines holding `text` (in "tag: message") are part of what the test checks: they do not fail
+    // it, but at least one must come.
+    void expectError(const std::string& text);
+    // Error lines no expectError covers, as "tag: message".
+    std::vector<std::string> unexpectedErrors() const;
+
     // RGBA at a design point of the last drawn frame.
     engine::Rgba pixelAt(const engine::Vec2& designPoint);
+    // The last drawn frame.
+    enginetest::Frame frame();
 
   private:
     HarnessOptions options_;
     std::string writableDir_;
+    std::string assetDir_ = GLIMMORA_ASSET_DIR;
     RecordingHost host_;
+    enginetest::LogCapture log_;
+    std::vector<std::string> expectedErrors_;
     std::unique_ptr<GameDelegate> app_;
-    std::shared_ptr<std::vector<LogLine>> log_;
-    int logSink_ = 0;
+    Boot boot_;
 };
 
 }  // namespace glimmora::test

@@ -16,6 +16,9 @@ class Files {
     void setAssetDirectory(const std::string& dir);
     const std::string& getAssetDirectory() const { return assetDir_; }
 
+    // Where settings and shared pictures go unless told otherwise: $XDG_DATA_HOME/glimmora, else
+    // $HOME/.local/share/glimmora, else glimmora-data in the current directory.
+    static std::string defaultWritablePath();
     void setWritablePath(const std::string& dir);
     // Ends with '/'; created (with parents) when missing.
     std::string getWritablePath();

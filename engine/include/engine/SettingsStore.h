@@ -12,6 +12,7 @@ class SettingsStore {
     static SettingsStore* getInstance();
     // Closes the database without committing pending writes (a crash, as far as the file is concerned).
     static void destroyInstance();
+    static bool hasInstance();
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     void setBoolForKey(const std::string& key, bool value);

@@ -28,6 +28,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Services.h"
 #include "engine/SettingsStore.h"
 #include "engine/SkeletonNode.h"
 #include "engine/SoundEngine.h"

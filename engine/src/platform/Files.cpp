@@ -29,14 +29,6 @@ std::string defaultAssetDirectory() {
     return "assets/";
 }
 
-std::string defaultWritableDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return withTrailingSlash(xdg) + "glimmora/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return withTrailingSlash(home) + ".local/share/glimmora/";
-    return "/tmp/glimmora/";
-}
-
 // An asset name must stay inside the asset directory.
 bool isRefusedName(const std::string& name) {
     if (!name.empty() && name.front() == '/') return true;
@@ -48,7 +40,16 @@ bool isRefusedName(const std::string& name) {
 
 }  // namespace
 
-Files::Files() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritableDirectory()) {}
+Files::Files() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritablePath()) {}
+
+// The XDG rule: a relative XDG_DATA_HOME is to be ignored, and so is an empty one.
+std::string Files::defaultWritablePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return withTrailingSlash(xdg) + "glimmora/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withTrailingSlash(home) + ".local/share/glimmora/";
+    return "glimmora-data/";
+}
 
 Files* Files::getInstance() {
     auto& slot = instanceSlot();

@@ -287,6 +287,10 @@ void SettingsStore::destroyInstance() {
     instanceSlot().reset();
 }
 
+bool SettingsStore::hasInstance() {
+    return instanceSlot() != nullptr;
+}
+
 // Booleans and floats are both numbers and read each other; any other stored kind reads as the default.
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
     sqlite3_stmt* row = impl_->find(key);

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 
 namespace actionstest {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using enginetest::kFrame;
 
 // Frames of 1/60 s that reach `seconds` (the frames of the director's animation interval).
 inline int framesFor(double seconds) {
@@ -49,15 +48,12 @@ class CountedNode : public engine::Node {
 };
 
 // A fresh director running an empty scene; nodes added to it run their actions at once.
-class ActionsFixture : public ::testing::Test {
+class ActionsFixture : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         scene = engine::Scene::create();
         director()->runWithScene(scene);
     }
-    void TearDown() override { engine::Director::destroyInstance(); }
-
-    static engine::Director* director() { return engine::Director::getInstance(); }
 
     // A node on the stage at (100, 200).
     engine::Node* addNode() {
@@ -67,9 +63,6 @@ class ActionsFixture : public ::testing::Test {
         return node.get();
     }
 
-    static void stepFrames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) director()->step(dt);
-    }
     // Steps until the game clock reads `seconds` (whole frames of 1/60 s from the start).
     static void stepTo(double seconds) {
         stepFrames(framesFor(seconds) - static_cast<int>(director()->getTotalFrames()));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -49,12 +50,7 @@ void writeToneWav(const std::filesystem::path& path, uint32_t rate = 22050, uint
     }
 }
 
-struct LogLine {
-    LogLevel level;
-    std::string text;  // "tag: message"
-};
-
-class SoundEngineTest : public ::testing::Test {
+class SoundEngineTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/glimmora-audio-XXXXXX";
@@ -64,27 +60,21 @@ class SoundEngineTest : public ::testing::Test {
         writeToneWav(assetDir_ / "blip.wav", 44100, 441);
         std::ofstream(assetDir_ / "broken.wav") << "RIFF but not really a sound";
         Files::getInstance()->setAssetDirectory(assetDir_.string());
-        sink_ =
-            engine::addLogSink([this](LogLevel level, const std::string& tag, const std::string& message) {
-                if (tag == "sound") lines_.push_back({level, tag + ": " + message});
-            });
         SoundEngine::setUseDummyDevice(true);
         sound_ = SoundEngine::getInstance();
-        lines_.clear();
+        log.clear();
     }
 
     void TearDown() override {
-        SoundEngine::destroyInstance();
+        EngineTest::TearDown();
         SoundEngine::setUseDummyDevice(false);
-        engine::removeLogSink(sink_);
-        Files::destroyInstance();
         std::filesystem::remove_all(assetDir_);
     }
 
     std::vector<std::string> linesAt(LogLevel level) const {
         std::vector<std::string> found;
-        for (const auto& line : lines_)
-            if (line.level == level) found.push_back(line.text);
+        for (const auto& line : log.at(level))
+            if (line.tag == "sound") found.push_back(line.text());
         return found;
     }
 
@@ -95,8 +85,6 @@ class SoundEngineTest : public ::testing::Test {
     }
 
     std::filesystem::path assetDir_;
-    int sink_ = 0;
-    std::vector<LogLine> lines_;  // the sound engine's own
     SoundEngine* sound_ = nullptr;
 };
 
@@ -154,7 +142,7 @@ TEST_F(SoundEngineTest, VolumesClampToTheUnitRange) {
                           {std::numeric_limits<float>::quiet_NaN(), 0.0f, "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requested);
-        lines_.clear();
+        log.clear();
         sound_->setBackgroundMusicVolume(c.requested);
         sound_->setEffectsVolume(c.requested);
         EXPECT_EQ(sound_->getBackgroundMusicVolume(), c.kept);
@@ -277,7 +265,7 @@ TEST_F(SoundEngineTest, EffectIdsStayDistinctAsChannelsFillAndAreReused) {
 TEST_F(SoundEngineTest, MissingOrBrokenFileLogsAnErrorAndPlaysNothing) {
     for (const std::string name : {"missing.mp3", "broken.wav", "../tone.wav"}) {
         SCOPED_TRACE(name);
-        lines_.clear();
+        log.clear();
         sound_->clearJournal();
 
         EXPECT_EQ(sound_->playEffect(name), 0);

@@ -23,7 +23,7 @@ class DirectorInputTest : public EventsTest {
         view_.reset();
         EventsTest::TearDown();
     }
-    static void frame() { director()->step(1.0f / 60.0f); }
+    static void frame() { stepFrames(1); }
 
     engine::RefPtr<engine::View> view_;
 };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "EngineTest.h"
 #include "engine/Director.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Node.h"
@@ -16,18 +15,12 @@ namespace events_test {
 using engine::TouchPhase;
 
 // A running scene, and a journal of what listeners receive as "name:phase" entries.
-class EventsTest : public ::testing::Test {
+class EventsTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         scene_ = engine::Scene::create();
         director()->runWithScene(scene_);
     }
-    void TearDown() override {
-        scene_.reset();
-        engine::Director::destroyInstance();
-    }
-
-    static engine::Director* director() { return engine::Director::getInstance(); }
     static engine::InputDispatcher* dispatcher() { return director()->getDispatcher(); }
 
     static engine::Node* addNode(engine::Node* parent, int z = 0) {

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "FxTestSupport.h"
@@ -25,31 +26,18 @@ class FxDrawTest : public FxTest {
         director()->runWithScene(scene_);
     }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static void step(int frames) {
-        for (int i = 0; i < frames; ++i) director()->step(kFrame);
-    }
+    static void step(int frames) { stepFrames(frames); }
 
     std::vector<uint8_t> frame() {
-        int w = 0, h = 0;
-        auto pixels = view_->readPixels(w, h);
-        EXPECT_EQ(static_cast<size_t>(w) * h * 4, pixels.size());
-        width_ = w;
-        height_ = h;
-        return pixels;
+        enginetest::Frame read = enginetest::Frame::read(*view_);
+        EXPECT_EQ(static_cast<size_t>(read.width) * read.height * 4, read.pixels.size());
+        return std::move(read.pixels);
     }
 
-    // The pixel under a design point of a one-to-one frame.
-    Rgba pixelAt(Vec2 p) {
-        const auto pixels = frame();
-        const size_t row = static_cast<size_t>(height_ - 1 - static_cast<int>(p.y));
-        const size_t i = (row * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-    }
+    Rgba pixelAt(Vec2 p) { return enginetest::Frame::read(*view_).at(p); }
 
     engine::RefPtr<engine::HeadlessView> view_;
     engine::RefPtr<engine::Scene> scene_;
-    int width_ = 0, height_ = 0;
 };
 
 void expectColorNear(Rgba actual, Rgba expected) {

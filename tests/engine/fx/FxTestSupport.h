@@ -1,42 +1,29 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
+#include "EngineTest.h"
 #include "engine/Files.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Textures.h"
 #include "engine/Types.h"
 
 namespace fxtest {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using enginetest::kFrame;
 
-// Assets from the fixture folder, a fresh director and random seed, error lines captured.
-class FxTest : public ::testing::Test {
+// Assets from the fixture folder and a fixed random seed.
+class FxTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         engine::Files::getInstance()->setAssetDirectory(GLIMMORA_FIXTURE_DIR);
         engine::seedRandom(1234);
-        engine::setLogToStderr(false);
-        sink_ = engine::addLogSink(
-            [this](engine::LogLevel level, const std::string& tag, const std::string& message) {
-                if (level == engine::LogLevel::Error) errors_.push_back(tag + ": " + message);
-            });
     }
 
     void TearDown() override {
-        engine::removeLogSink(sink_);
-        engine::setLogToStderr(true);
-        engine::Director::destroyInstance();
-        engine::Textures::destroyInstance();
-        engine::Files::destroyInstance();
+        EngineTest::TearDown();
         if (!scratch_.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(scratch_, ec);
@@ -56,9 +43,7 @@ class FxTest : public ::testing::Test {
         engine::Files::getInstance()->setAssetDirectory(scratch_.string());
     }
 
-    std::vector<std::string> errors_;
     std::filesystem::path scratch_;
-    int sink_ = 0;
 };
 
 inline void expectRectNear(const engine::Rect& actual, const engine::Rect& expected,

@@ -14,9 +14,7 @@ using engine::Vec2;
 
 class ParticleTest : public FxTest {
   protected:
-    static void step(int frames) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->step(kFrame);
-    }
+    static void step(int frames) { stepFrames(frames); }
 
     // The system inside a moved parent, on a running scene.
     RefPtr<ParticleSystem> onStage(const std::string& plist, Vec2 parentPosition, Vec2 position) {
@@ -118,10 +116,10 @@ TEST_F(ParticleTest, BrokenFilesGiveNullAndAnErrorLine) {
         } else {
             useScratchAssets({{"p.plist", c.text}});
         }
-        errors_.clear();
+        log.clear();
         EXPECT_FALSE(ParticleSystem::create("p.plist"));
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0].rfind("particles: ", 0), 0u) << errors_[0];
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.errors()[0].rfind("particles: ", 0), 0u) << log.errors()[0];
     }
 }
 
@@ -129,7 +127,7 @@ TEST_F(ParticleTest, GeneratedGlitterLoadsAsAFreeMovingEmitter) {
     engine::Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
     auto system = ParticleSystem::create("paint.plist");
     ASSERT_TRUE(system);
-    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     EXPECT_TRUE(system->isFreeMoving());
     ASSERT_TRUE(system->getTexture());
     EXPECT_FALSE(system->getTexture()->isPlaceholder());

@@ -72,7 +72,7 @@ TEST_F(SkeletonTest, AnimatesFromTheSchedulerOnceOnStage) {
     node->setAnimation(0, "Tap", false);
     scene->addChild(node);
     engine::Director::getInstance()->runWithScene(scene);
-    for (int i = 0; i < 90; ++i) engine::Director::getInstance()->step(kFrame);
+    stepFrames(90);
     EXPECT_FALSE(node->isAnimating());
     expectRectNear(node->getBoundingBox(), Rect(-20, 0, 44, 36));
 }
@@ -193,10 +193,10 @@ TEST_F(SkeletonTest, BrokenFilesGiveNullAndAnErrorLine) {
         if (!c.json.empty()) files.emplace_back("s.json", c.json);
         if (!c.atlas.empty()) files.emplace_back("s.atlas", c.atlas);
         useScratchAssets(files);
-        errors_.clear();
+        log.clear();
         EXPECT_FALSE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0].rfind("skeleton: ", 0), 0u) << errors_[0];
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.errors()[0].rfind("skeleton: ", 0), 0u) << log.errors()[0];
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(SkeletonTest, UnknownAnimationOrTrackIsLoggedAndChangesNothing) {
     EXPECT_FALSE(node->addAnimation(0, "idle", false));
     EXPECT_FALSE(node->addAnimation(-1, "Tap", false));
     EXPECT_FALSE(node->setAnimation(SkeletonNode::kMaxTracks, "Tap", false));
-    EXPECT_EQ(errors_.size(), 4u);
+    EXPECT_EQ(log.errors().size(), 4u);
     EXPECT_EQ(node->getCurrentAnimationName(0), "Idle");
     EXPECT_TRUE(node->isAnimating());
 }
@@ -216,7 +216,7 @@ TEST_F(SkeletonTest, GeneratedCharacterHasItsAnimationsAndRestsAfterFiveHundredI
     engine::Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
     auto node = SkeletonNode::create("Main.json", "Main.atlas", 1.0f);
     ASSERT_TRUE(node);
-    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     const auto& names = node->getAnimationNames();
     for (const char* name : {"Idle", "Idle_EB", "Tap"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;

@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "engine/Textures.h"
 
 namespace rendertest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     const auto& p = first->getPixels();
     ASSERT_EQ(p.size(), 6u * 2u * 4u);
     EXPECT_THAT((Rgba{p[0], p[1], p[2], p[3]}), IsColor(Rgba{100, 50, 25, 128}, 1));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
@@ -60,22 +61,22 @@ TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
         const auto& p = texture->getPixels();
         ASSERT_FALSE(p.empty());
         EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{255, 0, 255, 255}));
-        EXPECT_EQ(errorsMentioning(name), 1u);
+        EXPECT_EQ(log.errorsMentioning(name), 1u);
     }
 }
 
 TEST_F(PictureTest, WritingWherePicturesCannotGoFailsWithAnErrorLine) {
     const std::string inMissingFolder = (root() / "no-such-folder" / "shot.png").string();
     EXPECT_FALSE(engine::savePng(inMissingFolder, solidPicture(2, 2, kRed).pixels, 2, 2));
-    EXPECT_EQ(errorsMentioning(inMissingFolder), 1u);
+    EXPECT_EQ(log.errorsMentioning(inMissingFolder), 1u);
 
     const std::string wrongSize = (root() / "short.png").string();
     EXPECT_FALSE(engine::savePng(wrongSize, std::vector<uint8_t>(12), 2, 2));
-    EXPECT_EQ(errorsMentioning(wrongSize), 1u);
+    EXPECT_EQ(log.errorsMentioning(wrongSize), 1u);
     EXPECT_FALSE(std::filesystem::exists(wrongSize));
 
     EXPECT_FALSE(engine::loadPng(inMissingFolder));
-    EXPECT_EQ(errorsMentioning(inMissingFolder), 2u);
+    EXPECT_EQ(log.errorsMentioning(inMissingFolder), 2u);
 }
 
 TEST_F(PictureTest, RenderTextureWithoutContextKnowsItsSizeAndFailsSavesAtOnce) {
@@ -86,7 +87,7 @@ TEST_F(PictureTest, RenderTextureWithoutContextKnowsItsSizeAndFailsSavesAtOnce) 
     canvas->begin();
     canvas->drawNode(missing);
     canvas->end();
-    errors.clear();
+    log.clear();
 
     int calls = 0;
     bool succeeded = true;
@@ -99,7 +100,7 @@ TEST_F(PictureTest, RenderTextureWithoutContextKnowsItsSizeAndFailsSavesAtOnce) 
                        });
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(succeeded);
-    EXPECT_EQ(errorsMentioning("Image_Save.png"), 1u);
+    EXPECT_EQ(log.errorsMentioning("Image_Save.png"), 1u);
     EXPECT_EQ(engine::RenderTexture::create(0, 10), nullptr);
 }
 

@@ -8,30 +8,23 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/HeadlessView.h"
 #include "engine/Image.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/Textures.h"
-
-namespace engine {
-inline void PrintTo(const Rgba& c, std::ostream* os) {
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace rendertest {
 
 using engine::Image;
 using engine::Rgba;
 using engine::Vec2;
+using enginetest::Frame;
 
 // Each channel within `tolerance` of the expected one.
 MATCHER_P2(IsColor, expected, tolerance, "") {
@@ -102,27 +95,9 @@ inline std::string caseName(const char* description) {
     return name;
 }
 
-// Pixels read back, looked up in design units (origin bottom left).
-struct Frame {
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-    float designHeight = 0;
-    float scaleX = 1;
-    float scaleY = 1;
-
-    Rgba at(Vec2 design) const {
-        const int x = static_cast<int>(std::floor(design.x * scaleX));
-        const int y = static_cast<int>(std::floor((designHeight - design.y) * scaleY));
-        if (x < 0 || y < 0 || x >= width || y >= height) return {1, 2, 3, 4};
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
 // A fresh director on a headless 768x1024 view, assets and the writable directory in a scratch folder,
 // and every error line kept.
-class RenderTest : public ::testing::Test {
+class RenderTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -135,10 +110,6 @@ class RenderTest : public ::testing::Test {
         auto* files = engine::Files::getInstance();
         files->setAssetDirectory((root_ / "assets").string());
         files->setWritablePath((root_ / "writable").string());
-        sink_ = engine::addLogSink(
-            [this](engine::LogLevel level, const std::string& tag, const std::string& message) {
-                if (level == engine::LogLevel::Error) errors.push_back(tag + ": " + message);
-            });
         if (withView()) {
             view = engine::HeadlessView::create("render-test", 768, 1024);
             ASSERT_TRUE(view);
@@ -149,17 +120,13 @@ class RenderTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        engine::Director::destroyInstance();
-        engine::Textures::destroyInstance();
-        engine::Files::destroyInstance();
-        engine::removeLogSink(sink_);
+        EngineTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
 
     virtual bool withView() const { return true; }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
     static engine::Renderer* renderer() { return director()->getRenderer(); }
 
     std::filesystem::path root() const { return root_; }
@@ -178,27 +145,14 @@ class RenderTest : public ::testing::Test {
     }
 
     Frame drawFrame() {
-        director()->step(1.0f / 60.0f);
-        Frame frame;
-        frame.pixels = view->readPixels(frame.width, frame.height);
-        frame.designHeight = view->getDesignResolutionSize().height;
-        frame.scaleX = view->getScaleX();
-        frame.scaleY = view->getScaleY();
-        return frame;
-    }
-
-    size_t errorsMentioning(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& line : errors) n += line.find(text) != std::string::npos ? 1 : 0;
-        return n;
+        stepFrames(1);
+        return Frame::read(*view);
     }
 
     engine::RefPtr<engine::HeadlessView> view;
-    std::vector<std::string> errors;
 
   private:
     std::filesystem::path root_;
-    int sink_ = 0;
 };
 
 }  // namespace rendertest

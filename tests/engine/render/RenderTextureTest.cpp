@@ -179,7 +179,7 @@ TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
     EXPECT_THAT(pixel(63, 63), IsColor((Rgba{200, 100, 50, 128}), 2));
     EXPECT_THAT(pixel(64, 0), IsColor(kClear, 0));
     EXPECT_THAT(pixel(0, 1023), IsColor(kClear, 0));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
@@ -220,7 +220,7 @@ TEST_F(RenderTextureTest, SaveThatCannotBeWrittenCallsBackWithFailure) {
     RenderTexture::waitForPendingSaves();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(succeeded);
-    EXPECT_EQ(errorsMentioning("Image_Save.png"), 1u);
+    EXPECT_EQ(log.errorsMentioning("Image_Save.png"), 1u);
 }
 
 }  // namespace

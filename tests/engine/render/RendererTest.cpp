@@ -168,34 +168,26 @@ TEST_F(RendererTest, FlushDrawsQueuedWorkAtOnce) {
     dot->setPosition(100, 100);
     dot->visit(renderer(), engine::AffineTransform::identity());
 
-    int w = 0;
-    int h = 0;
-    Frame frame;
-    frame.designHeight = 1024;
-    frame.pixels = view->readPixels(w, h);
-    frame.width = w;
-    frame.height = h;
-    EXPECT_THAT(frame.at({100, 100}), IsColor(kBlack, 0));
+    EXPECT_THAT(Frame::read(*view).at({100, 100}), IsColor(kBlack, 0));
     renderer()->flush();
-    frame.pixels = view->readPixels(w, h);
-    EXPECT_THAT(frame.at({100, 100}), IsColor(kRed, 0));
+    EXPECT_THAT(Frame::read(*view).at({100, 100}), IsColor(kRed, 0));
 }
 
 TEST_F(RendererTest, RenderTextureMisuseIsLoggedAndTheFrameStillDraws) {
     writePicture("dot.png", solidPicture(16, 16, kRed));
     auto canvas = engine::RenderTexture::create(32, 32);
     canvas->end();
-    EXPECT_EQ(errorsMentioning("end"), 1u);
+    EXPECT_EQ(log.errorsMentioning("end"), 1u);
     canvas->begin();
     canvas->begin();
-    EXPECT_EQ(errorsMentioning("already begun"), 1u);
+    EXPECT_EQ(log.errorsMentioning("already begun"), 1u);
 
     // Left open: the next frame ends it and draws the scene into the frame, not into the texture.
     auto dot = Sprite::create("dot.png");
     dot->setPosition(100, 100);
     runScene()->addChild(dot);
     const Frame frame = drawFrame();
-    EXPECT_EQ(errorsMentioning("still begun"), 1u);
+    EXPECT_EQ(log.errorsMentioning("still begun"), 1u);
     EXPECT_THAT(frame.at({100, 100}), IsColor(kRed, 0));
     EXPECT_EQ(renderer()->getRenderTargetDepth(), 0u);
 }

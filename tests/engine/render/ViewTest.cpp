@@ -24,15 +24,10 @@ TEST_F(HeadlessViewTest, FrameIsReadTopRowFirstAndShowsTheDesignAreaWithExactFit
     runScene()->addChild(corner);
     drawFrame();
 
-    int w = 0;
-    int h = 0;
-    const auto pixels = view->readPixels(w, h);
-    ASSERT_EQ(w, 384);
-    ASSERT_EQ(h, 256);
-    const auto pixel = [&](int x, int y) {
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-        return Rgba{p[0], p[1], p[2], p[3]};
-    };
+    const Frame frame = Frame::read(*view);
+    ASSERT_EQ(frame.width, 384);
+    ASSERT_EQ(frame.height, 256);
+    const auto pixel = [&](int x, int y) { return frame.pixel(x, y); };
     EXPECT_THAT(pixel(0, 0), IsColor(kRed, 0));
     EXPECT_THAT(pixel(31, 15), IsColor(kRed, 0));
     EXPECT_THAT(pixel(32, 8), IsColor(kBlack, 0));
@@ -42,13 +37,13 @@ TEST_F(HeadlessViewTest, FrameIsReadTopRowFirstAndShowsTheDesignAreaWithExactFit
 
 TEST_F(HeadlessViewTest, RefusesAFrameWithoutPixels) {
     EXPECT_EQ(engine::HeadlessView::create("empty", 0, 1024), nullptr);
-    EXPECT_EQ(errorsMentioning("\"empty\""), 1u);
+    EXPECT_EQ(log.errorsMentioning("\"empty\""), 1u);
 }
 
 TEST_F(HeadlessViewTest, WindowWithoutAGLVideoDriverFailsWithAnErrorLine) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     EXPECT_EQ(engine::WindowView::create("window", 768, 1024, "Glimmora"), nullptr);
-    EXPECT_EQ(errorsMentioning("\"window\""), 1u);
+    EXPECT_EQ(log.errorsMentioning("\"window\""), 1u);
 }
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

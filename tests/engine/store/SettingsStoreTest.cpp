@@ -6,17 +6,19 @@
 #include <map>
 #include <string>
 
-#include "StoreTestSupport.h"
+#include "EngineTest.h"
+#include "engine/Files.h"
+#include "engine/SettingsStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
-class SettingsStoreTest : public FreshDirTest {
+class SettingsStoreTest : public enginetest::ScratchDirTest {
   protected:
     void SetUp() override {
-        FreshDirTest::SetUp();
+        ScratchDirTest::SetUp();
         dir_ = root_ / "writable";
         engine::Files::getInstance()->setWritablePath(dir_.string());
     }
@@ -80,7 +82,7 @@ TEST_F(SettingsStoreTest, RoundTripsEachTypeAcrossReopen) {
     EXPECT_EQ(rows.at("NailEditedd_0_5"), "integer:0");
     EXPECT_EQ(rows.at("AdScaleRatio"), "real:1.0");
     EXPECT_EQ(rows.at("Stamp300"), "text:Main_Print_4.png");
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsSensibly) {
@@ -125,7 +127,7 @@ TEST_F(SettingsStoreTest, OnlyFlushedWritesSurviveDestroy) {
     EXPECT_EQ(s->getStringForKey("overwritten"), "flushed");
     EXPECT_EQ(s->getFloatForKey("unflushed", -1.0f), -1.0f);
     // Dropping the transaction left a sound file behind: nothing was set aside and no journal is left over.
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log.errors().empty());
     EXPECT_FALSE(fs::exists(dir_ / "settings.sqlite-journal"));
 
     // Flushing after every write, as the game does, keeps each write.
@@ -211,7 +213,7 @@ TEST_F(DamagedStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         SCOPED_TRACE(c.what);
         SettingsStore::destroyInstance();
         fs::remove_all(dir_);
-        errors_.clear();
+        log.clear();
         writeFile(file(), c.bytes);
         // An older aside file of this very second must not be overwritten.
         const fs::path older = dir_ / ("settings.sqlite.corrupt-" + std::to_string(std::time(nullptr)));
@@ -229,11 +231,11 @@ TEST_F(DamagedStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(readFile(aside), c.bytes);
         EXPECT_EQ(readFile(older), "older");
-        EXPECT_TRUE(errorMentions(file().string(), aside.string())) << "no error naming both paths";
+        EXPECT_GT(log.errorsMentioning(file().string(), aside.string()), 0u) << "no error naming both paths";
 
-        errors_.clear();
+        log.clear();
         EXPECT_EQ(reopen()->getStringForKey("Stamp1"), "after");
-        EXPECT_TRUE(errors_.empty());
+        EXPECT_TRUE(log.errors().empty());
         EXPECT_EQ(asideFiles().size(), 2u);
     }
 }
@@ -244,7 +246,7 @@ TEST_F(DamagedStoreTest, EmptyFileIsAFreshStoreNotDamage) {
     store()->flush();
     EXPECT_EQ(reopen()->getFloatForKey("AdScaleRatio"), 1.0f);
     EXPECT_TRUE(asideFiles().empty());
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryForTheRun) {
@@ -257,7 +259,7 @@ TEST_F(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryForTheRun) {
     store()->flush();
     EXPECT_TRUE(store()->getBoolForKey("NailCreate_1_2"));
     EXPECT_EQ(store()->getStringForKey("Clipart2000"), "Main_Diamond_3.png");
-    EXPECT_TRUE(errorMentions((plain / "sub" / "settings.sqlite").string()))
+    EXPECT_GT(log.errorsMentioning((plain / "sub" / "settings.sqlite").string()), 0u)
         << "no error naming the store file";
     EXPECT_EQ(readFile(plain), "not a directory");
 
@@ -284,13 +286,13 @@ TEST_F(SettingsStoreTest, ReadOnlyStoreStaysReadableAndUntouched) {
         // Root writes through permission bits, so this case only shows for an ordinary user.
         if (access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
 
-        errors_.clear();
+        log.clear();
         EXPECT_EQ(store()->getStringForKey("Stamp300"), "Main_Print_1.png");
         store()->setStringForKey("Stamp300", "Main_Print_2.png");
         store()->flush();
         EXPECT_EQ(store()->getStringForKey("Stamp300"), "Main_Print_2.png");
-        EXPECT_EQ(errors_.size(), 1u) << "one error at open, none per write";
-        EXPECT_TRUE(errorMentions(file().string()));
+        EXPECT_EQ(log.errors().size(), 1u) << "one error at open, none per write";
+        EXPECT_GT(log.errorsMentioning(file().string()), 0u);
         EXPECT_EQ(readFile(file()), before);
         SettingsStore::destroyInstance();
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);

@@ -38,7 +38,7 @@ class MessageBoxLogOnlyTest : public MessageBoxTest, public ::testing::WithParam
 // A view without a window counts as headless.
 TEST_P(MessageBoxLogOnlyTest, WritesOneInfoLineAndLeavesTheSceneAlone) {
     engine::setMessageBoxMode(GetParam());
-    LogCapture log;
+    log.clear();
     engine::showMessageBox(kMessage, kTitle);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].level, engine::LogLevel::Info);
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(MessageBox, MessageBoxLogOnlyTest,
 
 TEST_F(MessageBoxTest, AnOverlayTakesTheNextTapAndCloses) {
     engine::setMessageBoxMode(MessageBoxMode::Overlay);
-    LogCapture log;
+    log.clear();
     engine::showMessageBox(kMessage, kTitle);
     EXPECT_EQ(log.at(engine::LogLevel::Info).size(), 1u);
     EXPECT_TRUE(log.at(engine::LogLevel::Error).empty());

@@ -1,16 +1,19 @@
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "StoreTestSupport.h"
+#include "EngineTest.h"
+#include "engine/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public FreshDirTest {
+class FilesTest : public enginetest::ScratchDirTest {
   protected:
     void SetUp() override {
-        FreshDirTest::SetUp();
+        ScratchDirTest::SetUp();
         assets_ = root_ / "assets";
         writeFile(assets_ / "a.png", "A");
         writeFile(assets_ / "sub" / "b.png", "B");
@@ -43,7 +46,7 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
     auto* files = engine::Files::getInstance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        errors_.clear();
+        log.clear();
         const std::string full = files->fullPathForFilename(c.name);
         const auto text = files->getStringFromFile(c.name);
         if (c.expectedContent) {
@@ -57,9 +60,9 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
             EXPECT_FALSE(files->getDataFromFile(c.name).has_value());
         }
         // A refusal is logged naming the file; a plain missing file is left to the caller to report.
-        EXPECT_EQ(errorMentions(c.name), c.refused);
+        EXPECT_EQ(log.errorsMentioning(c.name) > 0, c.refused);
         if (!c.refused) {
-            EXPECT_TRUE(errors_.empty());
+            EXPECT_TRUE(log.errors().empty());
         }
     }
 }
@@ -79,7 +82,45 @@ TEST_F(FilesTest, WritableDirectoryIsCreatedWithParents) {
     const std::string path = files->getWritablePath();
     EXPECT_EQ(path, dir.string() + "/");
     EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log.errors().empty());
+}
+
+// The one rule for where settings go when nobody says: the XDG base directory rule, then a local folder.
+TEST(FilesDefault, WritableDirectoryFollowsTheUsersDataDirectory) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/x/data", "/h", "/x/data/glimmora/"},
+        {"/x/data/", "/h", "/x/data/glimmora/"},
+        {"", "/h", "/h/.local/share/glimmora/"},
+        {nullptr, "/h/", "/h/.local/share/glimmora/"},
+        {"relative/data", "/h", "/h/.local/share/glimmora/"},  // the rule ignores a relative one
+        {nullptr, nullptr, "glimmora-data/"},
+    };
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    const std::optional<std::string> xdg = saved("XDG_DATA_HOME");
+    const std::optional<std::string> home = saved("HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(engine::Files::defaultWritablePath(), c.expected);
+    }
+    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
 }
 
 }  // namespace

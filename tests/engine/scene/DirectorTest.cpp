@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "CoreFixture.h"
+#include "SceneFixture.h"
 #include "engine/Actions.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Listener.h"
 #include "engine/Log.h"
 
 using namespace engine;
-using coretest::Counted;
-using coretest::DirectorFixture;
-using coretest::kFrame;
+using scenetest::Counted;
+using scenetest::DirectorFixture;
+using scenetest::kFrame;
 
 TEST(ViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
     struct Case {

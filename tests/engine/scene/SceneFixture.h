@@ -1,27 +1,23 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include "EngineTest.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
 
-namespace coretest {
+namespace scenetest {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using enginetest::kFrame;
 
 // A fresh director with a context-less portrait view, torn down after each test.
-class DirectorFixture : public ::testing::Test {
+class DirectorFixture : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         view = engine::View::createWithoutContext("test", 768, 1024);
         ASSERT_TRUE(view);
         director()->setView(view);
     }
-    void TearDown() override { engine::Director::destroyInstance(); }
-
-    static engine::Director* director() { return engine::Director::getInstance(); }
 
     // A running scene holding one layer; returns the layer.
     engine::Layer* runLayerScene() {
@@ -30,10 +26,6 @@ class DirectorFixture : public ::testing::Test {
         scene->addChild(layer);
         director()->runWithScene(scene);
         return layer.get();
-    }
-
-    static void stepFrames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) director()->step(dt);
     }
 
     engine::RefPtr<engine::View> view;
@@ -55,4 +47,4 @@ class Counted : public Base {
     ~Counted() override { --alive; }
 };
 
-}  // namespace coretest
+}  // namespace scenetest

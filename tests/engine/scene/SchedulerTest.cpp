@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "CoreFixture.h"
+#include "SceneFixture.h"
 #include "engine/Scheduler.h"
 
 using namespace engine;
-using coretest::Counted;
-using coretest::DirectorFixture;
-using coretest::kFrame;
+using scenetest::Counted;
+using scenetest::DirectorFixture;
+using scenetest::kFrame;
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "CoreFixture.h"
+#include "SceneFixture.h"
 #include "engine/Node.h"
 #include "engine/TimedAction.h"
 #include "engine/engine.h"  // the umbrella header must stay self-contained
 
 using namespace engine;
-using coretest::Counted;
-using coretest::DirectorFixture;
+using scenetest::Counted;
+using scenetest::DirectorFixture;
 
 namespace {
 

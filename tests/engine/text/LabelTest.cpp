@@ -2,11 +2,13 @@
 #include <cmath>
 #include <string>
 
-#include "UiFixture.h"
+#include "EngineTest.h"
 #include "engine/HeadlessView.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/View.h"
 
-namespace ui_test {
+namespace texttest {
 namespace {
 
 using engine::Label;
@@ -14,12 +16,29 @@ using engine::RefPtr;
 using engine::Size;
 using engine::TextHAlignment;
 using engine::TextVAlignment;
+using engine::Vec2;
 
 constexpr const char* kFont = "font64.ttf";
 
-class LabelTest : public UiTest {
+// A running scene on a context-less view, with the machine's font as the game's.
+class LabelTest : public enginetest::EngineTest {
   protected:
-    FontAssets fonts_;
+    void SetUp() override {
+        view_ = engine::View::createWithoutContext("text", 384, 512);
+        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        director()->setView(view_);
+        scene_ = engine::Scene::create();
+        director()->runWithScene(scene_);
+    }
+    void TearDown() override {
+        scene_.reset();
+        view_.reset();
+        EngineTest::TearDown();
+    }
+
+    enginetest::FontAssets fonts_;
+    RefPtr<engine::View> view_;
+    RefPtr<engine::Scene> scene_;
 };
 
 // Bounds of the inked pixels in rows [0, rows) of a label's texture, top row first.
@@ -146,7 +165,7 @@ class LabelBadFontTest : public LabelTest, public ::testing::WithParamInterface<
 
 TEST_P(LabelBadFontTest, LogsOneErrorAndShowsNothingUntilAUsableFontIsSet) {
     const std::string font = GetParam();
-    LogCapture log;
+    log.clear();
     RefPtr<Label> label = Label::create("Hello", font, 40);
     ASSERT_NE(label, nullptr);
     label->setString("Hello\nagain");
@@ -180,19 +199,19 @@ TEST_F(LabelTest, DrawsInItsNodeColourOnTheHeadlessView) {
     label->setAnchorPoint(Vec2(0, 1));
     label->setPosition(0, 100);  // top-left corner
     scene_->addChild(label);
-    director()->step(1.0f / 60.0f);
+    stepFrames(1);
 
-    int w = 0;
-    int h = 0;
-    const std::vector<uint8_t> px = view->readPixels(w, h);
+    const enginetest::Frame frame = enginetest::Frame::read(*view);
+    const int w = frame.width;
+    const int h = frame.height;
     ASSERT_EQ(w, 200);
     ASSERT_EQ(h, 100);
     std::vector<int> redPerRow(static_cast<size_t>(h), 0);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &px[static_cast<size_t>(y * w + x) * 4];
-            ASSERT_LT(p[1], 8) << "only red is drawn, at " << x << "," << y;
-            if (p[0] <= 200) continue;
+            const engine::Rgba p = frame.pixel(x, y);
+            ASSERT_LT(p.g, 8) << "only red is drawn, at " << x << "," << y;
+            if (p.r <= 200) continue;
             ++redPerRow[static_cast<size_t>(y)];
             EXPECT_LT(x, 40);
             EXPECT_LT(y, 50);
@@ -205,4 +224,4 @@ TEST_F(LabelTest, DrawsInItsNodeColourOnTheHeadlessView) {
 }
 
 }  // namespace
-}  // namespace ui_test
+}  // namespace texttest

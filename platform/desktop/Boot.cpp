@@ -1,0 +1,60 @@
+#include "Boot.h"
+
+#include <SDL.h>
+
+#include "engine/Application.h"
+#include "engine/Files.h"
+#include "engine/HeadlessView.h"
+#include "engine/Random.h"
+#include "engine/Services.h"
+#include "engine/SoundEngine.h"
+#include "engine/WindowView.h"
+
+namespace glimmora {
+
+bool Boot::launch(engine::Application& app, engine::Host* host, const BootOptions& options) {
+    shutDown();
+    // The players watch TERM and INT themselves; SDL's handlers would turn them into a quit event that
+    // only a window ever reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    auto* files = engine::Files::getInstance();
+    files->setAssetDirectory(options.assetDir);
+    if (!options.writableDir.empty()) files->setWritablePath(options.writableDir);
+    engine::seedRandom(options.seed);
+    engine::SoundEngine::setUseDummyDevice(options.dummyAudio);
+
+    const BootView kind = options.view;
+    const int width = options.width;
+    const int height = options.height;
+    engine::View::setDefaultViewFactory(
+        [kind, width, height](const std::string& name) -> engine::RefPtr<engine::View> {
+            switch (kind) {
+                case BootView::Window:
+                    return engine::WindowView::create(name, width, height, "Glimmora");
+                case BootView::Headless:
+                    return engine::HeadlessView::create(name, width, height);
+                case BootView::HeadlessOrBare:
+                    if (auto view = engine::HeadlessView::create(name, width, height)) return view;
+                    break;
+                case BootView::Bare:
+                    break;
+            }
+            return engine::View::createWithoutContext(name, static_cast<float>(width),
+                                                      static_cast<float>(height));
+        });
+
+    app_ = &app;
+    app.setHost(host);
+    app.initGLContextAttrs();
+    return app.applicationDidFinishLaunching();
+}
+
+void Boot::shutDown() {
+    if (!app_) return;
+    app_->setHost(nullptr);
+    app_ = nullptr;
+    engine::shutDownServices();
+}
+
+}  // namespace glimmora

@@ -1,0 +1,234 @@
+// The built player as a process of its own: how it ends on a signal, where it keeps its store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace glimmora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A hung player fails the test instead of hanging the suite.
+constexpr auto kGiveUpAfter = 120s;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PlayerProcess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "glimmora-process-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path script(const std::string& text) {
+        const fs::path path = root_ / "run.replay";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Starts the player headless on `script`, with these environment variables changed ("" unsets one),
+    // and TERM and INT at their default whatever this process inherited.
+    void start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+        std::vector<std::string> argv{GLIMMORA_PLAYER, "--headless"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> envp;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!env.count(entry.substr(0, entry.find('=')))) envp.push_back(entry);
+        }
+        for (const auto& [name, value] : env) {
+            if (!value.empty()) envp.push_back(name + "=" + value);
+        }
+        std::vector<char*> argvPtrs, envPtrs;
+        for (auto& a : argv) argvPtrs.push_back(a.data());
+        for (auto& e : envp) envPtrs.push_back(e.data());
+        argvPtrs.push_back(nullptr);
+        envPtrs.push_back(nullptr);
+
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTERM);
+        sigaddset(&defaults, SIGINT);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        // Its chatter goes to a file of its own, shown when a test fails.
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        const std::string output = (root_ / "output.txt").string();
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+        const int rc = posix_spawn(&pid_, GLIMMORA_PLAYER, &files, &attr, argvPtrs.data(), envPtrs.data());
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        ASSERT_EQ(rc, 0) << std::strerror(rc);
+    }
+
+    // The wait status once the player has ended, or nothing when it would not end in time (it is killed).
+    std::optional<int> finish() {
+        const auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    // True once a log line stamped at `seconds` of game time or later has been written.
+    bool waitForGameTime(const fs::path& log, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::istringstream lines(readText(log));
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && std::strtod(line.c_str(), nullptr) >= seconds) return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    fs::path root_;
+    pid_t pid_ = -1;
+};
+
+struct StoreCheck {
+    std::string integrity;
+    std::map<std::string, std::string> rows;  // key -> value as text
+};
+
+// Reads the store behind the player's back, read-only.
+StoreCheck readStore(const fs::path& file) {
+    StoreCheck check;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return check;
+    }
+    const auto query = [db](const char* sql, auto&& row) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return;
+        while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
+        sqlite3_finalize(stmt);
+    };
+    const auto text = [](sqlite3_stmt* stmt, int i) {
+        const unsigned char* t = sqlite3_column_text(stmt, i);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    query("PRAGMA integrity_check", [&](sqlite3_stmt* stmt) { check.integrity += text(stmt, 0); });
+    query("SELECT key, value FROM settings",
+          [&](sqlite3_stmt* stmt) { check.rows[text(stmt, 0)] = text(stmt, 1); });
+    sqlite3_close(db);
+    return check;
+}
+
+class PlayerSignalTest : public PlayerProcess, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayerSignalTest, EndsBetweenFramesWithTheStoreKeptAndTheConventionalStatus) {
+    const int signal = GetParam();
+    const fs::path writable = root_ / "writable";
+    const fs::path log = root_ / "run.log";
+    const fs::path replay = script("wait 3600\nshot after.png\n");
+    start({"--script", replay.string(), "--writable", writable.string(), "--log", log.string(), "--shots",
+           root_.string()});
+    // A second of game time: the launch has stored its keys and the long wait is under way.
+    ASSERT_TRUE(waitForGameTime(log, 1.0)) << readText(log);
+    ASSERT_EQ(kill(pid_, signal), 0);
+
+    const std::optional<int> status = finish();
+    ASSERT_TRUE(status) << "the player did not end\n" << readText(root_ / "output.txt");
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
+    EXPECT_FALSE(fs::exists(root_ / "after.png")) << "the script went on";
+    EXPECT_NE(readText(log).find("player: ended by signal " + std::to_string(signal)), std::string::npos);
+
+    // Committed and closed: no journal left behind, the file whole, the launch's keys in it.
+    const fs::path store = writable / "settings.sqlite";
+    ASSERT_TRUE(fs::exists(store));
+    EXPECT_FALSE(fs::exists(writable / "settings.sqlite-journal"));
+    EXPECT_FALSE(fs::exists(writable / "settings.sqlite-wal"));
+    const StoreCheck check = readStore(store);
+    EXPECT_EQ(check.integrity, "ok");
+    ASSERT_EQ(check.rows.count("AdScaleRatio"), 1u);
+    EXPECT_DOUBLE_EQ(std::stod(check.rows.at("AdScaleRatio")), 1.0);
+    EXPECT_EQ(check.rows.count("NailEditedd_1_5"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayerSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& p) { return std::string(p.param == SIGTERM ? "Term" : "Int"); });
+
+// The store goes where the user's data lives unless --writable says otherwise.
+TEST_F(PlayerProcess, KeepsItsStoreInTheUsersDataDirectoryByDefault) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", (root_ / "data").string()}, {"HOME", (root_ / "home").string()}},
+         root_ / "data" / "glimmora"},
+        {"HOME without XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", ""}, {"HOME", (root_ / "home").string()}},
+         root_ / "home" / ".local" / "share" / "glimmora"},
+    };
+    const fs::path replay = script("wait 0.1\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({"--script", replay.string()}, c.env);
+        const std::optional<int> status = finish();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readText(root_ / "output.txt");
+        EXPECT_TRUE(fs::is_regular_file(c.expected / "settings.sqlite"));
+        fs::remove_all(root_ / "data");
+        fs::remove_all(root_ / "home");
+    }
+}
+
+}  // namespace
+}  // namespace glimmora

@@ -1,0 +1,145 @@
+#include "EngineTest.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Files.h"
+#include "engine/Services.h"
+#include "engine/View.h"
+
+namespace enginetest {
+
+void resetEngine() {
+    engine::shutDownServices();
+}
+
+void stepFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) engine::Director::getInstance()->step(dt);
+}
+
+LogCapture::LogCapture() {
+    handle_ = engine::addLogSink(
+        [this](engine::LogLevel level, const std::string& tag, const std::string& message) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines.push_back({level, tag, message});
+        });
+}
+
+LogCapture::~LogCapture() {
+    engine::removeLogSink(handle_);
+}
+
+std::vector<LogLine> LogCapture::at(engine::LogLevel level) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<LogLine> found;
+    for (const LogLine& line : lines) {
+        if (line.level == level) found.push_back(line);
+    }
+    return found;
+}
+
+std::vector<std::string> LogCapture::errors() const {
+    std::vector<std::string> found;
+    for (const LogLine& line : at(engine::LogLevel::Error)) found.push_back(line.text());
+    return found;
+}
+
+size_t LogCapture::errorsMentioning(const std::string& text, const std::string& also) const {
+    size_t n = 0;
+    for (const LogLine& line : at(engine::LogLevel::Error)) {
+        const bool both =
+            line.message.find(text) != std::string::npos && line.message.find(also) != std::string::npos;
+        n += both ? 1 : 0;
+    }
+    return n;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines.clear();
+}
+
+Frame Frame::read(engine::View& view) {
+    Frame frame;
+    frame.pixels = view.readPixels(frame.width, frame.height);
+    frame.designHeight = view.getDesignResolutionSize().height;
+    frame.scaleX = view.getScaleX();
+    frame.scaleY = view.getScaleY();
+    return frame;
+}
+
+engine::Rgba Frame::at(engine::Vec2 design) const {
+    const int x = static_cast<int>(std::floor(design.x * scaleX));
+    const int fromBottom = static_cast<int>(std::floor(design.y * scaleY));
+    return pixel(x, height - 1 - fromBottom);
+}
+
+engine::Rgba Frame::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is outside the " << width << "x" << height
+                      << " frame";
+        return {0, 0, 0, 0};
+    }
+    const uint8_t* p =
+        &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+FontAssets::FontAssets() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmora-fonts-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data()) ? pattern : "";
+    EXPECT_FALSE(dir_.empty()) << "cannot make a scratch asset directory";
+    std::error_code failed;
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ + "/font64.ttf",
+                               failed);
+    EXPECT_FALSE(failed) << "cannot copy DejaVu Sans: " << failed.message();
+    std::ofstream(dir_ + "/broken.ttf") << "this is not a font\n";
+    engine::Files::getInstance()->setAssetDirectory(dir_);
+}
+
+FontAssets::~FontAssets() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+}
+
+EngineTest::EngineTest() {
+    engine::setLogToStderr(std::getenv("GLIMMORA_TEST_LOG") != nullptr);
+    resetEngine();
+}
+
+void EngineTest::TearDown() {
+    resetEngine();
+}
+
+EngineTest::~EngineTest() {
+    resetEngine();
+    engine::setLogToStderr(true);
+}
+
+void ScratchDirTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmora-scratch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+}
+
+void ScratchDirTest::TearDown() {
+    EngineTest::TearDown();
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+}
+
+void ScratchDirTest::writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ScratchDirTest::readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace enginetest

@@ -1,0 +1,124 @@
+#pragma once
+
+// What every engine test shares: a clean engine, the log as it is written, frame stepping and one way
+// of reading pixels back.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Types.h"
+
+namespace engine {
+class View;
+inline void PrintTo(const Rgba& c, std::ostream* os) {
+    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+}  // namespace engine
+
+namespace enginetest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// Drops every engine singleton the way the player's shutdown does, so nothing leaks between tests.
+void resetEngine();
+
+// Advances the director by whole frames.
+void stepFrames(int count, float dt = kFrame);
+
+struct LogLine {
+    engine::LogLevel level = engine::LogLevel::Debug;
+    std::string tag;
+    std::string message;
+    std::string text() const { return tag + ": " + message; }  // "host: moreApps"
+};
+
+// Every log line written while it lives, with its level.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> at(engine::LogLevel level) const;
+    // Error lines as "tag: message", oldest first.
+    std::vector<std::string> errors() const;
+    // Error lines whose message holds both texts.
+    size_t errorsMentioning(const std::string& text, const std::string& also = "") const;
+    void clear();
+
+    std::vector<LogLine> lines;
+
+  private:
+    mutable std::mutex mutex_;
+    int handle_ = 0;
+};
+
+// One drawn frame read back from a view, looked up in design units (origin bottom left).
+struct Frame {
+    static Frame read(engine::View& view);
+
+    std::vector<uint8_t> pixels;  // RGBA, top row first
+    int width = 0;
+    int height = 0;
+    float designHeight = 0;
+    float scaleX = 1;  // pixels per design unit
+    float scaleY = 1;
+
+    // The pixel that covers the design point: a pixel spans [k, k + 1) design pixels from the bottom
+    // left in both directions. A point outside the frame fails the test and reads as transparent black.
+    engine::Rgba at(engine::Vec2 design) const;
+    // By pixel, top row first; the same rule outside the frame.
+    engine::Rgba pixel(int x, int y) const;
+};
+
+// An asset directory of its own: the machine's DejaVu Sans as the game's "font64.ttf", and a file that
+// only pretends to be a font ("broken.ttf").
+class FontAssets {
+  public:
+    FontAssets();
+    ~FontAssets();
+    FontAssets(const FontAssets&) = delete;
+    FontAssets& operator=(const FontAssets&) = delete;
+
+  private:
+    std::string dir_;
+};
+
+// The engine reset when the test is made (so members and SetUp start from a clean engine), at TearDown and
+// when it goes; the log captured (and off stderr unless GLIMMORA_TEST_LOG is set). A fixture that removes
+// files the engine may still hold calls EngineTest::TearDown first.
+class EngineTest : public ::testing::Test {
+  protected:
+    EngineTest();
+    ~EngineTest() override;
+    void TearDown() override;
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static void stepFrames(int count, float dt = kFrame) { enginetest::stepFrames(count, dt); }
+
+    LogCapture log;
+};
+
+// An EngineTest with a fresh temporary folder of its own (root_), removed with everything in it afterwards.
+class ScratchDirTest : public EngineTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a file, making its folders.
+    static void writeFile(const std::filesystem::path& path, const std::string& bytes);
+    static std::string readFile(const std::filesystem::path& path);
+
+    std::filesystem::path root_;
+};
+
+}  // namespace enginetest
