@@ -47,6 +47,8 @@ TEST_F(BannerCallback, IsBoundWhenTheLibraryIsLoaded) {
 }
 
 TEST_F(BannerCallback, ClassesWithoutTheDeclarationAreRefusedCleanly) {
+    harness->expectError("jni: class app/glimmora/test/NoSuchHost not found");
+    harness->expectError("declares no native BannerAdLoaded");
     for (const char* className : {kBareHost, "app/glimmora/test/NoSuchHost"}) {
         SCOPED_TRACE(className);
         log.clear();

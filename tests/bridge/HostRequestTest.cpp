@@ -76,6 +76,8 @@ class BareHostRequests : public Bridge, public ::testing::WithParamInterface<con
 TEST_P(BareHostRequests, LeaveOnlyLogLinesAndNoPendingException) {
     android::JniHost bare(javaVm(), GetParam());
     harness->app()->setHost(&bare);
+    harness->expectError(std::string("jni: ") +
+                         (GetParam() == std::string(kBareHost) ? "static method" : "class"));
     const GameSnapshot before = takeSnapshot();
     for (const Entry& entry : kEntries) {
         SCOPED_TRACE(entry.name);
@@ -106,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, BareHostRequests,
 TEST_F(HostRequests, AHostMethodThatThrowsIsReachedAndItsExceptionCleared) {
     android::JniHost throwing(javaVm(), "app/glimmora/test/ThrowingHost");
     harness->app()->setHost(&throwing);
+    harness->expectError("jni: Java exception during moreApps");
     mHelper::MoreApps();
     EXPECT_FALSE(jniEnv()->ExceptionCheck());
     EXPECT_EQ(staticInt("app/glimmora/test/ThrowingHost", "moreApps"), 1);

@@ -112,7 +112,7 @@ TEST(HandsView, EachNailIsDrawnAtItsFingertipOverTheHandAndTheBackground) {
             << "no finger under nail " << i + 1;
     }
     // Away from the hand the background is all there is, read the same way.
-    for (const engine::Vec2 far : {engine::Vec2(740.5f, 1010.5f), engine::Vec2(700.5f, 60.5f)}) {
+    for (const engine::Vec2 far : {engine::Vec2(740.5f, 1010.5f), engine::Vec2(740.5f, 450.5f)}) {
         EXPECT_EQ(difference(full.at(far), background.at(far)), 0) << far.x << ", " << far.y;
         EXPECT_FALSE(isPlaceholder(background.at(far)));
         EXPECT_EQ(background.at(far).a, 255);

@@ -143,8 +143,6 @@ TEST_F(TitleScreen, BackKeyAsksTheHostForTheExitDialog) {
 TEST_F(TitleScreen, AHostWithoutTheMethodsLeavesTheGameAsItIs) {
     open();
     harness->host().missing = {"moreApps", "showExitDialog"};
-    harness->expectError("host: host has no static method moreApps ()V");
-    harness->expectError("host: host has no static method showExitDialog ()V");
     until(2.0);
     tap(pressPoint(title->moreButton));
     harness->wait(0.5);

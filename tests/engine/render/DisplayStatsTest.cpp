@@ -91,7 +91,7 @@ TEST_F(DisplayStatsTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
     const Frame offAgain = drawFrame();
     EXPECT_EQ(director()->getDisplayStatsText(), "");
     EXPECT_EQ(cornerDifferences(off, offAgain), 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(log.errors().empty());
 }
 
 }  // namespace
