@@ -19,6 +19,10 @@ class Texture : public Ref {
     static RefPtr<Texture> createWithPixels(std::vector<uint8_t> rgba, int width, int height);
     // The magenta stand-in for a missing or broken picture.
     static RefPtr<Texture> createPlaceholder();
+    // The widest or tallest picture that may be loaded: a fixed cap, lowered to the GL maximum texture
+    // size while a context that allows less is current. A larger picture is refused before decoding.
+    static int getMaxPictureSide();
+    static constexpr int kPictureSideCap = 8192;
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

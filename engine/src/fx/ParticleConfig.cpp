@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include <pugixml.hpp>
@@ -26,7 +27,9 @@ bool parseNumber(const char* text, double& out) {
     while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) --end;
     if (*text == '+') ++text;
     auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && ptr == end && text != end && std::isfinite(out);
+    // Every value ends up a float: one beyond its range would turn into infinity there.
+    return ec == std::errc() && ptr == end && text != end && std::isfinite(out) &&
+           std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
 bool isBlendFactor(double v) {
@@ -71,7 +74,8 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, const 
             v.text = valueNode.child_value();
         } else if (std::strcmp(type, "real") == 0 || std::strcmp(type, "integer") == 0) {
             if (!parseNumber(valueNode.child_value(), v.number)) {
-                return fail("key " + key + ": \"" + valueNode.child_value() + "\" is not a number");
+                return fail("key " + key + ": \"" + valueNode.child_value() +
+                            "\" is not a number from -3.4e38 to 3.4e38");
             }
         } else {
             continue;  // a kind of value no key we read uses

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -37,11 +39,21 @@ bool parseInt(const std::string& token, int& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// Far beyond any pose, size or time a character has, and far inside float range, so that sums and
+// products in posing stay finite.
+constexpr double kLargestNumber = 1e6;
+
 float number(const Json& object, const char* key, float fallback, const std::string& where) {
     auto it = object.find(key);
     if (it == object.end()) return fallback;
     if (!it->is_number()) throw Broken(where + "." + key + " is not a number");
-    return it->get<float>();
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > kLargestNumber) {
+        char shown[32];
+        std::snprintf(shown, sizeof(shown), "%g", value);
+        throw Broken(where + "." + key + " is " + shown + ", outside -1e6 to 1e6");
+    }
+    return static_cast<float>(value);
 }
 
 std::string string(const Json& object, const char* key, const std::string& where) {
@@ -253,21 +265,24 @@ std::optional<Atlas> parseAtlas(const std::string& text, const std::string& file
         };
         if (f[0] == "page") {
             if (hasPage) return fail("a second page line");
-            if (f.size() != 4 || !parseInt(f[2], atlas.width) || !parseInt(f[3], atlas.height) ||
-                atlas.width <= 0 || atlas.height <= 0) {
-                return fail("expected: page <file> <width> <height>");
+            if (f.size() != 4) return fail("expected: page <file> <width> <height>");
+            if (!parseInt(f[2], atlas.width) || !parseInt(f[3], atlas.height)) {
+                return fail("the page size must be whole numbers from 1 to 2147483647");
             }
+            if (atlas.width <= 0 || atlas.height <= 0) return fail("the page size must be at least 1x1");
             atlas.page = f[1];
             hasPage = true;
         } else if (f[0] == "region") {
             if (!hasPage) return fail("a region before the page line");
             AtlasRegion r;
-            if (f.size() != 6 || !parseInt(f[2], r.x) || !parseInt(f[3], r.y) || !parseInt(f[4], r.width) ||
+            if (f.size() != 6) return fail("expected: region <name> <x> <y> <width> <height>");
+            if (!parseInt(f[2], r.x) || !parseInt(f[3], r.y) || !parseInt(f[4], r.width) ||
                 !parseInt(f[5], r.height)) {
-                return fail("expected: region <name> <x> <y> <width> <height>");
+                return fail("the region's x, y, width and height must be whole numbers from 0 to 2147483647");
             }
-            if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || r.x + r.width > atlas.width ||
-                r.y + r.height > atlas.height) {
+            // Compared as differences: x + width may not fit in an int.
+            if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || r.x > atlas.width ||
+                r.y > atlas.height || r.width > atlas.width - r.x || r.height > atlas.height - r.y) {
                 return fail("the region does not lie inside the page");
             }
             r.name = f[1];

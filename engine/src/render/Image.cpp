@@ -11,17 +11,27 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "render/Png.h"
 
 namespace engine {
 namespace render {
 
-std::optional<Image> decodePng(const uint8_t* data, size_t size, std::string& error) {
+std::optional<Image> decodePng(const uint8_t* data, size_t size, int maxSide, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) {
         error = image.message;
+        return std::nullopt;
+    }
+    // The header alone may claim gigabytes; a short file would only show that after the allocation.
+    const auto limit = static_cast<png_uint_32>(maxSide > 0 ? maxSide : 0);
+    if (image.width > limit || image.height > limit) {
+        error = "it declares " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                " pixels, more than the " + std::to_string(limit) + "x" + std::to_string(limit) +
+                " a picture may have here";
+        png_image_free(&image);
         return std::nullopt;
     }
     // The simplified reader gives straight alpha for 8-bit formats, whatever the file holds.
@@ -106,7 +116,7 @@ std::optional<Image> loadPng(const std::string& path) {
     }
     const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    auto image = render::decodePng(data.data(), data.size(), error);
+    auto image = render::decodePng(data.data(), data.size(), Texture::getMaxPictureSide(), error);
     if (!image) ENGINE_LOGE(kTag, "cannot decode picture %s: %s", path.c_str(), error.c_str());
     return image;
 }

@@ -10,7 +10,8 @@
 // PNG coding without logging: the picture saver runs it on a worker thread and logs on the main one.
 namespace engine::render {
 
-std::optional<Image> decodePng(const uint8_t* data, size_t size, std::string& error);
+// A picture wider or taller than maxSide is refused from its header, before any pixel is allocated.
+std::optional<Image> decodePng(const uint8_t* data, size_t size, int maxSide, std::string& error);
 // rgba: straight alpha, top row first. withAlpha false writes an RGB picture.
 bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha,
                   std::string& error);

@@ -40,6 +40,21 @@ RefPtr<Texture> Texture::createPlaceholder() {
     return texture;
 }
 
+int Texture::getMaxPictureSide() {
+    // Asked once per context: the answer cannot change while the context lives.
+    thread_local render::ContextId askedContext = render::kNoContext;
+    thread_local int glMaximum = 0;
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext) return kPictureSideCap;
+    if (context != askedContext) {
+        GLint value = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+        askedContext = context;
+        glMaximum = value;
+    }
+    return glMaximum > 0 && glMaximum < kPictureSideCap ? glMaximum : kPictureSideCap;
+}
+
 bool Texture::ownsGLObjects() const {
     return glContext_ != render::kNoContext && glContext_ == render::currentContext();
 }

@@ -24,7 +24,7 @@ RefPtr<Texture> loadPicture(const std::string& name) {
         return Texture::createPlaceholder();
     }
     std::string error;
-    auto image = render::decodePng(data->data(), data->size(), error);
+    auto image = render::decodePng(data->data(), data->size(), Texture::getMaxPictureSide(), error);
     if (!image) {
         ENGINE_LOGE(kTag, "cannot load picture \"%s\": %s; showing a placeholder", name.c_str(),
                     error.c_str());

@@ -105,6 +105,8 @@ TEST_F(ParticleTest, BrokenFilesGiveNullAndAnErrorLine) {
         {"no dict", "<plist version=\"1.0\"><array/></plist>"},
         {"no picture", plist("<key>maxParticles</key><integer>10</integer>")},
         {"malformed number", plist(texture + "<key>speed</key><real>fast</real>")},
+        {"beyond float range", plist(texture + "<key>speed</key><real>1e39</real>")},
+        {"far below float range", plist(texture + "<key>gravityy</key><real>-1e300</real>")},
         {"text for a number", plist(texture + "<key>speed</key><string>10</string>")},
         {"no particles", plist(texture + "<key>maxParticles</key><integer>0</integer>")},
         {"unknown blend factor", plist(texture + "<key>blendFuncSource</key><integer>5</integer>")},

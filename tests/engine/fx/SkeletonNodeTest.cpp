@@ -200,6 +200,89 @@ TEST_F(SkeletonTest, BrokenFilesGiveNullAndAnErrorLine) {
     }
 }
 
+TEST_F(SkeletonTest, AtlasNumbersOutsideThePageOrIntRangeAreRefusedNamingFileAndLine) {
+    const std::string json = R"({"bones": [{"name": "root"}], "attachments": [{"name": "r"}]})";
+    struct Case {
+        const char* what;
+        std::string atlas;
+    };
+    const Case cases[] = {
+        {"x at int max", "page p.png 64 64\nregion r 2147483647 0 8 8\n"},
+        {"y at int max", "page p.png 64 64\nregion r 0 2147483647 8 8\n"},
+        {"width at int max", "page p.png 64 64\nregion r 8 0 2147483647 8\n"},
+        {"height at int max", "page p.png 64 64\nregion r 0 8 8 2147483647\n"},
+        {"x past int range", "page p.png 64 64\nregion r 2147483648 0 8 8\n"},
+        {"negative x", "page p.png 64 64\nregion r -1 0 8 8\n"},
+        {"most negative width", "page p.png 64 64\nregion r 8 0 -2147483648 8\n"},
+        {"x past the page", "page p.png 64 64\nregion r 65 0 0 0\n"},
+        {"page width past int range", "page p.png 4294967360 64\nregion r 0 0 8 8\n"},
+        {"page height past int range", "page p.png 64 99999999999999999999\nregion r 0 0 8 8\n"},
+        {"empty page", "page p.png 0 64\nregion r 0 0 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useScratchAssets({{"s.json", json}, {"s.atlas", "# one page\n" + c.atlas}});
+        errors_.clear();
+        EXPECT_FALSE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
+        ASSERT_EQ(errors_.size(), 1u);
+        const bool onItsLine = errors_[0].find("s.atlas:2:") != std::string::npos ||
+                               errors_[0].find("s.atlas:3:") != std::string::npos;
+        EXPECT_TRUE(onItsLine) << errors_[0];
+    }
+    // The largest region that fits still loads.
+    useScratchAssets({{"s.json", json}, {"s.atlas", "page p.png 2147483647 1\nregion r 0 0 2147483647 1\n"}});
+    errors_.clear();
+    auto edge = SkeletonNode::create("s.json", "s.atlas", 1.0f);
+    EXPECT_TRUE(edge);
+    EXPECT_EQ(errors_.size(), 1u) << "only the missing page picture";
+}
+
+TEST_F(SkeletonTest, SkeletonNumbersNotFiniteOrBeyondAMillionAreRefused) {
+    const std::string atlas = "page p.png 64 64\nregion r 0 0 8 8\n";
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* names;  // the place the error line points at
+    };
+    const auto withRoot = [](const std::string& root) {
+        return R"({"bones": [)" + root +
+               R"(, {"name": "b", "parent": "root"}], "attachments": [{"name": "r"}])";
+    };
+    const std::string bones = withRoot(R"({"name": "root"})");
+    const Case cases[] = {
+        {"1e300", withRoot(R"({"name": "root", "x": 1e300})") + "}", "bones[0].x"},
+        {"below float range", withRoot(R"({"name": "root", "y": -1e39})") + "}", "bones[0].y"},
+        {"past double range", withRoot(R"({"name": "root", "rotation": 1e400})") + "}", "1e400"},
+        {"just past a million", withRoot(R"({"name": "root", "scaleX": 1000000.5})") + "}",
+         "bones[0].scaleX"},
+        {"huge integer", withRoot(R"({"name": "root", "scaleY": 18446744073709551615})") + "}",
+         "bones[0].scaleY"},
+        {"attachment width", bones.substr(0, bones.size() - 2) + R"(, "width": -2e6}]})",
+         "attachments[0].width"},
+        {"key time",
+         bones + R"(, "animations": {"A": {"bones": {"b": {"rotate": [{"time": 3e38, "angle": 1}]}}}}})",
+         "animations.A.bones.b.rotate[0].time"},
+        {"key value",
+         bones + R"(, "animations": {"A": {"bones": {"b": {"scale": [{"time": 0, "x": 1, "y": -1e20}]}}}}})",
+         "animations.A.bones.b.scale[0].y"},
+        {"duration", bones + R"(, "animations": {"A": {"duration": 1e7}}})", "animations.A.duration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useScratchAssets({{"s.json", c.json}, {"s.atlas", atlas}});
+        errors_.clear();
+        EXPECT_FALSE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find("s.json"), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find(c.names), std::string::npos) << errors_[0];
+    }
+    // A million on either side is still a number a file may hold.
+    useScratchAssets(
+        {{"s.json", withRoot(R"({"name": "root", "x": -1000000, "y": 1e6})") + "}"}, {"s.atlas", atlas}});
+    errors_.clear();
+    EXPECT_TRUE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
+}
+
 TEST_F(SkeletonTest, UnknownAnimationOrTrackIsLoggedAndChangesNothing) {
     auto node = tiny();
     ASSERT_TRUE(node->setAnimation(0, "Idle", true));

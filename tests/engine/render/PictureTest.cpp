@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +20,70 @@ class PictureTest : public RenderTest {
   protected:
     bool withView() const override { return false; }
 };
+
+// PNG files written chunk by chunk, so a header can claim what the data does not hold.
+class PngWriter {
+  public:
+    PngWriter() : bytes_{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'} {}
+
+    // colorType 6 is RGBA, 0 grey; depth in bits per channel.
+    void header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType) {
+        std::vector<uint8_t> h;
+        put32(h, width);
+        put32(h, height);
+        h.insert(h.end(), {depth, colorType, 0, 0, 0});
+        chunk("IHDR", h);
+    }
+    // `rows` rows of `rowBytes` zero bytes, each behind its filter byte.
+    void zeroRows(uint32_t rows, size_t rowBytes) {
+        z_stream z{};
+        EXPECT_EQ(deflateInit(&z, 6), Z_OK);
+        const std::vector<uint8_t> row(rowBytes + 1, 0);
+        std::vector<uint8_t> out;
+        std::vector<uint8_t> buffer(1 << 16);
+        for (uint32_t i = 0; i <= rows; ++i) {
+            const bool last = i == rows;
+            z.next_in = const_cast<Bytef*>(row.data());
+            z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+            do {
+                z.next_out = buffer.data();
+                z.avail_out = static_cast<uInt>(buffer.size());
+                deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+                out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+        chunk("IDAT", out);
+    }
+    void end() { chunk("IEND", {}); }
+
+    void save(const std::filesystem::path& path) const {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    }
+    size_t size() const { return bytes_.size(); }
+
+  private:
+    static void put32(std::vector<uint8_t>& out, uint32_t v) {
+        out.insert(out.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    }
+    void chunk(const char* type, const std::vector<uint8_t>& data) {
+        put32(bytes_, static_cast<uint32_t>(data.size()));
+        const size_t typeAt = bytes_.size();
+        bytes_.insert(bytes_.end(), type, type + 4);
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, bytes_.data() + typeAt, static_cast<uInt>(4 + data.size()));
+        put32(bytes_, static_cast<uint32_t>(crc));
+    }
+    std::vector<uint8_t> bytes_;
+};
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 TEST_F(PictureTest, PngKeepsStraightAlphaAndRowOrderBothWays) {
     const Image picture = quarterPicture(4, {200, 100, 50, 128}, kRed, kClear, {10, 20, 30, 1});
@@ -63,6 +131,50 @@ TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
         EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{255, 0, 255, 255}));
         EXPECT_EQ(log.errorsMentioning(name), 1u);
     }
+}
+
+TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
+    const int cap = engine::Texture::getMaxPictureSide();
+    EXPECT_EQ(cap, engine::Texture::kPictureSideCap);
+    const auto assets = root() / "assets";
+    // A few dozen bytes claiming 30000x30000 RGBA: 3.6 GB if the header were believed.
+    PngWriter claims;
+    claims.header(30000, 30000, 8, 6);
+    claims.zeroRows(1, 16);
+    claims.end();
+    ASSERT_LT(claims.size(), 100u);
+    claims.save(assets / "Claims.png");
+    // A whole, valid 20000x20000 picture (one bit of grey a pixel, so the file stays small).
+    PngWriter huge;
+    huge.header(20000, 20000, 1, 0);
+    huge.zeroRows(20000, 2500);
+    huge.end();
+    huge.save(assets / "Huge.png");
+    writePicture("Wide.png", solidPicture(cap + 1, 1, kRed));
+    writePicture("Tall.png", solidPicture(1, cap + 1, kRed));
+    writePicture("Widest.png", solidPicture(cap, 1, kRed));
+
+    const long peakBefore = peakResidentKb();
+    for (const char* name : {"Claims.png", "Huge.png", "Wide.png", "Tall.png"}) {
+        SCOPED_TRACE(name);
+        engine::Texture* texture = Textures::getInstance()->addImage(name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->isPlaceholder());
+        EXPECT_EQ(texture->getPixelsWide(), 64);
+        ASSERT_EQ(errorsMentioning(name), 1u);
+        EXPECT_EQ(errorsMentioning("more than the " + std::to_string(cap) + "x" + std::to_string(cap)), 1u);
+        errors.clear();
+    }
+    const std::string claimsPath = (assets / "Claims.png").string();
+    EXPECT_FALSE(engine::loadPng(claimsPath));
+    EXPECT_EQ(errorsMentioning(claimsPath), 1u);
+    EXPECT_EQ(errorsMentioning("declares 30000x30000 pixels"), 1u);
+    // Nothing near the size the headers claim was ever allocated.
+    EXPECT_LT(peakResidentKb() - peakBefore, 256 * 1024);
+
+    engine::Texture* widest = Textures::getInstance()->addImage("Widest.png");
+    EXPECT_FALSE(widest->isPlaceholder());
+    EXPECT_EQ(widest->getPixelsWide(), cap);
 }
 
 TEST_F(PictureTest, WritingWherePicturesCannotGoFailsWithAnErrorLine) {

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/Log.h"
+
+// Readers log every refusal; a fuzzer makes millions of them.
+inline int quietLog() {
+    engine::setLogToStderr(false);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzQuiet.h"
+#include "render/Png.h"
+
+// Smaller than the renderer's cap, so each input decodes quickly; the size check is the same code.
+constexpr int kMaxSide = 2048;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const int quiet = quietLog();
+    (void)quiet;
+    std::string error;
+    const auto image = engine::render::decodePng(data, size, kMaxSide, error);
+    if (image &&
+        (image->width <= 0 || image->height <= 0 || image->width > kMaxSide || image->height > kMaxSide ||
+         image->pixels.size() != static_cast<size_t>(image->width) * image->height * 4)) {
+        __builtin_trap();
+    }
+    return 0;
+}
