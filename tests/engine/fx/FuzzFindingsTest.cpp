@@ -37,10 +37,10 @@ TEST_F(FuzzFindingsTest, EveryInputThatOnceBrokeAReaderIsRefusedWithOneErrorLine
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             SCOPED_TRACE(name);
-            errors_.clear();
+            log.clear();
             EXPECT_FALSE(reader.load(name));
-            ASSERT_EQ(errors_.size(), 1u);
-            EXPECT_NE(errors_[0].find(name), std::string::npos) << errors_[0];
+            ASSERT_EQ(log.errors().size(), 1u);
+            EXPECT_NE(log.errors()[0].find(name), std::string::npos) << log.errors()[0];
             ++inputs;
         }
     }

@@ -222,19 +222,19 @@ TEST_F(SkeletonTest, AtlasNumbersOutsideThePageOrIntRangeAreRefusedNamingFileAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         useScratchAssets({{"s.json", json}, {"s.atlas", "# one page\n" + c.atlas}});
-        errors_.clear();
+        log.clear();
         EXPECT_FALSE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
-        ASSERT_EQ(errors_.size(), 1u);
-        const bool onItsLine = errors_[0].find("s.atlas:2:") != std::string::npos ||
-                               errors_[0].find("s.atlas:3:") != std::string::npos;
-        EXPECT_TRUE(onItsLine) << errors_[0];
+        ASSERT_EQ(log.errors().size(), 1u);
+        const bool onItsLine = log.errors()[0].find("s.atlas:2:") != std::string::npos ||
+                               log.errors()[0].find("s.atlas:3:") != std::string::npos;
+        EXPECT_TRUE(onItsLine) << log.errors()[0];
     }
     // The largest region that fits still loads.
     useScratchAssets({{"s.json", json}, {"s.atlas", "page p.png 2147483647 1\nregion r 0 0 2147483647 1\n"}});
-    errors_.clear();
+    log.clear();
     auto edge = SkeletonNode::create("s.json", "s.atlas", 1.0f);
     EXPECT_TRUE(edge);
-    EXPECT_EQ(errors_.size(), 1u) << "only the missing page picture";
+    EXPECT_EQ(log.errors().size(), 1u) << "only the missing page picture";
 }
 
 TEST_F(SkeletonTest, SkeletonNumbersNotFiniteOrBeyondAMillionAreRefused) {
@@ -270,16 +270,16 @@ TEST_F(SkeletonTest, SkeletonNumbersNotFiniteOrBeyondAMillionAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         useScratchAssets({{"s.json", c.json}, {"s.atlas", atlas}});
-        errors_.clear();
+        log.clear();
         EXPECT_FALSE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_NE(errors_[0].find("s.json"), std::string::npos) << errors_[0];
-        EXPECT_NE(errors_[0].find(c.names), std::string::npos) << errors_[0];
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find("s.json"), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find(c.names), std::string::npos) << log.errors()[0];
     }
     // A million on either side is still a number a file may hold.
     useScratchAssets(
         {{"s.json", withRoot(R"({"name": "root", "x": -1000000, "y": 1e6})") + "}"}, {"s.atlas", atlas}});
-    errors_.clear();
+    log.clear();
     EXPECT_TRUE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
 }
 

@@ -161,14 +161,14 @@ TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
         ASSERT_NE(texture, nullptr);
         EXPECT_TRUE(texture->isPlaceholder());
         EXPECT_EQ(texture->getPixelsWide(), 64);
-        ASSERT_EQ(errorsMentioning(name), 1u);
-        EXPECT_EQ(errorsMentioning("more than the " + std::to_string(cap) + "x" + std::to_string(cap)), 1u);
-        errors.clear();
+        ASSERT_EQ(log.errorsMentioning(name), 1u);
+        EXPECT_EQ(log.errorsMentioning("more than the " + std::to_string(cap) + "x" + std::to_string(cap)), 1u);
+        log.clear();
     }
     const std::string claimsPath = (assets / "Claims.png").string();
     EXPECT_FALSE(engine::loadPng(claimsPath));
-    EXPECT_EQ(errorsMentioning(claimsPath), 1u);
-    EXPECT_EQ(errorsMentioning("declares 30000x30000 pixels"), 1u);
+    EXPECT_EQ(log.errorsMentioning(claimsPath), 1u);
+    EXPECT_EQ(log.errorsMentioning("declares 30000x30000 pixels"), 1u);
     // Nothing near the size the headers claim was ever allocated.
     EXPECT_LT(peakResidentKb() - peakBefore, 256 * 1024);
 
