@@ -162,7 +162,8 @@ TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
         EXPECT_TRUE(texture->isPlaceholder());
         EXPECT_EQ(texture->getPixelsWide(), 64);
         ASSERT_EQ(log.errorsMentioning(name), 1u);
-        EXPECT_EQ(log.errorsMentioning("more than the " + std::to_string(cap) + "x" + std::to_string(cap)), 1u);
+        EXPECT_EQ(log.errorsMentioning("more than the " + std::to_string(cap) + "x" + std::to_string(cap)),
+                  1u);
         log.clear();
     }
     const std::string claimsPath = (assets / "Claims.png").string();
