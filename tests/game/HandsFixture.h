@@ -107,7 +107,8 @@ inline Picture readCanvas(engine::RenderTexture* canvas) {
     return out;
 }
 
-inline ::testing::AssertionResult near(const engine::Rgba& actual, const engine::Rgba& expected, int tolerance) {
+inline ::testing::AssertionResult near(const engine::Rgba& actual, const engine::Rgba& expected,
+                                       int tolerance) {
     const int d[4] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b,
                       actual.a - expected.a};
     for (int v : d) {

@@ -11,7 +11,8 @@ using engine::Sprite;
 using engine::Vec2;
 
 constexpr const char* kWelcomeLine =
-    "message box: title \"Tap a nail to zoom in ,then you can design each one in your own way,or unify all of "
+    "message box: title \"Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
+    "of "
     "them with \"Apply To All\"!\", message \"Welcome To Glimmora\"";
 
 Vec2 at(const layout::Vec2& p) {
@@ -319,6 +320,60 @@ TEST_F(HandsView, ARingPlacementIsClaimedSoItsEndIsScannedForNails) {
     EXPECT_EQ(LastFinger, 3);
 }
 
+TEST_F(HandsView, ANailUnderAReadyMadeDesignAsksFirstInsteadOfOpening) {
+    openHandsView();
+    view->leftReadyMadeSprite->setVisible(true);
+    view->Open_Right_Hand();
+    view->Open_Left_Hand();
+    ASSERT_FALSE(nail(true, 4)->isVisible());  // hidden nails are still scanned
+    harness->tap(pressPoint(nail(true, 4)));
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_EQ(view->dialogKind, 2);
+    EXPECT_EQ(view->dialogValue, 4);
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 1u);
+    EXPECT_TRUE(view->nailHints[1]->isVisible());  // the scan stopped before closing the hints
+}
+
+TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButtonsKeepWorkingByMode) {
+    openHandsView();
+    tapNail(true, 2);
+    ASSERT_TRUE(view->isEditorOpen());
+    tapButton(view->applyButton);
+    EXPECT_EQ(view->dialogKind, 4);
+    EXPECT_EQ(view->dialogValue, 4);
+    EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    // No: the editor stays open with those pictures, and the button is still the editor's: it zooms
+    // out rather than switching hands.
+    tapButton(view->dialogNoItem);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    tapButton(view->handSwitchButton);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_TRUE(isLeftOrRightHand);
+    EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
+
+    // In the hands view it asks about both hands.
+    tapButton(view->applyButton);
+    EXPECT_EQ(view->dialogKind, 3);
+    EXPECT_EQ(effectCount("5_arrow.mp3"), 3u);
+}
+
+TEST_F(HandsView, BackKeyIgnoresTheDialog) {
+    openHandsView();
+    tapNail(true, 5);
+    editor->Nail_Edited();
+    view->Open_Alert_View(4, 4);
+    harness->keyBack();
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_TRUE(store("NailCreate_1_5"));
+    view->Open_Alert_View(3, 4);
+    harness->keyBack();
+    EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
+}
+
 TEST_F(HandsView, BackKeyLeavesForTheTitleButInTheEditorOnlyZoomsOut) {
     openHandsView();
     tapNail(true, 1);
@@ -333,7 +388,8 @@ TEST_F(HandsView, BackKeyLeavesForTheTitleButInTheEditorOnlyZoomsOut) {
 
     const auto stops = [] {
         size_t n = 0;
-        for (const auto& r : engine::SoundEngine::getInstance()->getJournal()) n += r.request == "stop-effects";
+        for (const auto& r : engine::SoundEngine::getInstance()->getJournal())
+            n += r.request == "stop-effects";
         return n;
     };
     const size_t stopsBefore = stops();

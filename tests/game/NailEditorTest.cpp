@@ -29,9 +29,8 @@ std::string stored(const std::string& key) {
 class NailEditor : public HandsFixture {
   protected:
     std::vector<Menu*> categoryPanels() const {
-        return {editor->polishPanel1, editor->polishPanel2,  editor->polishPanel3,
-                editor->printShapeMenu, editor->patternPanel, editor->diamondPanel,
-                editor->diamond2Panel,  editor->polymerPanel};
+        return {editor->polishPanel1, editor->polishPanel2, editor->polishPanel3,  editor->printShapeMenu,
+                editor->patternPanel, editor->diamondPanel, editor->diamond2Panel, editor->polymerPanel};
     }
     // Opens nail f of the left hand as a tap does: the reset, then the load.
     void load(int finger) {
@@ -67,11 +66,13 @@ TEST_F(NailEditor, AFreshEditorIsInClipartModeWithItsToolsParkedAndTheNailStandi
     for (int hand : {0, 1}) {
         for (int f = 1; f <= 5; ++f) EXPECT_EQ(editor->record(hand, f).patternNumber, 1);
     }
-    for (Node* n : std::initializer_list<Node*>{editor->brushPanel, editor->brushSizeMenu, editor->clipartPanel})
+    for (Node* n :
+         std::initializer_list<Node*>{editor->brushPanel, editor->brushSizeMenu, editor->clipartPanel})
         EXPECT_FLOAT_EQ(n->getPositionX(), kParkedX);
     for (int i = 1; i <= 6; ++i) {
         EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionX(), kParkedX);
-        EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionY(), 720.74f - 70.0f * static_cast<float>(i - 1));
+        EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionY(),
+                        720.74f - 70.0f * static_cast<float>(i - 1));
     }
     for (Menu* panel : categoryPanels()) {
         EXPECT_FALSE(panel->isVisible());
@@ -364,7 +365,8 @@ TEST_F(NailEditor, MainButtonOneOpensItsPanelAfterTheSlideAndASecondPressClosesI
     EXPECT_TRUE(harness->logContains("BUTTON 1001"));
     EXPECT_EQ(editor->openCategory, 1001);
     EXPECT_EQ(editor->toolMode, MainPlayarea::kNoTool);
-    EXPECT_TRUE(shows(dynamic_cast<Sprite*>(editor->mainButtons[1]->getNormalImage()), "MainButton_select1.png"));
+    EXPECT_TRUE(
+        shows(dynamic_cast<Sprite*>(editor->mainButtons[1]->getNormalImage()), "MainButton_select1.png"));
     harness->wait(0.3);
     EXPECT_FALSE(editor->polishPanel1->isVisible());
     EXPECT_TRUE(editor->polishPanel1->isEnabled());
