@@ -74,6 +74,8 @@ bool MainPlayarea::init() {
         glitterParticles = glitter;
     }
 
+    // Entry 0 (no colour chosen yet) and the entries past the table tint black; a bare Rgb is white.
+    for (Rgb& c : printColours) c = Rgb{0, 0, 0};
     for (int i = 1; i <= 14; ++i) {
         const layout::Rgb8& c = layout::kPrintColours[static_cast<size_t>(i)];
         printColours[i] =

@@ -1,152 +1,402 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
-#include "FullView.h"
-#include "GameHarness.h"
 #include "HandLayout.h"
-#include "MainScreen.h"
+#include "HandsFixture.h"
+#include "HandsViewLayout.h"
 
 namespace glimmora::test {
 namespace {
 
-namespace fs = std::filesystem;
+using engine::Sprite;
+using engine::Vec2;
 
-constexpr int kSplashFrames = 90;
-constexpr double kTitleReady = 2.4;  // the play button has arrived and answers
-constexpr int kPlayToHandsFrames = 30;
-// The first nail is a pale natural one, close to the skin and the background (16 apart at the least), and
-// the frames are the same on every run, so a small margin tells drawn from not drawn.
-constexpr int kVisible = 8;
+constexpr const char* kWelcomeLine =
+    "message box: title \"Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
+    "of "
+    "them with \"Apply To All\"!\", message \"Welcome To Glimmora\"";
 
-bool isPlaceholder(engine::Rgba c) {
-    return c.r >= 250 && c.g <= 5 && c.b >= 250;
+Vec2 at(const layout::Vec2& p) {
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
-int difference(engine::Rgba a, engine::Rgba b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+using HandsView = HandsFixture;
+
+TEST_F(HandsView, PlayOpensItWithTheLeftHandOnScreenAndTheEditorParked) {
+    playThroughTitle();
+    EXPECT_TRUE(harness->logContains("Full A1"));
+    EXPECT_EQ(harness->logCount("Full A2"), 2u);
+    EXPECT_EQ(editor->getPosition(), Vec2(FullView::kParkedEditorX, FullView::kParkedEditorY));
+    EXPECT_EQ(editor->getLocalZOrder(), 100);
+    EXPECT_FALSE(view->isEditorOpen());
+
+    EXPECT_TRUE(view->leftHandSprite->isVisible());
+    EXPECT_FALSE(view->rightHandSprite->isVisible());
+    EXPECT_TRUE(view->rightHandSprite->isFlippedX());
+    for (int f = 1; f <= 5; ++f) {
+        SCOPED_TRACE(f);
+        const layout::FingerPlacement& left = layout::kLeftFingers[static_cast<size_t>(f - 1)];
+        const layout::FingerPlacement& right = layout::kRightFingers[static_cast<size_t>(f - 1)];
+        Sprite* nailSprite = view->leftNailSprites[f];
+        EXPECT_TRUE(nailSprite->isVisible());
+        EXPECT_TRUE(shows(nailSprite, "BigNail_1.png"));
+        EXPECT_EQ(nailSprite->getAnchorPoint(), Vec2(0.5f, 0.0f));
+        EXPECT_EQ(nailSprite->getPosition(), at(left.nail));
+        EXPECT_FLOAT_EQ(nailSprite->getScale(), static_cast<float>(left.nailScale));
+        EXPECT_FLOAT_EQ(nailSprite->getRotation(), static_cast<float>(left.nailRotation));
+        Sprite* shine = view->leftShineSprites[f];
+        EXPECT_TRUE(shine->isVisible());
+        EXPECT_EQ(shine->getLocalZOrder(), 3);
+        EXPECT_EQ(shine->getPosition(), nailSprite->getPosition());
+        EXPECT_FLOAT_EQ(shine->getRotation(), nailSprite->getRotation());
+        EXPECT_TRUE(view->leftRingSprites[f]->isVisible());
+        EXPECT_EQ(view->leftRingSprites[f]->getTag(), 1);
+        EXPECT_EQ(view->leftRingSprites[f]->getPosition(), at(left.ring));
+
+        EXPECT_FALSE(view->rightNailSprites[f]->isVisible());
+        EXPECT_FALSE(view->rightNailSprites[f]->isFlippedX());
+        EXPECT_EQ(view->rightNailSprites[f]->getPosition(), at(right.nail));
+        EXPECT_FALSE(view->rightShineSprites[f]->isVisible());
+        EXPECT_FALSE(view->rightRingSprites[f]->isVisible());
+        EXPECT_TRUE(view->rightRingSprites[f]->isFlippedX());
+
+        EXPECT_EQ(view->nailHints[f]->getOpacity(), 0);
+        EXPECT_EQ(view->nailHints[f]->getPosition(), at(layout::kLeftNailHints[static_cast<size_t>(f - 1)]));
+        EXPECT_EQ(view->ringHints[f]->getPosition(), at(layout::kLeftRingHints[static_cast<size_t>(f - 1)]));
+    }
+    // Bracelets and tattoos follow their hand through opacity alone; the overlays are unused.
+    for (Sprite* s : {view->leftBraceletSprite, view->leftTattooSprite, view->rightBraceletSprite,
+                      view->rightTattooSprite}) {
+        EXPECT_TRUE(s->isVisible());
+    }
+    EXPECT_EQ(view->leftBraceletSprite->getOpacity(), 255);
+    EXPECT_EQ(view->leftTattooSprite->getOpacity(), 255);
+    EXPECT_EQ(view->rightBraceletSprite->getOpacity(), 0);
+    EXPECT_EQ(view->rightTattooSprite->getOpacity(), 0);
+    EXPECT_EQ(view->rightReadyMadeSprite->getOpacity(), 0);
+    EXPECT_FALSE(view->leftReadyMadeSprite->isVisible());
+    EXPECT_FALSE(view->rightReadyMadeSprite->isVisible());
+
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
+    EXPECT_EQ(view->handColourButton->getOpacity(), 255);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+    EXPECT_EQ(view->skinSwatches[7]->getPosition(), Vec2(67.52f, 373.0f));
+
+    // On screen: each left nail shows the bare nail picture in its middle, on the fingertip.
+    harness->frames(1);
+    for (int f = 1; f <= 5; ++f) {
+        const Vec2 middle = view->leftNailSprites[f]->nodeToWorld({120, 200});
+        EXPECT_TRUE(near(harness->pixelAt(middle), kBareNail, 12)) << "finger " << f;
+    }
 }
 
-// From launch through the splash and the title's play button to a drawn hands view.
-FullView* openHandsView(GameHarness& harness) {
-    if (!harness.launch()) return nullptr;
-    harness.frames(kSplashFrames);
-    auto* title = harness.runningLayer<MainScreen>();
-    if (!title) return nullptr;
-    harness.wait(kTitleReady);
-    const engine::Rect box = title->playPumpkin->getBoundingBox();
-    harness.tap(title->playPumpkin->getParent()->nodeToWorld({box.getMidX(), box.getMidY()}));
-    harness.frames(kPlayToHandsFrames);
-    return harness.runningLayer<FullView>();
-}
-
-struct Nail {
-    engine::Sprite* nail = nullptr;
-    engine::Sprite* shine = nullptr;
-    engine::Vec2 tip;     // inside the nail, near its free edge, in design units
-    engine::Vec2 middle;  // over the finger
+struct ScreenCase {
+    int width;
+    int height;
+    bool tall;
 };
 
-// The left hand's nails as the layout table places them: anchored at the root edge, the shine above.
-std::vector<Nail> nailsOf(FullView& view) {
-    std::vector<Nail> nails;
-    for (const layout::FingerPlacement& f : layout::kLeftFingers) {
-        Nail n;
-        for (const auto& child : view.getChildren()) {
-            auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
-            if (!sprite || sprite->getAnchorPoint().y != 0.0f) continue;
-            if (sprite->getPosition().distance({static_cast<float>(f.nail.x), static_cast<float>(f.nail.y)}) >
-                0.01f)
-                continue;
-            (sprite->getLocalZOrder() == 0 ? n.nail : n.shine) = sprite;
-        }
-        if (n.nail) {
-            const engine::Size size = n.nail->getContentSize();
-            n.tip = n.nail->nodeToWorld({size.width * 0.5f, size.height * 0.8f});
-            n.middle = n.nail->nodeToWorld({size.width * 0.5f, size.height * 0.35f});
-        }
-        nails.push_back(n);
-    }
-    return nails;
+class HandsViewScreens : public HandsFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(HandsViewScreens, TallScreenLiftsTheBackgroundAndSqueezesTheViewAndTouchesStillLand) {
+    const ScreenCase c = GetParam();
+    openHandsView({.width = c.width, .height = c.height});
+    ASSERT_EQ(isIphone5, c.tall);
+    EXPECT_EQ(view->backgroundSprite->getPosition(), Vec2(384, c.tall ? 622 : 512));
+    EXPECT_FLOAT_EQ(view->getScaleY(), c.tall ? 0.9f : 1.0f);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1.0f);
+    EXPECT_EQ(view->getAnchorPoint(), c.tall ? Vec2(0.5f, 0.0f) : Vec2(0.5f, 0.5f));
+
+    // Squeezed towards the bottom edge: a point keeps its x and lands at 90 % of its height.
+    const Vec2 local(532.76f, 839.96f);
+    const Vec2 world = view->nodeToWorld(local);
+    EXPECT_NEAR(world.x, local.x, 0.01f);
+    EXPECT_NEAR(world.y, c.tall ? local.y * 0.9f : local.y, 0.01f);
+
+    tapNail(true, 3);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(LastFinger, 3);
 }
 
-TEST(HandsView, EachNailIsDrawnAtItsFingertipOverTheHandAndTheBackground) {
-    GameHarness harness;
-    FullView* view = openHandsView(harness);
-    ASSERT_NE(view, nullptr);
-    const std::vector<Nail> nails = nailsOf(*view);
-    ASSERT_EQ(nails.size(), 5u);
-    const enginetest::Frame full = harness.frame();
+INSTANTIATE_TEST_SUITE_P(Screens, HandsViewScreens,
+                         ::testing::Values(ScreenCase{768, 1024, false}, ScreenCase{720, 1280, true}));
 
-    // The same frame without the shines, without the nails, then with the background alone.
-    for (const Nail& n : nails) {
-        ASSERT_NE(n.nail, nullptr);
-        ASSERT_NE(n.shine, nullptr);
-        n.shine->setVisible(false);
+TEST_F(HandsView, WelcomeMessageAndTheFirstHintBlinkComeOneSecondAfterTheBuild) {
+    openHandsView();
+    harness->wait(0.95);
+    EXPECT_EQ(harness->logCount(kWelcomeLine), 0u);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(view->nailHints[i]->getOpacity(), 0);
+        EXPECT_EQ(view->nailHints[i]->getNumberOfRunningActions(), 0u);
     }
-    harness.frames(1);
-    const enginetest::Frame unshone = harness.frame();
-    for (const Nail& n : nails) n.nail->setVisible(false);
-    harness.frames(1);
-    const enginetest::Frame bare = harness.frame();
-    for (const auto& child : view->getChildren()) child->setVisible(child.get() == view->backgroundSprite);
-    harness.frames(1);
-    const enginetest::Frame background = harness.frame();
-
-    for (size_t i = 0; i < nails.size(); ++i) {
-        for (const engine::Vec2 at : {nails[i].tip, nails[i].middle}) {
-            SCOPED_TRACE(testing::Message() << "finger " << i + 1 << " at " << at.x << ", " << at.y);
-            const engine::Rgba drawn = full.at(at);
-            EXPECT_FALSE(isPlaceholder(unshone.at(at)));
-            EXPECT_GT(difference(drawn, bare.at(at)), kVisible) << "no nail drawn there";
-            EXPECT_GT(difference(drawn, background.at(at)), kVisible) << "only the background shows";
-        }
-        const engine::Vec2 finger = nails[i].middle;
-        EXPECT_GT(difference(bare.at(finger), background.at(finger)), kVisible)
-            << "no finger under nail " << i + 1;
+    harness->wait(0.1);
+    EXPECT_EQ(harness->logCount(kWelcomeLine), 1u);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(view->nailHints[i]->getNumberOfRunningActions(), 1u);
+    harness->wait(0.45);  // half way into the first fade-in
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(view->nailHints[i]->isVisible());
+        EXPECT_NEAR(view->nailHints[i]->getOpacity(), 128, 20) << i;
     }
-    // Away from the hand the background is all there is, read the same way.
-    for (const engine::Vec2 far : {engine::Vec2(740.5f, 1010.5f), engine::Vec2(740.5f, 450.5f)}) {
-        EXPECT_EQ(difference(full.at(far), background.at(far)), 0) << far.x << ", " << far.y;
-        EXPECT_FALSE(isPlaceholder(background.at(far)));
-        EXPECT_EQ(background.at(far).a, 255);
-    }
+    harness->wait(1.0);  // half way out again
+    EXPECT_NEAR(view->nailHints[1]->getOpacity(), 128, 20);
+    harness->wait(3.0);
+    EXPECT_EQ(harness->logCount(kWelcomeLine), 1u);
 }
 
-// A missing nail picture is an error line the test must own, and shows as the magenta placeholder.
-TEST(HandsView, AMissingNailPictureIsAnErrorAndShowsThePlaceholder) {
-    const fs::path assets = fs::temp_directory_path() / ("glimmora-assets-" + std::to_string(getpid()));
-    fs::remove_all(assets);
-    fs::create_directories(assets);
-    for (const auto& entry : fs::directory_iterator(GLIMMORA_ASSET_DIR)) {
-        if (entry.path().filename() != "BigNail_1.png")
-            fs::create_symlink(entry.path(), assets / entry.path().filename());
+TEST_F(HandsView, SwitchingHandsKeepsEachHandsPicturesAndAnOverlayKeepsItsNailsHidden) {
+    openHandsView();
+    view->leftBraceletSprite->setTexture("Main_bracelet_3.png");
+    view->leftReadyMadeSprite->setVisible(true);  // the left hand carries a ready-made design
+    view->nailHints[2]->setPositionY(45645644.0f);
+
+    view->Open_Right_Hand();
+    EXPECT_FALSE(isLeftOrRightHand);
+    EXPECT_TRUE(shows(view->handSwitchButton, "Left_Hand_Button.png"));
+    EXPECT_TRUE(view->rightHandSprite->isVisible());
+    EXPECT_FALSE(view->leftHandSprite->isVisible());
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_TRUE(view->rightNailSprites[f]->isVisible());
+        EXPECT_TRUE(view->rightShineSprites[f]->isVisible());
+        EXPECT_TRUE(view->rightRingSprites[f]->isVisible());
+        EXPECT_FALSE(view->leftNailSprites[f]->isVisible());
+        EXPECT_FALSE(view->leftRingSprites[f]->isVisible());
+        EXPECT_EQ(view->nailHints[f]->getPosition(), at(layout::kRightNailHints[static_cast<size_t>(f - 1)]));
+        EXPECT_EQ(view->ringHints[f]->getPosition(), at(layout::kRightRingHints[static_cast<size_t>(f - 1)]));
     }
-    {
-        GameHarness harness;
-        harness.setAssetDir(assets.string());
-        harness.expectError("texture: cannot load picture \"BigNail_1.png\"");
-        FullView* view = openHandsView(harness);
-        ASSERT_NE(view, nullptr);
-        const std::vector<Nail> nails = nailsOf(*view);
-        for (const Nail& n : nails) {
-            ASSERT_NE(n.shine, nullptr);
-            n.shine->setVisible(false);  // it would tint the square
-        }
-        harness.frames(1);
-        const enginetest::Frame frame = harness.frame();
-        for (const Nail& n : nails) {
-            ASSERT_NE(n.nail, nullptr);
-            EXPECT_TRUE(isPlaceholder(frame.at(n.tip))) << n.tip.x << ", " << n.tip.y;
-        }
+    EXPECT_EQ(view->leftBraceletSprite->getOpacity(), 0);
+    EXPECT_EQ(view->rightBraceletSprite->getOpacity(), 255);
+    EXPECT_EQ(view->leftReadyMadeSprite->getOpacity(), 0);
+    EXPECT_EQ(view->rightTattooSprite->getOpacity(), 255);
+
+    view->Open_Left_Hand();
+    EXPECT_TRUE(isLeftOrRightHand);
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    EXPECT_TRUE(view->leftHandSprite->isVisible());
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_FALSE(view->leftNailSprites[f]->isVisible()) << f;
+        EXPECT_FALSE(view->leftShineSprites[f]->isVisible()) << f;
+        EXPECT_TRUE(view->leftRingSprites[f]->isVisible()) << f;
+        EXPECT_FALSE(view->rightHandSprite->isVisible());
+        EXPECT_FALSE(view->rightNailSprites[f]->isVisible());
     }
-    fs::remove_all(assets);
+    EXPECT_TRUE(view->leftReadyMadeSprite->isVisible());
+    EXPECT_EQ(view->leftReadyMadeSprite->getOpacity(), 255);
+    EXPECT_TRUE(shows(view->leftBraceletSprite, "Main_bracelet_3.png"));
+    EXPECT_EQ(view->leftBraceletSprite->getOpacity(), 255);
+    EXPECT_EQ(view->nailHints[2]->getPosition(), at(layout::kLeftNailHints[1]));
+}
+
+TEST_F(HandsView, RingHintsReopenAtFullOpacityAndThenBlink) {
+    openHandsView();
+    view->Open_Ring_Hint();
+    harness->wait(0.5);
+    EXPECT_NEAR(view->ringHints[1]->getOpacity(), 128, 20);
+    view->Close_Ring_Hint();
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(view->ringHints[i]->isVisible());
+        EXPECT_EQ(view->ringHints[i]->getOpacity(), 255);
+        EXPECT_EQ(view->ringHints[i]->getNumberOfRunningActions(), 0u);
+    }
+    view->Open_Ring_Hint();
+    harness->frames(2);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(view->ringHints[i]->isVisible());
+        EXPECT_EQ(view->ringHints[i]->getOpacity(), 255);
+    }
+    harness->wait(1.5);  // the fade-in had nothing to do; half way out
+    EXPECT_NEAR(view->ringHints[3]->getOpacity(), 128, 20);
+}
+
+// ---- touches
+
+TEST_F(HandsView, TappingANailOpensTheEditorOnItAndLeavingUneditedOnlyClosesIt) {
+    openHandsView();
+    Sprite* before = nail(true, 3);
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(editor->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(LastFinger, 3);
+    EXPECT_TRUE(isLeftOrRightHand);
+    EXPECT_FALSE(store("NailEditedd_1_3"));
+    EXPECT_FALSE(view->handColourButton->isVisible());
+    EXPECT_FALSE(view->nailHints[1]->isVisible());
+    EXPECT_TRUE(shows(view->handSwitchButton, "Left_Hand_Button.png"));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_All_Button.png"));
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 1u);
+    EXPECT_EQ(editor->toolMode, MainPlayarea::kClipartMode);
+
+    // Touches on the hand do nothing while the editor is open.
+    tapNail(true, 4);
+    EXPECT_EQ(LastFinger, 3);
+
+    tapButton(view->handSwitchButton);
+    EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_EQ(editor->getPosition(), Vec2(97987, 897987));
+    EXPECT_EQ(nail(true, 3), before);
+    EXPECT_FALSE(store("NailCreate_1_3"));
+    EXPECT_TRUE(view->handColourButton->isVisible());
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
+    EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
+
+    // A right-hand nail.
+    tapButton(view->handSwitchButton);
+    EXPECT_EQ(effectCount("3_swipe_right.mp3"), 1u);
+    ASSERT_FALSE(isLeftOrRightHand);
+    tapNail(false, 2);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(LastFinger, 2);
+    EXPECT_FALSE(isLeftOrRightHand);
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+}
+
+TEST_F(HandsView, ATouchThatBeginsOnAButtonOpensNoNailWhereverItEnds) {
+    openHandsView();
+    harness->drag(pressPoint(view->handColourButton), pressPoint(nail(true, 3)), 2);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_EQ(view->handColourButton->getOpacity(), 254);
+    harness->wait(0.25);
+    harness->drag(pressPoint(view->handSwitchButton), pressPoint(nail(true, 3)), 2);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_FALSE(isLeftOrRightHand);  // it switched hands instead
+}
+
+TEST_F(HandsView, HandColourButtonTogglesThePanelAndIgnoresTapsDuringItsPulse) {
+    openHandsView();
+    harness->tap(pressPoint(view->handColourButton));
+    EXPECT_EQ(view->handColourButton->getOpacity(), 254);
+    EXPECT_TRUE(view->skinColourPanel->isVisible());
+    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(view->skinSwatches[i]->isVisible());
+    harness->tap(pressPoint(view->handColourButton));  // still pulsing
+    EXPECT_EQ(view->handColourButton->getOpacity(), 254);
+    harness->wait(0.25);
+    harness->tap(pressPoint(view->handColourButton));
+    EXPECT_EQ(view->handColourButton->getOpacity(), 255);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+    for (int i = 1; i <= 7; ++i) EXPECT_FALSE(view->skinSwatches[i]->isVisible());
+    EXPECT_EQ(effectCount("10_tool_select.mp3"), 2u);
+
+    // Any other opacity leaves the panel as it is.
+    harness->wait(0.25);
+    view->handColourButton->setOpacity(200);
+    harness->tap(pressPoint(view->handColourButton));
+    EXPECT_EQ(view->handColourButton->getOpacity(), 200);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+}
+
+TEST_F(HandsView, ASwatchRecoloursBothHandsAndANailTapClosesThePanelAndOpensTheEditor) {
+    openHandsView();
+    tapButton(view->handColourButton);
+    harness->tap(pressPoint(view->skinSwatches[3]));
+    EXPECT_EQ(Skin_No, 3);
+    EXPECT_TRUE(shows(view->leftHandSprite, "MainHand_3.png"));
+    EXPECT_TRUE(shows(view->rightHandSprite, "MainHand_3.png"));
+    EXPECT_TRUE(view->skinColourPanel->isVisible());
+
+    tapNail(true, 2);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(LastFinger, 2);
+    EXPECT_EQ(view->handColourButton->getOpacity(), 255);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+    EXPECT_FALSE(view->skinSwatches[3]->isVisible());
+    EXPECT_TRUE(shows(editor->fingerSprite, "MainFinger_3.png"));
+}
+
+TEST_F(HandsView, ARingPlacementIsClaimedSoItsEndIsScannedForNails) {
+    openHandsView();
+    view->ringStrip->setVisible(true);
+    view->selectedRingNumber = 4;
+    view->Open_Ring_Hint();
+    harness->drag(pressPoint(view->leftRingSprites[3]), pressPoint(nail(true, 3)), 2);
+    EXPECT_EQ(view->leftRingSprites[3]->getTag(), 4);
+    EXPECT_TRUE(shows(view->leftRingSprites[3], "Main_Ring_4.png"));
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 2u);  // the ring, then the nail
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(view->ringHints[i]->isVisible());
+        EXPECT_FLOAT_EQ(view->ringHints[i]->getPositionY(), 45645644.0f);
+    }
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(LastFinger, 3);
+}
+
+TEST_F(HandsView, ANailUnderAReadyMadeDesignAsksFirstInsteadOfOpening) {
+    openHandsView();
+    view->leftReadyMadeSprite->setVisible(true);
+    view->Open_Right_Hand();
+    view->Open_Left_Hand();
+    ASSERT_FALSE(nail(true, 4)->isVisible());  // hidden nails are still scanned
+    harness->tap(pressPoint(nail(true, 4)));
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_EQ(view->dialogKind, 2);
+    EXPECT_EQ(view->dialogValue, 4);
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 1u);
+    EXPECT_TRUE(view->nailHints[1]->isVisible());  // the scan stopped before closing the hints
+}
+
+TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButtonsKeepWorkingByMode) {
+    openHandsView();
+    tapNail(true, 2);
+    ASSERT_TRUE(view->isEditorOpen());
+    tapButton(view->applyButton);
+    EXPECT_EQ(view->dialogKind, 4);
+    EXPECT_EQ(view->dialogValue, 4);
+    EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    // No: the editor stays open with those pictures, and the button is still the editor's: it zooms
+    // out rather than switching hands.
+    tapButton(view->dialogNoItem);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    tapButton(view->handSwitchButton);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_TRUE(isLeftOrRightHand);
+    EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
+
+    // In the hands view it asks about both hands.
+    tapButton(view->applyButton);
+    EXPECT_EQ(view->dialogKind, 3);
+    EXPECT_EQ(effectCount("5_arrow.mp3"), 3u);
+}
+
+TEST_F(HandsView, BackKeyIgnoresTheDialog) {
+    openHandsView();
+    tapNail(true, 5);
+    editor->Nail_Edited();
+    view->Open_Alert_View(4, 4);
+    harness->keyBack();
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_TRUE(store("NailCreate_1_5"));
+    view->Open_Alert_View(3, 4);
+    harness->keyBack();
+    EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
+}
+
+TEST_F(HandsView, BackKeyLeavesForTheTitleButInTheEditorOnlyZoomsOut) {
+    openHandsView();
+    tapNail(true, 1);
+    ASSERT_TRUE(view->isEditorOpen());
+    editor->Nail_Edited();
+    harness->keyBack();
+    EXPECT_EQ(effectCount("tap.mp3"), 1u);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_EQ(harness->runningLayer<FullView>(), view);
+    EXPECT_TRUE(store("NailCreate_1_1"));
+    EXPECT_NE(nail(true, 1)->getTexture(), picture("BigNail_1.png"));
+
+    const auto stops = [] {
+        size_t n = 0;
+        for (const auto& r : engine::SoundEngine::getInstance()->getJournal())
+            n += r.request == "stop-effects";
+        return n;
+    };
+    const size_t stopsBefore = stops();
+    harness->keyBack();
+    EXPECT_EQ(harness->runningLayer<FullView>(), nullptr);
+    EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
+    EXPECT_EQ(stops(), stopsBefore + 1);
 }
 
 }  // namespace

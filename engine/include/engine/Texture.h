@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +37,13 @@ class Texture : public Ref {
     // GL name, uploading first if needed; 0 without a context.
     unsigned getName();
 
+    // Textures alive in the process, render textures' included: a cheap way to see pictures leak.
+    static size_t getLiveCount();
+
     ~Texture() override;
 
   protected:
-    Texture() = default;
+    Texture();
     friend class RenderTexture;
     friend class Renderer;
 

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
+
 #include "engine/Log.h"
 #include "render/GLContext.h"
 
@@ -10,6 +12,9 @@ namespace {
 
 constexpr const char* kTag = "texture";
 constexpr int kPlaceholderSize = 64;
+
+// Pictures may be made and dropped off the main thread (saves), so the count is atomic.
+std::atomic<size_t> gLiveTextures{0};
 
 }  // namespace
 
@@ -111,7 +116,16 @@ unsigned Texture::getFramebuffer() {
     return framebuffer_;
 }
 
+Texture::Texture() {
+    gLiveTextures.fetch_add(1, std::memory_order_relaxed);
+}
+
+size_t Texture::getLiveCount() {
+    return gLiveTextures.load(std::memory_order_relaxed);
+}
+
 Texture::~Texture() {
+    gLiveTextures.fetch_sub(1, std::memory_order_relaxed);
     if (!ownsGLObjects()) return;
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
     if (glName_ != 0) glDeleteTextures(1, &glName_);

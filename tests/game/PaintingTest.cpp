@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "HandLayout.h"
+#include "HandsFixture.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Texture.h"
+
+namespace glimmora::test {
+namespace {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::Rgb;
+using engine::Rgba;
+using engine::Sprite;
+using engine::Texture;
+using engine::Vec2;
+
+// Editor points and the same places in a nail picture (the nail's 240 x 400 box from its lower left).
+Vec2 inPicture(const Vec2& editorPoint) {
+    return {editorPoint.x - (382.54f - 120.0f), editorPoint.y - 413.0f};
+}
+
+constexpr Vec2 kStrokeFrom{300, 613};
+constexpr Vec2 kStrokeTo{460, 613};
+// On the stroke, in the middle of the nail.
+constexpr Vec2 kPainted{382.54f, 613.0f};
+
+class Painting : public HandsFixture {
+  protected:
+    void openEditorOn(int finger) {
+        openHandsView();
+        tapNail(true, finger);
+        ASSERT_TRUE(view->isEditorOpen());
+    }
+    void chooseBrush(int mode, int item) {
+        engine::ImageMenuItem** items[] = {nullptr, editor->polish1Items, editor->polish2Items,
+                                           editor->polish3Items};
+        if (mode == 1) editor->touchMethod_NailPolish1Button(items[1][item]);
+        if (mode == 2) editor->touchMethod_NailPolish2Button(items[2][item]);
+        if (mode == 3) editor->touchMethod_NailPolish3Button(items[3][item]);
+    }
+    Sprite* clipart(int tag) const { return dynamic_cast<Sprite*>(editor->getChildByTag(tag)); }
+    // Adds a diamond and waits until the clipart column has slid in.
+    Sprite* addDiamond(int n) {
+        editor->touchMethod_Diamond1Button(editor->diamondItems[n]);
+        harness->wait(0.55);
+        return clipart(editor->nextClipartTag - 1);
+    }
+    Picture canvas() const { return readCanvas(editor->paintCanvas); }
+};
+
+// ---- end to end
+
+TEST_F(Painting, ANailPaintedThroughTouchesShowsOnTheHandAndComesBackWhenOpenedAgain) {
+    playThroughTitle();
+    Sprite* bare = nail(true, 3);
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    openCategory(1);
+    tapItem(editor->polish1Items[4]);
+    harness->drag(kStrokeFrom, kStrokeTo, 8);
+    harness->drag({270, 805}, {292, 792}, 4);  // inside the nail's box, outside its outline
+    // On screen the mask hides the paint outside the outline.
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(kPainted), kBrush4, 30));
+    EXPECT_GT(canvas().at(280, 800).a, 200);
+
+    tapButton(view->handSwitchButton);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_TRUE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(store("NailCreate_1_3"));
+
+    // The hand shows the design picture, upright, where the bare nail was.
+    Sprite* painted = nail(true, 3);
+    ASSERT_NE(painted, bare);
+    ASSERT_NE(editor->designPicture(true, 3), nullptr);
+    EXPECT_EQ(painted->getTexture(), editor->designPicture(true, 3));
+    EXPECT_TRUE(painted->isFlippedY());
+    const layout::FingerPlacement& row = layout::kLeftFingers[2];
+    EXPECT_EQ(painted->getPosition(), Vec2(static_cast<float>(row.nail.x), static_cast<float>(row.nail.y)));
+    EXPECT_FLOAT_EQ(painted->getRotation(), static_cast<float>(row.nailRotation));
+    EXPECT_FLOAT_EQ(painted->getScale(), static_cast<float>(row.nailScale));
+    EXPECT_EQ(painted->getAnchorPoint(), Vec2(0.5f, 0.0f));
+    EXPECT_TRUE(painted->isVisible());
+    Node* gems = view->leftShineSprites[3]->getChildByTag(1);
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(dynamic_cast<Sprite*>(gems)->isFlippedY());
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(painted->nodeToWorld(inPicture(kPainted))), kBrush4, 30));
+
+    // Neither picture holds the paint outside the outline; both hold it inside.
+    for (Texture* t : {editor->designPicture(true, 3).get(), editor->colourPicture(true, 3).get()}) {
+        ASSERT_NE(t, nullptr);
+        const Picture p = readTexture(t);
+        EXPECT_EQ(p.width, 240);
+        EXPECT_EQ(p.height, 400);
+        EXPECT_TRUE(near(p.at(inPicture(kPainted).x, inPicture(kPainted).y), kBrush4, 20));
+        EXPECT_EQ(p.at(inPicture({280, 800}).x, inPicture({280, 800}).y).a, 0);
+        EXPECT_TRUE(near(p.at(120, 100), {254, 206, 215, 255}, 6));  // the bare nail where unpainted
+    }
+
+    // Opening it again shows its colour picture, upright, on a clear canvas.
+    harness->wait(0.3);
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(editor->nailSprite->getTexture(), editor->colourPicture(true, 3));
+    EXPECT_TRUE(editor->nailSprite->isFlippedY());
+    EXPECT_EQ(canvas().countAlphaAbove(0), 0u);
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(kPainted), kBrush4, 30));
+}
+
+// ---- brushes
+
+struct SpacingCase {
+    int sizeItem;
+    float lastDabFromCurrent;  // along the 98-unit move, from the current point back to the previous
+};
+
+class SimpleBrushSpacing : public Painting, public ::testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(SimpleBrushSpacing, DabsATenthOfTheBrushWidthApartFromTheCurrentPointBackwards) {
+    const SpacingCase c = GetParam();
+    openEditorOn(3);
+    chooseBrush(1, 4);
+    editor->touchMethod_PaintButtonMenu(editor->brushSizeItems[c.sizeItem]);
+    const Vec2 previous{300, 600};
+    const Vec2 current{398, 600};
+    harness->down(previous);
+    harness->move(current);
+    EXPECT_NEAR(editor->lastDabPoint.x, current.x - c.lastDabFromCurrent, 0.01f);
+    EXPECT_NEAR(editor->lastDabPoint.y, 600.0f, 0.01f);
+    EXPECT_TRUE(store("NailEditedd_1_3"));
+    const Picture painted = canvas();
+    EXPECT_GT(painted.at(current.x, 600).a, 200);
+    EXPECT_GT(painted.at(350, 600).a, 200);
+    EXPECT_EQ(painted.at(current.x + 30, 600).a, 0);  // beyond the largest dab
+    harness->up(current);
+
+    // The last dab point is kept: a new stroke that stays within the spacing of it draws nothing.
+    const Vec2 last = editor->lastDabPoint;
+    const float spacing = 48.0f / 10 * editor->brushScale;
+    harness->down(last + Vec2(0, spacing * 0.3f));
+    harness->move(last + Vec2(0, spacing * 0.6f));
+    harness->up(last + Vec2(0, spacing * 0.6f));
+    EXPECT_EQ(editor->lastDabPoint, last);
+    EXPECT_EQ(canvas().pixels, painted.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SimpleBrushSpacing,
+                         ::testing::Values(SpacingCase{6, 95}, SpacingCase{3, 96}, SpacingCase{1, 98}));
+
+TEST_F(Painting, OpacityBrushDabsAreFaintAndThreeTimesTheBrushScale) {
+    openEditorOn(3);
+    chooseBrush(2, 4);
+    EXPECT_EQ(editor->toolMode, MainPlayarea::kOpacityBrush);
+    // A 5-unit move: only the first dab clears the spacing of a fifth of the 48-unit picture.
+    harness->down({300, 600});
+    harness->move({305, 600});
+    harness->up({305, 600});
+    EXPECT_EQ(editor->lastDabPoint, Vec2(305, 600));
+    const Picture p = canvas();
+    EXPECT_NEAR(p.at(305, 600).a, 22, 4);
+    EXPECT_GT(p.at(305, 600).r, 200);
+    EXPECT_NEAR(p.at(345, 600).a, 20, 8);  // 40 units out: inside a dab of scale 3 only
+    EXPECT_EQ(p.at(385, 600).a, 0);
+
+    // Half the brush scale: half the reach.
+    editor->touchMethod_PaintButtonMenu(editor->brushSizeItems[1]);  // 0.32
+    harness->down({400, 700});
+    harness->move({402, 700});
+    harness->up({402, 700});
+    const Picture q = canvas();
+    EXPECT_GT(q.at(402, 700).a, 10);
+    EXPECT_EQ(q.at(402 + 40, 700).a, 0);
+}
+
+TEST_F(Painting, GlitterDabsAreShiftedByWholeUnitsUpToFourAndTheSparklesFollowTheFinger) {
+    openEditorOn(3);
+    chooseBrush(3, 5);
+    std::set<std::pair<float, float>> offsets;
+    for (int k = 0; k < 6; ++k) {
+        const Vec2 at(290.0f + 40.0f * static_cast<float>(k % 3),
+                      500.0f + 120.0f * static_cast<float>(k / 3));
+        harness->down(at - Vec2(3, 0));
+        harness->move(at);
+        EXPECT_EQ(editor->glitterParticles->getPosition(), at);
+        const Vec2 d = editor->lastDabPoint - at;
+        EXPECT_TRUE(d.x >= 0 && d.x <= 4 && d.x == std::floor(d.x)) << d.x;
+        EXPECT_TRUE(d.y >= 0 && d.y <= 4 && d.y == std::floor(d.y)) << d.y;
+        offsets.insert({d.x, d.y});
+        harness->up(at);
+        EXPECT_EQ(editor->glitterParticles->getPosition(), Vec2(809890, 9889));
+        EXPECT_TRUE(harness->logContains(game::numbered("Vec2(%d.00,", static_cast<int>(at.x)) +
+                                         game::numbered("%d.00)", static_cast<int>(at.y))));
+    }
+    EXPECT_GT(offsets.size(), 1u);
+    EXPECT_GT(canvas().countAlphaAbove(0), 0u);
+}
+
+class StillFinger : public Painting, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StillFinger, ATapOrAMoveOnTheSpotNeverPaints) {
+    openEditorOn(2);
+    chooseBrush(GetParam(), 3);
+    harness->tap(kInsideNail);
+    harness->down(kInsideNail);
+    harness->move(kInsideNail);
+    harness->up(kInsideNail);
+    EXPECT_EQ(canvas().countAlphaAbove(0), 0u);
+    EXPECT_EQ(editor->lastDabPoint, Vec2(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Brushes, StillFinger, ::testing::Values(1, 2, 3));
+
+// ---- prints
+
+TEST_F(Painting, APrintGoesWhereTheShineIsTappedTintedAndRecordedAndNowhereElse) {
+    openEditorOn(3);
+    editor->touchMethod_PrintButton(editor->printShapeItems[5]);
+    ASSERT_EQ(editor->toolMode, MainPlayarea::kPrintTool);
+    ASSERT_EQ(editor->selectedItem, 0);  // no colour chosen yet: black
+    harness->tap({382, 600});
+    auto* print = dynamic_cast<Sprite*>(editor->getChildByTag(300));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(shows(print, "Main_Print_5.png"));
+    EXPECT_EQ(print->getPosition(), Vec2(382, 600));
+    EXPECT_EQ(print->getColor(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(print->getLocalZOrder(), 3);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getStringForKey("Stamp300", ""), "Main_Print_5.png");
+    EXPECT_TRUE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(harness->logContains("SelectedColor 0"));
+    EXPECT_EQ(editor->nextPrintTag, 301);
+
+    // Outside the shine's box: nothing.
+    harness->tap({240, 600});
+    harness->tap({382, 830});
+    EXPECT_EQ(editor->nextPrintTag, 301);
+
+    editor->touchMethod_PrintButton(editor->printColourItems[2]);
+    harness->tap({420, 500});
+    ASSERT_NE(editor->getChildByTag(301), nullptr);
+    EXPECT_EQ(editor->getChildByTag(301)->getColor(), (Rgb{228, 2, 112}));
+}
+
+TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
+    openEditorOn(3);
+    editor->touchMethod_PrintButton(editor->printShapeItems[7]);
+    harness->tap({380, 600});
+    harness->tap({400, 600});
+    editor->touchMethod_PrintButton(editor->printShapeItems[1]);
+    ASSERT_EQ(editor->printShape, 0);
+    engine::SettingsStore::getInstance()->setBoolForKey("NailEditedd_1_3", false);
+    harness->tap({390, 600});
+    EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
+    EXPECT_EQ(editor->getChildByTag(300)->getPosition(), Vec2(89897, 78978));
+    EXPECT_TRUE(editor->getChildByTag(301)->isVisible());
+    EXPECT_TRUE(store("NailEditedd_1_3"));
+    harness->tap({390, 600});
+    EXPECT_FALSE(editor->getChildByTag(301)->isVisible());
+    EXPECT_EQ(editor->nextPrintTag, 302);  // erased prints stay children until the reset
+}
+
+// ---- cliparts
+
+TEST_F(Painting, ADraggedClipartRidesAboveTheOthersUntilTheFingerLifts) {
+    openEditorOn(3);
+    Sprite* first = addDiamond(1);
+    Sprite* second = addDiamond(2);
+    first->setPosition(330, 520);
+    second->setPosition(440, 700);
+    editor->selectedClipartTag = 0;
+    harness->down({330, 520});
+    EXPECT_EQ(editor->draggedClipartTag, 2000);
+    EXPECT_EQ(editor->selectedClipartTag, 2000);
+    EXPECT_EQ(editor->clipartPreview->getTexture(), first->getTexture());
+    harness->move({360, 560});
+    EXPECT_EQ(first->getPosition(), Vec2(360, 560));
+    EXPECT_EQ(first->getLocalZOrder(), 6);
+    EXPECT_EQ(second->getLocalZOrder(), 5);
+    harness->move({400, 600});
+    EXPECT_EQ(first->getPosition(), Vec2(400, 600));
+    harness->up({400, 600});
+    EXPECT_EQ(first->getLocalZOrder(), 5);
+    EXPECT_EQ(editor->draggedClipartTag, 0);
+    EXPECT_EQ(editor->selectedClipartTag, 2000);
+}
+
+struct HoldCase {
+    int button;
+    float startScale;
+    float endScale;
+    float degreesPerFrame;
+};
+
+class HeldClipartButton : public Painting, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HeldClipartButton, WorksOncePerFrameWithinItsBoundsUntilTheFingerLifts) {
+    const HoldCase c = GetParam();
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setScale(c.startScale);
+    const Vec2 button = pressPoint(editor->clipartButtons[c.button]);
+    harness->down(button);
+    EXPECT_EQ(effectCount("10_tool_select.mp3"), 2u);  // the diamond, the button
+    harness->frames(2);
+    const float turned = gem->getRotation();
+    harness->frames(10);
+    EXPECT_FLOAT_EQ(gem->getRotation(), turned + 10 * c.degreesPerFrame);
+    EXPECT_NEAR(gem->getScale(), c.endScale, 1e-5f);
+    harness->up(button);
+    const float rotation = gem->getRotation();
+    harness->frames(5);
+    EXPECT_FLOAT_EQ(gem->getRotation(), rotation);
+    EXPECT_NEAR(gem->getScale(), c.endScale, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, HeldClipartButton,
+                         ::testing::Values(HoldCase{2, 3.98f, 4.03f, 0}, HoldCase{4, 0.32f, 0.27f, 0},
+                                           HoldCase{1, 1.0f, 1.0f, -2}, HoldCase{5, 1.0f, 1.0f, 2},
+                                           HoldCase{3, 1.0f, 1.0f, 0}));
+
+TEST_F(Painting, ACancelledTouchStopsAHeldClipartButton) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    const Vec2 grow = pressPoint(editor->clipartButtons[2]);
+    harness->down(grow);
+    harness->frames(5);
+    ASSERT_GT(gem->getScale(), 1.1f);
+    cancelTouch(grow);
+    const float scale = gem->getScale();
+    harness->frames(10);
+    EXPECT_FLOAT_EQ(gem->getScale(), scale);
+
+    // A new touch with the id of one in progress cancels the old one too.
+    const Vec2 turn = pressPoint(editor->clipartButtons[5]);
+    harness->down(turn);
+    harness->frames(3);
+    ASSERT_GT(gem->getRotation(), 0.0f);
+    harness->down({600, 300});
+    const float rotation = gem->getRotation();
+    harness->frames(10);
+    EXPECT_FLOAT_EQ(gem->getRotation(), rotation);
+    harness->up({600, 300});
+}
+
+TEST_F(Painting, ButtonSixHidesTheSelectedClipartAndSlidesTheColumnOut) {
+    openEditorOn(3);
+    Sprite* keep = addDiamond(1);
+    Sprite* gone = addDiamond(2);
+    harness->tap(pressPoint(editor->clipartButtons[6]));
+    EXPECT_FALSE(gone->isVisible());
+    EXPECT_EQ(gone->getPosition(), Vec2(987897, 78979));
+    EXPECT_TRUE(keep->isVisible());
+    harness->wait(0.55);
+    EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(-180.98f, 550.05f));
+    for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionX(), -180.98f);
+
+    const DesignRecord& r = editor->record(1, 3);
+    editor->Take_Photo_Nail();
+    EXPECT_EQ(r.clipartNames, std::vector<std::string>{"Main_Diamond_1.png"});
+}
+
+// ---- capture
+
+TEST_F(Painting, AnEmptyNailGivesEmptyListsTheBareNailAndATransparentGemPicture) {
+    openEditorOn(4);
+    // Lists left from an earlier capture of this nail go.
+    DesignRecord& stale = editor->record(1, 4);
+    stale.printNames = {"Main_Print_2.png"};
+    stale.printPositions = {{1, 2}};
+    stale.printColours = {{1, 2, 3}};
+    const RefPtr<Texture> design = editor->Take_Photo_Nail();
+    const RefPtr<Texture> gems = editor->Take_Photo_Diamond();
+    const DesignRecord& r = editor->record(1, 4);
+    EXPECT_TRUE(r.printNames.empty() && r.printPositions.empty() && r.printColours.empty());
+    EXPECT_TRUE(r.clipartNames.empty() && r.clipartPositions.empty() && r.clipartRotations.empty() &&
+                r.clipartScales.empty());
+    ASSERT_TRUE(gems);
+    const Picture g = readTexture(gems);
+    EXPECT_EQ(g.width, 768);
+    EXPECT_EQ(g.height, 1024);
+    EXPECT_EQ(g.countAlphaAbove(0), 0u);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(editor->designPicture(true, 4), design);
+    const Picture d = readTexture(design);
+    EXPECT_TRUE(near(d.at(120, 200), kBareNail, 6));
+    EXPECT_EQ(d.at(5, 395).a, 0);
+}
+
+TEST_F(Painting, HiddenPrintsAndClipartsAreNeitherSavedNorDrawnAndTwoCapturesAgree) {
+    openEditorOn(3);
+    editor->touchMethod_PrintButton(editor->printShapeItems[5]);
+    editor->touchMethod_PrintButton(editor->printColourItems[2]);
+    harness->tap({382, 600});
+    harness->tap({382, 700});
+    editor->getChildByTag(301)->setVisible(false);  // hidden where it lies
+    Sprite* shown = addDiamond(1);
+    Sprite* hidden = addDiamond(3);
+    shown->setPosition(300, 500);
+    hidden->setPosition(450, 700);
+    hidden->setVisible(false);
+
+    const RefPtr<Texture> design = editor->Take_Photo_Nail();
+    const RefPtr<Texture> gems = editor->Take_Photo_Diamond();
+    const DesignRecord& r = editor->record(1, 3);
+    EXPECT_EQ(r.printNames, std::vector<std::string>{"Main_Print_5.png"});
+    EXPECT_EQ(r.printPositions, std::vector<Vec2>{Vec2(382, 600)});
+    ASSERT_EQ(r.printColours.size(), 1u);
+    EXPECT_EQ(r.printColours[0], (Rgb{228, 2, 112}));
+    EXPECT_EQ(r.clipartNames, std::vector<std::string>{"Main_Diamond_1.png"});
+    EXPECT_EQ(r.clipartPositions, std::vector<Vec2>{Vec2(300, 500)});
+    EXPECT_TRUE(harness->logContains("Main_Print_5.png"));
+
+    // The ring of print 5 lies 30 units left of its centre; its hole shows the nail.
+    const Picture d = readTexture(design);
+    const Vec2 ringShown = inPicture({352, 600});
+    const Vec2 ringHidden = inPicture({352, 700});
+    EXPECT_LT(d.at(ringShown.x, ringShown.y).g, 60);
+    EXPECT_GT(d.at(ringHidden.x, ringHidden.y).g, 180);
+    EXPECT_GT(d.at(inPicture({382, 600}).x, inPicture({382, 600}).y).g, 180);
+    const Picture g = readTexture(gems);
+    EXPECT_TRUE(near(g.at(300, 500), {242, 249, 255, 255}, 12));
+    EXPECT_EQ(g.at(450, 700).a, 0);
+
+    // Twice: the same lists, not doubled.
+    const DesignRecord first = r;
+    editor->Take_Photo_Nail();
+    EXPECT_EQ(r.printNames, first.printNames);
+    EXPECT_EQ(r.printPositions, first.printPositions);
+    EXPECT_EQ(r.clipartNames, first.clipartNames);
+    EXPECT_EQ(r.clipartScales, first.clipartScales);
+}
+
+struct ShareCase {
+    const char* name;
+    int shapeItem;  // 0: the print category is not opened
+    bool colourPanelBack;
+    bool shapeMenuBack;
+};
+
+class Share : public Painting, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(Share, HideLeavesOnlyTheSharePanelAndShowBringsBackWhatWasOpen) {
+    const ShareCase c = GetParam();
+    openEditorOn(3);
+    if (c.shapeItem != 0) {
+        openCategory(4);
+        tapItem(editor->printShapeItems[c.shapeItem]);
+    }
+    editor->ShareHide();
+    char line[64];
+    std::snprintf(line, sizeof line, "PaintPanel %f", static_cast<double>(-180.98f));
+    EXPECT_TRUE(harness->logContains(line));
+    EXPECT_TRUE(editor->sharePanel->isVisible());
+    for (Node* n : std::initializer_list<Node*>{
+             editor->brushPanel, editor->brushSizeMenu, editor->clipartPanel, editor->mainMenu,
+             editor->toolBar, editor->subPanel, editor->polishPanel1, editor->patternPanel,
+             editor->polymerPanel, editor->printShapeMenu, editor->printColourPanel}) {
+        EXPECT_FALSE(n->isVisible());
+    }
+    for (int i = 1; i <= 6; ++i) EXPECT_FALSE(editor->clipartButtons[i]->isVisible());
+    // Tag 5 marks the one to bring back.
+    EXPECT_EQ(editor->printColourPanel->getTag() == 5, c.colourPanelBack);
+    EXPECT_EQ(editor->printShapeMenu->getTag() == 5, c.shapeMenuBack);
+
+    editor->ShareShow();
+    EXPECT_FALSE(editor->sharePanel->isVisible());
+    for (Node* n :
+         std::initializer_list<Node*>{editor->brushPanel, editor->brushSizeMenu, editor->clipartPanel,
+                                      editor->mainMenu, editor->toolBar, editor->subPanel}) {
+        EXPECT_TRUE(n->isVisible());
+    }
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(editor->clipartButtons[i]->isVisible());
+    EXPECT_FLOAT_EQ(editor->brushPanel->getPositionX(), -180.98f);  // shown, still out of sight
+    EXPECT_EQ(editor->printColourPanel->isVisible(), c.colourPanelBack);
+    EXPECT_EQ(editor->printShapeMenu->isVisible(), c.shapeMenuBack);
+    EXPECT_NE(editor->printColourPanel->getTag(), 5);
+    EXPECT_NE(editor->printShapeMenu->getTag(), 5);
+    EXPECT_FALSE(editor->polishPanel1->isVisible());
+    EXPECT_FALSE(editor->diamondPanel->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Share,
+                         ::testing::Values(ShareCase{"colourPanel", 7, true, false},
+                                           ShareCase{"shapeMenu", 1, false, true},
+                                           ShareCase{"noCategory", 0, false, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- memory
+
+TEST_F(Painting, EditingTheSameNailAgainAndAgainKeepsMemoryFlatAndEveryShownPictureAlive) {
+    openHandsView();
+    const auto editAndLeave = [this](bool addGem) {
+        tapNail(true, 3);
+        ASSERT_TRUE(view->isEditorOpen());
+        if (addGem) {
+            editor->touchMethod_Diamond1Button(editor->diamondItems[1]);
+            clipart(2000)->setPosition(300, 500);
+        }
+        chooseBrush(1, 4);
+        harness->drag(kStrokeFrom, kStrokeTo, 2);
+        tapButton(view->handSwitchButton);
+        ASSERT_FALSE(view->isEditorOpen());
+    };
+    editAndLeave(true);
+    for (int k = 0; k < 2; ++k) editAndLeave(false);
+    const size_t textures = Texture::getLiveCount();
+    const size_t editorChildren = editor->getChildrenCount();
+    const size_t viewChildren = view->getChildrenCount();
+    for (int k = 0; k < 10; ++k) editAndLeave(false);
+    EXPECT_EQ(Texture::getLiveCount(), textures);
+    EXPECT_EQ(editor->getChildrenCount(), editorChildren);
+    EXPECT_EQ(view->getChildrenCount(), viewChildren);
+    EXPECT_EQ(editor->record(1, 3).clipartNames.size(), 1u);
+
+    // What the hand shows and what the record keeps are alive and right.
+    EXPECT_EQ(nail(true, 3)->getTexture(), editor->designPicture(true, 3));
+    const Vec2 p = inPicture(kPainted);
+    EXPECT_TRUE(near(readTexture(editor->designPicture(true, 3)).at(p.x, p.y), kBrush4, 20));
+    EXPECT_TRUE(near(readTexture(editor->colourPicture(true, 3)).at(p.x, p.y), kBrush4, 20));
+    auto* gems = dynamic_cast<Sprite*>(view->leftShineSprites[3]->getChildByTag(1));
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(near(readTexture(gems->getTexture()).at(300, 500), {242, 249, 255, 255}, 12));
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(nail(true, 3)->nodeToWorld(p)), kBrush4, 30));
+
+    tapNail(true, 3);
+    EXPECT_EQ(editor->nailSprite->getTexture(), editor->colourPicture(true, 3));
+    EXPECT_EQ(clipart(2000)->getPosition(), Vec2(300, 500));
+}
+
+}  // namespace
+}  // namespace glimmora::test
