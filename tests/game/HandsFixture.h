@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"
 #include "FullView.h"
 #include "GameHarness.h"
 #include "GameState.h"
@@ -26,9 +27,6 @@
 #include "engine/View.h"
 
 namespace engine {
-inline void PrintTo(const Rgba& c, std::ostream* os) {
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
 inline void PrintTo(const Vec2& v, std::ostream* os) {
     *os << "(" << v.x << ", " << v.y << ")";
 }

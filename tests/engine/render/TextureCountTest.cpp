@@ -2,6 +2,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/Textures.h"
 
 namespace rendertest {
 namespace {
