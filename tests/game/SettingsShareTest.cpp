@@ -312,6 +312,9 @@ TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {
     // A writable directory under a plain file cannot take the picture.
     const std::string blocker = harness->writableDir() + "/blocker";
     std::ofstream(blocker) << "not a directory";
+    harness->expectError("cannot create writable directory " + blocker);
+    harness->expectError("cannot save picture " + blocker);
+    harness->expectError("share: " + blocker + "/sub/" + kSaved + " was not written");
     engine::Files::getInstance()->setWritablePath(blocker + "/sub/");
     press(view->shareButton);
     engine::RenderTexture::waitForPendingSaves();
