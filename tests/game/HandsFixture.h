@@ -105,18 +105,7 @@ inline Picture readCanvas(engine::RenderTexture* canvas) {
     return out;
 }
 
-inline ::testing::AssertionResult near(const engine::Rgba& actual, const engine::Rgba& expected,
-                                       int tolerance) {
-    const int d[4] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b,
-                      actual.a - expected.a};
-    for (int v : d) {
-        if (std::abs(v) > tolerance) {
-            return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within "
-                                                 << tolerance << " of " << ::testing::PrintToString(expected);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using enginetest::near;
 
 // The bare nail's colour in the middle of its picture, and the brush colour of "SimpleBrush_4.png".
 inline constexpr engine::Rgba kBareNail{255, 238, 239, 255};

@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"
 #include "NodeMask.h"
 #include "engine/Director.h"
 #include "engine/HeadlessView.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
-
-namespace engine {
-inline void PrintTo(const Rgba& c, std::ostream* os) {
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-}  // namespace engine
 
 namespace glimmora::test {
 namespace {
@@ -31,17 +26,7 @@ using engine::Vec2;
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 
-::testing::AssertionResult near(const Rgba& actual, const Rgba& expected, int tolerance) {
-    const int d[4] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b,
-                      actual.a - expected.a};
-    for (int v : d) {
-        if (std::abs(v) > tolerance) {
-            return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within "
-                                                 << tolerance << " of " << ::testing::PrintToString(expected);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using enginetest::near;
 
 // Rows top row first, as views and render textures read back; looked up from the bottom left.
 struct Picture {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
@@ -14,7 +15,9 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Types.h"
+#include "engine/View.h"
 
 namespace engine {
 class View;
@@ -119,6 +122,41 @@ class ScratchDirTest : public EngineTest {
     static std::string readFile(const std::filesystem::path& path);
 
     std::filesystem::path root_;
+};
+
+// Each channel within the tolerance.
+inline ::testing::AssertionResult near(const engine::Rgba& actual, const engine::Rgba& expected,
+                                       int tolerance) {
+    const int d[4] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b,
+                      actual.a - expected.a};
+    for (int v : d) {
+        if (std::abs(v) > tolerance) {
+            return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within "
+                                                 << tolerance << " of " << ::testing::PrintToString(expected);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A running scene on a context-less view whose pixels are half the design units, so every touch goes
+// through the exact-fit conversion.
+class ContextlessSceneTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        view_ = engine::View::createWithoutContext("test", 384, 512);
+        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        director()->setView(view_);
+        scene_ = engine::Scene::create();
+        director()->runWithScene(scene_);
+    }
+    void TearDown() override {
+        scene_.reset();
+        view_.reset();
+        EngineTest::TearDown();
+    }
+
+    engine::RefPtr<engine::View> view_;
+    engine::RefPtr<engine::Scene> scene_;
 };
 
 }  // namespace enginetest

@@ -21,24 +21,9 @@ using engine::Vec2;
 constexpr const char* kFont = "font64.ttf";
 
 // A running scene on a context-less view, with the machine's font as the game's.
-class LabelTest : public enginetest::EngineTest {
+class LabelTest : public enginetest::ContextlessSceneTest {
   protected:
-    void SetUp() override {
-        view_ = engine::View::createWithoutContext("text", 384, 512);
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
-        director()->setView(view_);
-        scene_ = engine::Scene::create();
-        director()->runWithScene(scene_);
-    }
-    void TearDown() override {
-        scene_.reset();
-        view_.reset();
-        EngineTest::TearDown();
-    }
-
     enginetest::FontAssets fonts_;
-    RefPtr<engine::View> view_;
-    RefPtr<engine::Scene> scene_;
 };
 
 // Bounds of the inked pixels in rows [0, rows) of a label's texture, top row first.
