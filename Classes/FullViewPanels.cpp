@@ -1,4 +1,5 @@
 // The hands view's category bar, its six thumbnail strips and what each thumbnail changes.
+#include "BottomBar.h"
 #include "EditorLayout.h"
 #include "FullView.h"
 #include "GameState.h"
@@ -55,36 +56,13 @@ std::vector<MenuPanel*> FullView::thumbnailStrips() const {
 }
 
 void FullView::Create_Panel_View() {
-    auto sub = Sprite::create("SubPanel.png");
-    sub->setPosition(point(layout::kSubPanelDown));
-    addChild(sub, 10);
-    subPanel = sub;
-
-    auto bar = Sprite::create("MainPanel.png");
-    bar->setPosition(point(layout::kMainBar));
-    addChild(bar, 12);
-    mainBar = bar;
-
-    auto frame = Sprite::create("share_Panel.png");
-    frame->setPosition(point(layout::kMainBar));
-    frame->setVisible(false);
-    addChild(frame, 12);
-    shareFrame = frame;
-
-    std::vector<RefPtr<MenuItem>> buttons;
-    for (int i = 1; i <= 6; ++i) {
-        const std::string picture = game::numbered("Game2_MainButton_%d.png", i);
-        auto button =
-            ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
-        button->setTag(1000 + i);
-        categoryButtons[i] = button;
-        buttons.push_back(button);
-    }
-    auto categories = MenuPanel::createWithArray(buttons);
-    addChild(categories, 12);
-    categories->setPosition(point(layout::kMainMenu));
-    categories->alignItemsHorizontally(15);
-    categoryMenu = categories;
+    const BottomBar bottom = BottomBar::build(
+        this, "Game2_MainButton_%d.png", 6, 15, [this](MenuItem* s) { touchMethod_MainButton(s); },
+        categoryButtons);
+    subPanel = bottom.subPanel;
+    mainBar = bottom.bar;
+    shareFrame = bottom.shareFrame;
+    categoryMenu = bottom.buttonRow;
 
     const Vec2 strip = point(layout::kStrip);
     const StripRecipe recipes[] = {

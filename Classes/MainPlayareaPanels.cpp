@@ -1,4 +1,5 @@
 // The editor's tool bar, its eight category panels and their thumbnail callbacks.
+#include "BottomBar.h"
 #include "EditorLayout.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
@@ -65,36 +66,12 @@ std::string polymerThumb(int i) {
 void MainPlayarea::Create_Panel_View() {
     selectedItem = 0;
 
-    auto sub = Sprite::create("SubPanel.png");
-    sub->setPosition(point(layout::kSubPanelDown));
-    addChild(sub, 10);
-    subPanel = sub;
-
-    auto bar = Sprite::create("MainPanel.png");
-    bar->setPosition(point(layout::kMainBar));
-    addChild(bar, 12);
-    toolBar = bar;
-
-    auto share = Sprite::create("share_Panel.png");
-    share->setPosition(point(layout::kMainBar));
-    share->setVisible(false);
-    addChild(share, 12);
-    sharePanel = share;
-
-    std::vector<RefPtr<MenuItem>> buttons;
-    for (int i = 1; i <= 8; ++i) {
-        const std::string picture = game::numbered("MainButton_%d.png", i);
-        auto button =
-            ImageMenuItem::create(picture, picture, [this](MenuItem* s) { touchMethod_MainButton(s); });
-        button->setTag(1000 + i);
-        mainButtons[i] = button;
-        buttons.push_back(button);
-    }
-    auto menu = MenuPanel::createWithArray(buttons);
-    addChild(menu, 12);
-    menu->setPosition(point(layout::kMainMenu));
-    menu->alignItemsHorizontally(2);
-    mainMenu = menu;
+    const BottomBar bottom = BottomBar::build(
+        this, "MainButton_%d.png", 8, 2, [this](MenuItem* s) { touchMethod_MainButton(s); }, mainButtons);
+    subPanel = bottom.subPanel;
+    toolBar = bottom.bar;
+    sharePanel = bottom.shareFrame;
+    mainMenu = bottom.buttonRow;
 
     const PanelRecipe recipes[] = {
         {polish1Items, blankThumb, 2000, &MainPlayarea::touchMethod_NailPolish1Button, "nail_polish%d.png",

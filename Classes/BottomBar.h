@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/MenuItem.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+class MenuPanel;
+
+// The bar along the bottom edge that the hands view and the nail editor both show: the sub panel that
+// slides up behind an open strip, the bar, the share frame that replaces it in a snapshot, and a row of
+// category buttons tagged 1000 + i.
+struct BottomBar {
+    engine::Sprite* subPanel = nullptr;
+    engine::Sprite* bar = nullptr;
+    engine::Sprite* shareFrame = nullptr;
+    MenuPanel* buttonRow = nullptr;
+
+    // buttons[1..count] receive the items; their pictures are buttonPattern with i, both states alike.
+    static BottomBar build(engine::Node* parent, const char* buttonPattern, int count, float gap,
+                           const engine::MenuItem::Callback& onButton, engine::ImageMenuItem** buttons);
+};
+
+namespace game {
+
+// A sprite of the picture at a point, added to the parent at the z-order.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, const engine::Vec2& at, int z);
+
+}  // namespace game
