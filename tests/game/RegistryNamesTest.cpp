@@ -89,6 +89,10 @@ TEST_F(TamperedRegistry, NamesOutsideTheAssetDirectoryAreRefusedAndShowThePlaceh
         {"no_such_picture.png", false},
     };
     const int n = static_cast<int>(cases.size());
+    for (const Case& c : cases) {
+        if (c.refused) harness->expectError(refusal(c.name));
+    }
+    harness->expectError("cannot load picture");
 
     openNail(3);
     const int finger = LastFinger;

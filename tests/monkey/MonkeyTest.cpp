@@ -121,6 +121,11 @@ TEST_P(MonkeyOverEveryScene, EveryCommandKeepsTheInvariants) {
                 std::to_string(run.width) + "x" + std::to_string(run.height) + " --script THIS_FILE");
 
     GameHarness harness(setup.harnessOptions());
+    if (!run.withGL) {
+        // Without a context a snapshot cannot be drawn, so a share says so and offers nothing.
+        harness.allowError("no GL context to draw it");
+        harness.allowError("was not written; nothing to share");
+    }
     ASSERT_TRUE(harness.launch());
     const size_t baseline = residentBytes();
     size_t highest = baseline;

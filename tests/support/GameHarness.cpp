@@ -60,12 +60,18 @@ void GameHarness::expectError(const std::string& text) {
     expectedErrors_.push_back(text);
 }
 
+void GameHarness::allowError(const std::string& text) {
+    allowedErrors_.push_back(text);
+}
+
 std::vector<std::string> GameHarness::unexpectedErrors() const {
     std::vector<std::string> found;
     for (const std::string& line : log_.errors()) {
         bool expected = false;
-        for (const std::string& text : expectedErrors_)
-            expected = expected || line.find(text) != std::string::npos;
+        for (const auto* texts : {&expectedErrors_, &allowedErrors_}) {
+            for (const std::string& text : *texts)
+                expected = expected || line.find(text) != std::string::npos;
+        }
         if (!expected) found.push_back(line);
     }
     return found;

@@ -67,6 +67,8 @@ class GameHarness : public GameDriver {
     void expectError(const std::string& text);
     // Error lines no expectError covers, as "tag: message".
     std::vector<std::string> unexpectedErrors() const;
+    // Error lines with this text may come or not (runs whose course is random).
+    void allowError(const std::string& text);
 
     // RGBA at a design point of the last drawn frame.
     engine::Rgba pixelAt(const engine::Vec2& designPoint);
@@ -80,6 +82,7 @@ class GameHarness : public GameDriver {
     RecordingHost host_;
     enginetest::LogCapture log_;
     std::vector<std::string> expectedErrors_;
+    std::vector<std::string> allowedErrors_;
     std::unique_ptr<GameDelegate> app_;
     Boot boot_;
 };
