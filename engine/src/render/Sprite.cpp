@@ -1,5 +1,8 @@
 #include "engine/Sprite.h"
 
+#include <typeinfo>
+
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Textures.h"
@@ -38,11 +41,37 @@ bool Sprite::initWithTexture(RefPtr<Texture> texture) {
 
 void Sprite::setTexture(RefPtr<Texture> texture) {
     setContentSize(texture ? texture->getContentSize() : Size());
+    if (texture.get() != texture_.get()) markRedraw();
     texture_ = std::move(texture);
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flippedX_ == flipped) return;
+    flippedX_ = flipped;
+    markRedraw();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flippedY_ == flipped) return;
+    flippedY_ = flipped;
+    markRedraw();
+}
+
+void Sprite::setBlendFunc(const BlendFunc& blendFunc) {
+    if (blendFunc_ == blendFunc) return;
+    blendFunc_ = blendFunc;
+    markRedraw();
 }
 
 void Sprite::setTexture(const std::string& pictureName) {
     setTexture(Textures::getInstance()->addImage(pictureName));
+}
+
+bool Sprite::getDrawnArea(Rect& area) const {
+    const std::type_info& type = typeid(*this);
+    if (type != typeid(Sprite) && type != typeid(Label)) return Node::getDrawnArea(area);
+    area = Rect(Vec2(), getContentSize());
+    return true;
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {

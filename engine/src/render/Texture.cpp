@@ -4,12 +4,20 @@
 
 #include "engine/Log.h"
 #include "render/GLContext.h"
+#include "render/PictureFile.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "texture";
 constexpr int kPlaceholderSize = 64;
+
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -21,9 +29,17 @@ RefPtr<Texture> Texture::createWithPixels(std::vector<uint8_t> rgba, int width, 
         return nullptr;
     }
     RefPtr<Texture> texture(new Texture());
+    texture->opaque_ = allOpaque(rgba);
     texture->pixels_ = std::move(rgba);
     texture->width_ = width;
     texture->height_ = height;
+    return texture;
+}
+
+RefPtr<Texture> Texture::createFromFile(std::vector<uint8_t> rgba, int width, int height,
+                                        const std::string& path) {
+    RefPtr<Texture> texture = createWithPixels(std::move(rgba), width, height);
+    if (texture) texture->fromFile_ = path;
     return texture;
 }
 
@@ -62,6 +78,19 @@ unsigned Texture::getName() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (pixels_.empty() && !fromFile_.empty()) {
+        // Uploaded before in another context: the file has the pixels.
+        std::string error;
+        int width = 0;
+        int height = 0;
+        if (!render::readPictureFile(fromFile_, pixels_, width, height, error) || width != width_ ||
+            height != height_) {
+            ENGINE_LOGE(kTag, "cannot read picture %s again (%s); showing magenta", fromFile_.c_str(),
+                        error.empty() ? "its size changed" : error.c_str());
+            pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 255);
+            for (size_t i = 1; i < pixels_.size(); i += 4) pixels_[i] = 0;
+        }
+    }
     if (pixels_.empty()) {
         // A render texture starts fully transparent.
         const std::vector<uint8_t> zeros(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
@@ -69,6 +98,8 @@ unsigned Texture::getName() {
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels_.data());
+        // The GL copy is the one drawn; a file's picture can be read again if this context goes.
+        if (!fromFile_.empty()) std::vector<uint8_t>().swap(pixels_);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
