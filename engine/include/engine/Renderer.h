@@ -63,7 +63,7 @@ class Renderer {
     void flush();
 
     // Straight alpha; the frame is cleared to it at each beginFrame (colour only: nothing uses depth or
-    // stencil), unless its first draw covers it with an opaque picture. Opaque black by default.
+    // stencil), unless an opaque picture covers it all. Opaque black by default.
     void setClearColor(const RgbaF& color);
 
     // ---- what is worth drawing
@@ -100,7 +100,8 @@ class Renderer {
     // The same two counts for the frame in progress, up to the last flush.
     unsigned getDrawCallsSoFar() const { return drawCalls_; }
     unsigned getQuadsSoFar() const { return quadsDrawn_; }
-    // Whether the last finished frame left out its clear (its first draw covered the frame opaquely).
+    // Whether the last finished frame left out its clear: an opaque picture covered the whole frame
+    // (what was queued under it for the frame was left out as well).
     bool lastFrameSkippedClear() const { return lastFrameSkippedClear_; }
 
     // Measuring (benchmarks): while on, the pixels each quad covers, clipped to its target, are added up.
@@ -113,7 +114,8 @@ class Renderer {
     struct GLState;
     void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
     double filledPixels(const Quad& quad) const;
-    bool coversFrame(const Command& command, const std::vector<Quad>& quads) const;
+    bool coversTarget(const Quad& quad) const;
+    void dropHiddenWork();
     void queueMaskIfChanged(const ColorMask& mask);
     void captureFrameTarget(View* view);
     void bindTarget(Texture* target);

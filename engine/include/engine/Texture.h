@@ -29,6 +29,16 @@ class Texture : public Ref {
     bool isUpsideDown() const { return upsideDown_; }
     // Every pixel fully opaque, so it may be drawn without blending. Render textures never are.
     bool isOpaque() const { return opaque_; }
+    // Where the picture may be other than fully transparent, in texels (x along a row, y down the rows
+    // as they lie in memory); false when nothing is. Pictures know it from their pixels, render textures
+    // from what has been drawn into them since they were last cleared to transparent.
+    bool getContentTexels(Rect& texels) const {
+        texels = content_;
+        return !contentEmpty_;
+    }
+    // The renderer keeps a render texture's content area up to date as it queues work for it.
+    void noteDrawnInto(const Rect& texels);
+    void noteClearedTo(bool transparent);
     // Only render textures hold their picture upside down.
     bool isRenderTarget() const { return upsideDown_; }
     // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL,
@@ -65,6 +75,8 @@ class Texture : public Ref {
     bool placeholder_ = false;
     bool upsideDown_ = false;
     bool opaque_ = false;
+    Rect content_;
+    bool contentEmpty_ = true;
 };
 
 }  // namespace engine

@@ -137,6 +137,8 @@ struct Renderer::Command {
     ColorMask previousMask;
     RgbaF color;
     bool frameClear = false;  // Clear: the frame's own clear at the start of a frame
+    bool dropped = false;     // Quads, Clear: hidden under a later opaque quad over the whole target
+    double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
 };
 
@@ -303,7 +305,10 @@ void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* q
 }
 
 void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad) {
-    if (commands_.empty() || commands_.back().kind != Command::Kind::Quads ||
+    // An unblended quad over the whole target, every channel written: nothing drawn before it there
+    // can show.
+    if (blend == BlendFunc::opaque() && queuedMask_ == ColorMask{} && coversTarget(quad)) dropHiddenWork();
+    if (commands_.empty() || commands_.back().kind != Command::Kind::Quads || commands_.back().dropped ||
         commands_.back().texture.get() != texture || !(commands_.back().blend == blend)) {
         Command command;
         command.kind = Command::Kind::Quads;
@@ -314,7 +319,16 @@ void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& q
     }
     ++commands_.back().quadCount;
     quads_.push_back(quad);
-    if (measureFill_) filled_ += filledPixels(quad);
+    if (!targets_.empty()) {
+        const Vec2 corners[4] = {quad.bottomLeft.position, quad.bottomRight.position, quad.topLeft.position,
+                                 quad.topRight.position};
+        targets_.back()->noteDrawnInto(Rect::enclosing(corners));
+    }
+    if (measureFill_) {
+        const double pixels = filledPixels(quad);
+        filled_ += pixels;
+        commands_.back().filled += pixels;
+    }
 }
 
 double Renderer::filledPixels(const Quad& quad) const {
@@ -327,23 +341,54 @@ double Renderer::filledPixels(const Quad& quad) const {
     return clippedArea(quad, visible) * scale;
 }
 
-bool Renderer::coversFrame(const Command& command, const std::vector<Quad>& quads) const {
-    if (command.kind != Command::Kind::Quads || command.quadCount == 0 ||
-        !(command.blend == BlendFunc::opaque()))
-        return false;
-    const Quad& q = quads[command.firstQuad];
-    // An upright rectangle reaching over every edge of the design area.
+bool Renderer::coversTarget(const Quad& q) const {
+    // An upright rectangle reaching over every edge of the current target.
     const bool upright = q.bottomLeft.position.x == q.topLeft.position.x &&
                          q.bottomRight.position.x == q.topRight.position.x &&
                          q.bottomLeft.position.y == q.bottomRight.position.y &&
                          q.topLeft.position.y == q.topRight.position.y;
     if (!upright) return false;
+    const Rect visible = getVisibleArea();
     const float left = std::min(q.bottomLeft.position.x, q.bottomRight.position.x);
     const float right = std::max(q.bottomLeft.position.x, q.bottomRight.position.x);
     const float bottom = std::min(q.bottomLeft.position.y, q.topLeft.position.y);
     const float top = std::max(q.bottomLeft.position.y, q.topLeft.position.y);
-    return left <= 0.0f && bottom <= 0.0f && right >= gl_->frameDesignSize.width &&
-           top >= gl_->frameDesignSize.height;
+    return left <= visible.getMinX() && bottom <= visible.getMinY() && right >= visible.getMaxX() &&
+           top >= visible.getMaxY();
+}
+
+void Renderer::dropHiddenWork() {
+    // Back through what was queued for the current target since it became current; work for render
+    // textures begun in between is kept, and a read-back ends the walk (it must see what came before).
+    int depth = 0;
+    for (size_t i = commands_.size(); i-- > 0;) {
+        Command& command = commands_[i];
+        switch (command.kind) {
+            case Command::Kind::Quads:
+                if (depth == 0 && !command.dropped) {
+                    command.dropped = true;
+                    filled_ -= command.filled;
+                }
+                break;
+            case Command::Kind::Clear:
+                if (depth == 0) {
+                    command.dropped = true;
+                    if (command.frameClear) return;
+                }
+                break;
+            case Command::Kind::Mask:
+                break;
+            case Command::Kind::PopTarget:
+                ++depth;
+                break;
+            case Command::Kind::PushTarget:
+                if (depth == 0) return;
+                --depth;
+                break;
+            case Command::Kind::ReadBack:
+                return;
+        }
+    }
 }
 
 void Renderer::queueMaskIfChanged(const ColorMask& mask) {
@@ -393,6 +438,10 @@ void Renderer::popRenderTarget() {
 }
 
 void Renderer::clearRenderTarget(const RgbaF& premultiplied) {
+    if (!targets_.empty()) {
+        targets_.back()->noteClearedTo(premultiplied.r == 0 && premultiplied.g == 0 && premultiplied.b == 0 &&
+                                       premultiplied.a == 0);
+    }
     Command command;
     command.kind = Command::Kind::Clear;
     command.color = premultiplied;
@@ -500,10 +549,10 @@ void Renderer::flush() {
         };
         BlendFunc blend{0xffffffffu, 0xffffffffu};
         bool blending = true;
-        for (size_t c = 0; c < commands.size(); ++c) {
-            Command& command = commands[c];
+        for (Command& command : commands) {
             switch (command.kind) {
                 case Command::Kind::Quads: {
+                    if (command.dropped) break;
                     Texture* target = executedTargets_.empty() ? nullptr : executedTargets_.back().get();
                     if (target && target == command.texture.get()) {
                         ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
@@ -557,10 +606,8 @@ void Renderer::flush() {
                     bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
                     break;
                 case Command::Kind::Clear:
-                    // The frame's own clear goes when the first draw writes every pixel of it anyway.
-                    if (command.frameClear && executedTargets_.empty() && executedMask_ == ColorMask{} &&
-                        c + 1 < commands.size() && coversFrame(commands[c + 1], quads)) {
-                        skippedClear_ = true;
+                    if (command.dropped) {
+                        if (command.frameClear) skippedClear_ = true;
                         break;
                     }
                     // Colour only: nothing draws with depth or stencil.

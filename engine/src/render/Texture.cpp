@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "render/GLContext.h"
 #include "render/PictureFile.h"
@@ -12,11 +14,27 @@ namespace {
 constexpr const char* kTag = "texture";
 constexpr int kPlaceholderSize = 64;
 
-bool allOpaque(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        if (rgba[i] != 255) return false;
+// Premultiplied: a texel is fully transparent exactly when its alpha is 0.
+void scanAlpha(const std::vector<uint8_t>& rgba, int width, int height, bool& opaque, Rect& content,
+               bool& empty) {
+    opaque = true;
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = &rgba[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = row[x * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
     }
-    return true;
+    empty = maxX < 0;
+    content = empty ? Rect()
+                    : Rect(static_cast<float>(minX), static_cast<float>(minY),
+                           static_cast<float>(maxX - minX + 1), static_cast<float>(maxY - minY + 1));
 }
 
 }  // namespace
@@ -29,7 +47,7 @@ RefPtr<Texture> Texture::createWithPixels(std::vector<uint8_t> rgba, int width, 
         return nullptr;
     }
     RefPtr<Texture> texture(new Texture());
-    texture->opaque_ = allOpaque(rgba);
+    scanAlpha(rgba, width, height, texture->opaque_, texture->content_, texture->contentEmpty_);
     texture->pixels_ = std::move(rgba);
     texture->width_ = width;
     texture->height_ = height;
@@ -54,6 +72,20 @@ RefPtr<Texture> Texture::createPlaceholder() {
     RefPtr<Texture> texture = createWithPixels(std::move(magenta), kPlaceholderSize, kPlaceholderSize);
     texture->placeholder_ = true;
     return texture;
+}
+
+void Texture::noteDrawnInto(const Rect& texels) {
+    const Rect whole(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+    if (!(texels.getMaxX() > 0 && texels.getMinX() < whole.getMaxX() && texels.getMaxY() > 0 &&
+          texels.getMinY() < whole.getMaxY()))
+        return;
+    content_ = contentEmpty_ ? texels : content_.unionWithRect(texels);
+    contentEmpty_ = false;
+}
+
+void Texture::noteClearedTo(bool transparent) {
+    contentEmpty_ = transparent;
+    content_ = transparent ? Rect() : Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
 }
 
 bool Texture::ownsGLObjects() const {

@@ -179,6 +179,123 @@ TEST_F(CullingTest, InvisibleQuadsCostNothingAndChangeNothing) {
     EXPECT_THAT(frame.at({100, 100}), IsColor(kBlack, 0));
 }
 
+// Draws a sprite into a render texture from inside the frame's walk.
+class PaintsInto : public Node {
+  public:
+    static RefPtr<PaintsInto> create(engine::RenderTexture* canvas, RefPtr<Sprite> brush) {
+        RefPtr<PaintsInto> node(new PaintsInto());
+        node->canvas_ = canvas;
+        node->brush_ = std::move(brush);
+        return node;
+    }
+    void draw(engine::Renderer*, const engine::AffineTransform&) override {
+        canvas_->begin();
+        canvas_->drawNode(brush_.get());
+        canvas_->end();
+    }
+
+  private:
+    engine::RenderTexture* canvas_ = nullptr;
+    RefPtr<Sprite> brush_;
+};
+
+TEST_F(CullingTest, WhatAnOpaqueFullScreenPictureHidesIsNotDrawn) {
+    writePicture("background.png", solidPicture(768, 1024, kBlue));
+    writePicture("dot.png", solidPicture(20, 20, kRed));
+    engine::Scene* scene = runScene();
+    auto hidden = Sprite::create("dot.png");
+    hidden->setPosition(300, 300);
+    scene->addChild(hidden, -2);
+    // Work for another target, queued between the hidden sprite and the cover, stays.
+    auto canvas = engine::RenderTexture::create(32, 32);
+    auto brush = Sprite::create("dot.png");
+    brush->setPosition(16, 16);
+    scene->addChild(PaintsInto::create(canvas.get(), brush), -1);
+    auto background = Sprite::create("background.png");
+    background->setPosition(384, 512);
+    scene->addChild(background);
+    auto shown = Sprite::create("dot.png");
+    shown->setPosition(50, 50);
+    scene->addChild(shown, 1);
+
+    const Frame frame = drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 3u);  // the brush, the cover, the dot on top
+    EXPECT_THAT(frame.at({300, 300}), IsColor(kBlue, 0));
+    EXPECT_THAT(frame.at({50, 50}), IsColor(kRed, 0));
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> painted = canvas->readPixels(width, height);
+    ASSERT_EQ(painted.size(), 32u * 32u * 4u);
+    const size_t centre = (16 * 32 + 16) * 4;
+    EXPECT_EQ((Rgba{painted[centre], painted[centre + 1], painted[centre + 2], painted[centre + 3]}), kRed);
+
+    // Half see-through, the same picture hides nothing.
+    background->setOpacity(128);
+    drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 4u);
+}
+
+TEST_F(CullingTest, OnlyThePartOfAPictureThatIsNotClearIsFilled) {
+    // 200x200, clear but for a soft 40-pixel disc right of centre.
+    Image picture = solidPicture(200, 200, kClear);
+    const Image disc = softDisc(40, 10, 20);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                picture.pixels[((static_cast<size_t>(y) + 80) * 200 + x + 120) * 4 + c] =
+                    disc.pixels[(static_cast<size_t>(y) * 40 + x) * 4 + c];
+            }
+        }
+    }
+    writePicture("mostly-clear.png", picture);
+    writePicture("ground.png", solidPicture(768, 1024, kBlue));
+    engine::Scene* scene = runScene();
+    auto ground = Sprite::create("ground.png");
+    ground->setPosition(384, 512);
+    scene->addChild(ground);
+    auto sprite = Sprite::create("mostly-clear.png");
+    sprite->setPosition(300, 300);  // the disc is centred on (340, 300)
+    scene->addChild(sprite);
+    renderer()->setMeasureFill(true);
+    Frame frame = drawFrame();
+    // The ground, then the disc's 40x40 square with its margin: nowhere near 200x200.
+    EXPECT_NEAR(renderer()->getFilledPixels() - 768.0 * 1024.0, 42.0 * 42.0, 200.0);
+    EXPECT_THAT(frame.at({340, 300}), IsColor(kWhite, 0));
+    EXPECT_THAT(frame.at({305, 300}), IsColor(kBlue, 0));
+    EXPECT_THAT(frame.at({362, 300}), IsColor(kBlue, 0));
+
+    // Flipped both ways, the disc shows mirrored, left of centre.
+    sprite->setFlippedX(true);
+    sprite->setFlippedY(true);
+    frame = drawFrame();
+    EXPECT_THAT(frame.at({260, 300}), IsColor(kWhite, 0));
+    EXPECT_THAT(frame.at({340, 300}), IsColor(kBlue, 0));
+
+    // A render texture is as clear as it was cleared, and as full as what was drawn into it.
+    auto canvas = engine::RenderTexture::create(400, 400);
+    canvas->setPosition(200, 800);
+    scene->addChild(canvas);
+    sprite->setVisible(false);
+    drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 1u);  // the ground alone: the canvas is clear
+    auto dab = Sprite::create("mostly-clear.png");
+    dab->setPosition(100, 100);
+    canvas->begin();
+    canvas->drawNode(dab.get());
+    canvas->end();
+    frame = drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 3u);  // the dab into the canvas, the canvas, the ground
+    EXPECT_THAT(frame.at({140, 700}), IsColor(kWhite, 0));
+    EXPECT_LT(renderer()->getFilledPixels() - 768.0 * 1024.0, 2 * 200.0 * 200.0);
+    canvas->clear(0, 0, 0, 0);
+    drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 1u);
+    canvas->clear(1, 0, 0, 1);
+    frame = drawFrame();
+    EXPECT_NEAR(renderer()->getFilledPixels() - 768.0 * 1024.0, 400.0 * 400.0, 1.0);
+    EXPECT_THAT(frame.at({10, 610}), IsColor(kRed, 0));
+}
+
 TEST_F(CullingTest, AnOpaqueFullScreenFirstPictureStandsInForTheClear) {
     writePicture("background.png", solidPicture(768, 1024, kBlue));
     writePicture("veil.png", solidPicture(768, 1024, Rgba{0, 0, 255, 128}));
