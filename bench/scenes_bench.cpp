@@ -4,11 +4,36 @@
 // here (idle frames are measured on their own below).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "GameBench.h"
 #include "engine/InputDispatcher.h"
 #include "engine/RenderTexture.h"
+
+// Every allocation of the program is counted, so a frame's own can be reported.
+namespace {
+std::atomic<unsigned long> gAllocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; the compiler cannot see that every new here is this one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -136,14 +161,21 @@ void sceneFrames(benchmark::State& state) {
     std::vector<double> wall;
     std::vector<double> mainCpu;
     std::vector<double> processCpu;
+    std::vector<double> allocations;
+    wall.reserve(state.max_iterations);
+    mainCpu.reserve(state.max_iterations);
+    processCpu.reserve(state.max_iterations);
+    allocations.reserve(state.max_iterations);
     int frame = 0;
     for (auto _ : state) {
         if (scene.perFrame) scene.perFrame(game, ++frame);
+        const unsigned long allocated = gAllocations.load();
         const double cpu0 = bench::threadCpuSeconds();
         const double all0 = bench::processCpuSeconds();
         wall.push_back(bench::timedFrame());
         mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
         processCpu.push_back(bench::processCpuSeconds() - all0);
+        allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
     }
     bench::PureFill fill;
     const double fillSeconds = fill.secondsFor(filled);
@@ -151,6 +183,7 @@ void sceneFrames(benchmark::State& state) {
     state.counters["frame_ms"] = frameMs;
     state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
     state.counters["all_cpu_ms"] = bench::median(processCpu) * 1e3;
+    state.counters["allocs"] = bench::median(allocations);
     state.counters["draw_calls"] = drawCalls;
     state.counters["quads"] = quads;
     state.counters["fill_Mpx"] = filled / 1e6;

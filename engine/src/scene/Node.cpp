@@ -116,8 +116,13 @@ void Node::setRotation(float degrees) {
 void Node::setVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
-    // Showing or hiding matters as far as the parent shows.
-    if (parent_) parent_->markRedraw();
+    // Showing or hiding matters as far as the parent shows; for the running scene itself, always.
+    if (parent_) {
+        parent_->markRedraw();
+    } else if (const Director* director = Director::existingInstance();
+               director && director->getRunningScene() == this) {
+        Director::requestRedraw();
+    }
 }
 
 void Node::setOpacity(uint8_t opacity) {

@@ -94,6 +94,8 @@ TEST_F(KeptFrameTest, ChangesThatShowDrawAndChangesThatCannotShowDoNot) {
         {"node outside the scene moved", [&] { detached->setPosition(5, 5); }, false},
         {"hidden node shown", [&] { hidden->setVisible(true); }, true},
         {"shown node hidden", [&] { hidden->setVisible(false); }, true},
+        {"the scene hidden", [&] { scene->setVisible(false); }, true},
+        {"the scene shown", [&] { scene->setVisible(true); }, true},
         {"clear colour changed",
          [&] {
              renderer()->setClearColor({0, 0, 1, 1});
