@@ -69,15 +69,20 @@ void playerToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(playerToFirstFrame)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// What launch asks of a fresh store: twenty-one keys, each set and flushed on its own.
+// What launch asks of a fresh store: twenty-one keys, each set and flushed on its own (each a commit).
 void launchFlushes(benchmark::State& state) {
     engine::setLogToStderr(false);
     const fs::path root = fs::temp_directory_path() / ("glimmora-flushes-" + std::to_string(getpid()));
     std::vector<double> wall;
+    std::vector<double> opening;
     for (auto _ : state) {
         fs::remove_all(root);
         engine::Files::getInstance()->setWritablePath(root.string());
         auto* store = engine::SettingsStore::getInstance();
+        // Opening (making the file, checking it, the write-ahead mode) is timed on its own.
+        const double open = bench::wallSeconds();
+        benchmark::DoNotOptimize(store->getBoolForKey("AdScaleRatio"));
+        opening.push_back(bench::wallSeconds() - open);
         const double start = bench::wallSeconds();
         store->setFloatForKey("AdScaleRatio", 1.0f);
         store->flush();
@@ -95,6 +100,7 @@ void launchFlushes(benchmark::State& state) {
         engine::SettingsStore::destroyInstance();
     }
     state.counters["all_flushes_ms"] = bench::median(wall) * 1e3;
+    state.counters["open_ms"] = bench::median(opening) * 1e3;
     engine::Files::destroyInstance();
     fs::remove_all(root);
 }
