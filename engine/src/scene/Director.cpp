@@ -3,6 +3,10 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/ActionManager.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Log.h"
@@ -55,6 +59,14 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
       dispatcher_(std::make_unique<InputDispatcher>()) {
+#if defined(__GLIBC__)
+    // Pictures, render textures and the driver's copies of them are megabytes each and come and go
+    // with every visit to a nail. Once the first such block is freed, glibc raises its mapping
+    // threshold above it and serves the next ones from the heap, which fragments and keeps growing.
+    // A fixed threshold gives every large block its own mapping, handed back when it is freed.
+    static const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 512 * 1024) == 1;
+    (void)largeBlocksMapped;
+#endif
     setLogClock([] { return gDirector ? gDirector->getTotalTime() : 0.0; });
     requestRedraw();
 }
