@@ -52,7 +52,10 @@ class Director {
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // While on, a corner shows the previous frame's time, draw calls and sprites drawn.
-    void setDisplayStats(bool on) { displayStats_ = on; }
+    void setDisplayStats(bool on) {
+        if (on != displayStats_) requestRedraw();
+        displayStats_ = on;
+    }
     bool isDisplayStats() const { return displayStats_; }
     struct FrameStats {
         double seconds = 0.0;  // wall time of the frame's step
@@ -88,8 +91,22 @@ class Director {
     // Present once a view with a GL context is set.
     Renderer* getRenderer() const { return renderer_.get(); }
 
-    // Draws the running scene now (the frame's draw phase).
+    // Draws the running scene now (the frame's draw phase), whether or not anything changed.
     void drawScene();
+
+    // While on (the default), a step in which nothing visible changed draws nothing: the view keeps the
+    // last frame, which is exactly what drawing it again would give. Input, a scene swap, render-texture
+    // work, the statistics corner and any change to a node that shows all make the step draw.
+    void setIdleFrameSkip(bool on);
+    bool isIdleFrameSkip() const { return idleFrameSkip_; }
+    // False when the last step kept the previous frame.
+    bool wasLastFrameDrawn() const { return lastFrameDrawn_; }
+    // Frames drawn so far (kept frames left out).
+    unsigned getDrawnFrames() const { return drawnFrames_; }
+    // Asks for the next step to draw. Nodes ask by themselves when something they show changes; code
+    // that changes what is drawn in another way calls this.
+    static void requestRedraw();
+    static bool isRedrawRequested();
 
   private:
     Director();
@@ -116,6 +133,9 @@ class Director {
     bool displayStats_ = false;
     bool inFrame_ = false;
     bool endRequested_ = false;
+    bool idleFrameSkip_ = true;
+    bool lastFrameDrawn_ = false;
+    unsigned drawnFrames_ = 0;
 };
 
 }  // namespace engine

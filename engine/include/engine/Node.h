@@ -55,20 +55,20 @@ class Node : public Ref {
     float getRotation() const { return rotation_; }
 
     // ---- appearance
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
 
-    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     // Own opacity times the ancestors' displayed opacity, for as long as each parent cascades.
     uint8_t getDisplayedOpacity() const;
-    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    void setCascadeOpacityEnabled(bool enabled);
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
-    virtual void setColor(const Rgb& color) { color_ = color; }
+    virtual void setColor(const Rgb& color);
     const Rgb& getColor() const { return color_; }
     Rgb getDisplayedColor() const;
-    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    void setCascadeColorEnabled(bool enabled);
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // Frame animations show pictures by name; drawable nodes override this.
@@ -87,10 +87,12 @@ class Node : public Ref {
     virtual void addChild(RefPtr<Node> child, int localZOrder, int tag);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // Children in insertion order (not sorted); use sortedChildren() for drawing order.
+    // Children in insertion order (not sorted); use getDrawOrder() for drawing order.
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
-    // Children by z-order, ties in insertion order.
-    std::vector<Node*> sortedChildren() const;
+    // Children by z-order, ties in insertion order; kept as the children change, not built per call.
+    const std::vector<Node*>& getDrawOrder() const;
+    // A copy of getDrawOrder(), for callers that change the children while they walk them.
+    std::vector<Node*> sortedChildren() const { return getDrawOrder(); }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
 
@@ -151,25 +153,42 @@ class Node : public Ref {
     InputDispatcher* getDispatcher() const;
 
     // ---- drawing
-    // Draws this node and its subtree: negative z children, self, the rest. Skips invisible nodes.
+    // Draws this node and its subtree: negative z children, self, the rest. Skips invisible nodes, and
+    // a subtree whose drawn area lies wholly outside the renderer's current target.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
     // Self only, with the node's world (or render-target) transform. Plain nodes draw nothing.
     virtual void draw(Renderer* renderer, const AffineTransform& transform) {
         (void)renderer;
         (void)transform;
     }
+    // Where draw() can put pixels, in this node's space; false when it cannot be bounded (the node is
+    // then never skipped as off screen, though its children may be). Nothing for the engine's plain
+    // containers, the content box for sprites and labels; a class with a draw() of its own is unbounded
+    // until it overrides this, and calls invalidateDrawnArea() when that area moves.
+    virtual bool getDrawnArea(Rect& area) const;
+    // Everything this node and its subtree can draw, in this node's space, invisible children included;
+    // false when some part cannot be bounded. `empty`: nothing at all is drawn. Kept until the subtree
+    // changes.
+    bool getSubtreeArea(Rect& area, bool& empty) const;
 
   protected:
     Node();
     ~Node() override;
     virtual bool init() { return true; }
     void markTransformDirty();
+    // The area getDrawnArea() reports has changed.
+    void invalidateDrawnArea();
+    // What this node shows has changed: the next frame is drawn, unless the node cannot show
+    // (it or an ancestor is hidden, or it is not in the running scene).
+    void markRedraw() const;
 
   private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     // World-dirty implies world-dirty descendants, so the walk stops at nodes already marked.
     void markWorldDirty();
+    // Only the draw order and the areas below are kept per node; nothing is built per frame.
+    void computeSubtreeArea() const;
 
     Vec2 position_;
     Vec2 anchorPoint_;
@@ -190,6 +209,8 @@ class Node : public Ref {
 
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
+    mutable std::vector<Node*> drawOrder_;
+    mutable bool drawOrderDirty_ = false;
     int localZOrder_ = 0;
     unsigned orderOfArrival_ = 0;
     bool running_ = false;
@@ -198,6 +219,10 @@ class Node : public Ref {
     mutable AffineTransform worldTransform_;
     mutable bool localDirty_ = true;
     mutable bool worldDirty_ = true;
+
+    enum class AreaState : uint8_t { Unknown, Empty, Bounded, Unbounded };
+    mutable Rect subtreeArea_;
+    mutable AreaState areaState_ = AreaState::Unknown;
 };
 
 }  // namespace engine

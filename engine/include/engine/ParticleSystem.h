@@ -45,7 +45,10 @@ class ParticleSystem : public Node {
     int getMaxParticles() const;
     bool isFreeMoving() const;
     Texture* getTexture() const { return texture_.get(); }
-    void setBlendFunc(const BlendFunc& blendFunc) { blendFunc_ = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) {
+        blendFunc_ = blendFunc;
+        markRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
     // Particles the last draw submitted; those wholly outside the visible area are left out.
     size_t getLastDrawnCount() const { return lastDrawn_; }
@@ -53,6 +56,7 @@ class ParticleSystem : public Node {
     void onEnter() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform) override;
+    bool getDrawnArea(Rect& area) const override;
 
     ~ParticleSystem() override;
 
@@ -61,7 +65,9 @@ class ParticleSystem : public Node {
 
   private:
     void emit(const Vec2& origin);
-    static Rect visibleArea(const Renderer& renderer);
+    void advance(float dt);
+    // Whether any particle can reach the visible area when the node is drawn with nodeToTarget.
+    bool mayShow(const AffineTransform& nodeToTarget, const Rect& visible) const;
 
     std::unique_ptr<fx::ParticleConfig> config_;
     RefPtr<Texture> texture_;

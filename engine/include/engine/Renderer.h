@@ -62,8 +62,21 @@ class Renderer {
     // The immediate render: draws everything queued so far, now.
     void flush();
 
-    // Straight alpha; the frame is cleared to it at each beginFrame. Opaque black by default.
-    void setClearColor(const RgbaF& color) { clearColor_ = color; }
+    // Straight alpha; the frame is cleared to it at each beginFrame (colour only: nothing uses depth or
+    // stencil), unless an opaque picture covers it all. Opaque black by default.
+    void setClearColor(const RgbaF& color);
+
+    // ---- what is worth drawing
+    // The current target's area in its own units: the design area for the frame, pixels for a render
+    // texture.
+    Rect getVisibleArea() const;
+    // Whether anything inside the rectangle (in the current target's units) can land on the target.
+    bool mayShow(const Rect& area) const;
+    // Work queued and not drawn yet (render-texture drawing between frames, for instance).
+    bool hasQueuedWork() const { return !commands_.empty(); }
+    // For a frame that is not drawn again: draws queued work and runs finished picture saves, as
+    // endFrame would, and keeps the last frame's counts.
+    void keepFrame();
 
     // ---- render targets (render textures drive these)
     // Later quads go into the target, a render texture's texture, in its own pixels.
@@ -87,10 +100,22 @@ class Renderer {
     // The same two counts for the frame in progress, up to the last flush.
     unsigned getDrawCallsSoFar() const { return drawCalls_; }
     unsigned getQuadsSoFar() const { return quadsDrawn_; }
+    // Whether the last finished frame left out its clear: an opaque picture covered the whole frame
+    // (what was queued under it for the frame was left out as well).
+    bool lastFrameSkippedClear() const { return lastFrameSkippedClear_; }
+
+    // Measuring (benchmarks): while on, the pixels each quad covers, clipped to its target, are added up.
+    void setMeasureFill(bool on) { measureFill_ = on; }
+    // Pixels filled during the last finished frame (with measuring on), render-texture work included.
+    double getFilledPixels() const { return lastFrameFilled_; }
 
   private:
     struct Command;
     struct GLState;
+    void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
+    double filledPixels(const Quad& quad) const;
+    bool coversTarget(const Quad& quad) const;
+    void dropHiddenWork();
     void queueMaskIfChanged(const ColorMask& mask);
     void captureFrameTarget(View* view);
     void bindTarget(Texture* target);
@@ -98,6 +123,9 @@ class Renderer {
 
     std::vector<Command> commands_;
     std::vector<Quad> quads_;
+    // Emptied buffers kept for the next flush, so frames do not allocate.
+    std::vector<Command> spareCommands_;
+    std::vector<Quad> spareQuads_;
     std::vector<PixelsCallback> readCallbacks_;
     std::vector<RefPtr<Texture>> targets_;          // as queued
     std::vector<RefPtr<Texture>> executedTargets_;  // as drawn so far
@@ -109,6 +137,11 @@ class Renderer {
     unsigned lastFrameDrawCalls_ = 0;
     unsigned quadsDrawn_ = 0;
     unsigned lastFrameQuads_ = 0;
+    double filled_ = 0.0;
+    double lastFrameFilled_ = 0.0;
+    bool measureFill_ = false;
+    bool skippedClear_ = false;
+    bool lastFrameSkippedClear_ = false;
     bool inFrame_ = false;
 };
 

@@ -58,6 +58,8 @@ class SkeletonNode : public Node {
     void onEnter() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& transform) override;
+    // Around the attachment quads of the current pose.
+    bool getDrawnArea(Rect& area) const override;
 
     ~SkeletonNode() override;
 
@@ -68,6 +70,8 @@ class SkeletonNode : public Node {
     bool checkTrack(int trackIndex, const char* what) const;
     int animationIndex(const std::string& name, const char* what) const;
     void ensurePose() const;
+    // The pose is to be worked out again: its area and the frame change with it.
+    void poseChanged();
     // Calls visit(region, corners) for each slot that shows an attachment, in slot order; corners in node
     // space: bottom left, bottom right, top right, top left.
     template <typename Visit>

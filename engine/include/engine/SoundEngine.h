@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,8 +67,12 @@ class SoundEngine {
     // "dummy" on SDL's dummy driver, "" without a device.
     std::string getAudioDriverName() const;
 
+    // The requests so far, oldest first: at least the last getJournalLimit() of them (all, with no limit).
     const std::vector<SoundRequest>& getJournal() const { return journal_; }
     void clearJournal() { journal_.clear(); }
+    // 0: keep every request. The default keeps a few thousand, which no test reaches.
+    void setJournalLimit(size_t requests) { journalLimit_ = requests; }
+    size_t getJournalLimit() const { return journalLimit_; }
 
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
@@ -80,6 +85,7 @@ class SoundEngine {
 
     // Logs the request; the caller fills in its details and outcome, then journals it.
     SoundRequest logRequest(const char* request, float volume, const std::string& arguments);
+    void record(SoundRequest entry);
     bool startMusic(const std::string& name, bool loop);
     int channelOf(int id) const;
     void applyChannelVolume(int channel);
@@ -89,6 +95,7 @@ class SoundEngine {
     float effectsVolume_ = 1.0f;
     int nextEffectId_ = 1;
     std::vector<SoundRequest> journal_;
+    size_t journalLimit_ = 4096;
 };
 
 }  // namespace engine

@@ -27,16 +27,18 @@ class Sprite : public Node {
     // Frame animations name the picture to show.
     void setDisplayFrame(const std::string& pictureName) override { setTexture(pictureName); }
 
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
     // Default: one, one minus source alpha (textures are premultiplied).
-    void setBlendFunc(const BlendFunc& blendFunc) { blendFunc_ = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc);
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
+    // The content box (for sprites and labels; a subclass drawing in its own way is unbounded).
+    bool getDrawnArea(Rect& area) const override;
 
   protected:
     Sprite();

@@ -11,8 +11,9 @@
 namespace engine {
 
 // An RGBA8 picture with premultiplied alpha. Pixels stay on the CPU until a GL context is current
-// for the first draw, so sizes are known (and layouts work) even without a context. They are kept
-// after the upload, so a texture survives a new context (the next test, a new view).
+// for the first draw, so sizes are known (and layouts work) even without a context. A picture read
+// from a file lets go of them once uploaded and reads the file again for a new context (the next
+// test, a new view); one made from pixels keeps them for that.
 class Texture : public Ref {
   public:
     // rows: top row first, premultiplied alpha, width*height*4 bytes. Null (and an error line) when the
@@ -31,8 +32,28 @@ class Texture : public Ref {
     bool isPlaceholder() const { return placeholder_; }
     // True when row 0 of the GL texture is the picture's bottom row (render textures).
     bool isUpsideDown() const { return upsideDown_; }
-    // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL.
+    // Every pixel fully opaque, so it may be drawn without blending. Render textures never are.
+    bool isOpaque() const { return opaque_; }
+    // Where the picture may be other than fully transparent, in texels (x along a row, y down the rows
+    // as they lie in memory); false when nothing is. Pictures know it from their pixels, render textures
+    // from what has been drawn into them since they were last cleared to transparent.
+    bool getContentTexels(Rect& texels) const {
+        texels = content_;
+        return !contentEmpty_;
+    }
+    // The renderer keeps a render texture's content area up to date as it queues work for it.
+    void noteDrawnInto(const Rect& texels);
+    void noteClearedTo(bool transparent);
+    // Only render textures hold their picture upside down.
+    bool isRenderTarget() const { return upsideDown_; }
+    // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL,
+    // and for a picture read from a file once it is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // The file a picture was read from ("" for one made from pixels).
+    const std::string& getSourcePath() const { return fromFile_; }
+    // A picture of a file that drops its pixels once uploaded and reads them again when needed.
+    static RefPtr<Texture> createFromFile(std::vector<uint8_t> rgba, int width, int height,
+                                          const std::string& path);
 
     // GL name, uploading first if needed; 0 without a context.
     unsigned getName();
@@ -53,6 +74,7 @@ class Texture : public Ref {
     bool ownsGLObjects() const;
 
     std::vector<uint8_t> pixels_;
+    std::string fromFile_;
     int width_ = 0;
     int height_ = 0;
     unsigned glName_ = 0;
@@ -60,6 +82,9 @@ class Texture : public Ref {
     uint64_t glContext_ = 0;
     bool placeholder_ = false;
     bool upsideDown_ = false;
+    bool opaque_ = false;
+    Rect content_;
+    bool contentEmpty_ = true;
 };
 
 }  // namespace engine

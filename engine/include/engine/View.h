@@ -67,6 +67,8 @@ class View : public Ref {
     virtual bool hasContext() const { return false; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
+    // Instead of swapBuffers, for a step that drew nothing: the frame already shown stays.
+    virtual void keepFrame() {}
     // Moves platform events into the queue (windowed views poll SDL here).
     virtual void pollEvents() {}
     virtual void end() {}

@@ -34,6 +34,7 @@ class WindowView : public View {
     bool hasContext() const override;
     void makeCurrent() override;
     void swapBuffers() override;
+    void keepFrame() override;
     void pollEvents() override;
     // Closes the window.
     void end() override;

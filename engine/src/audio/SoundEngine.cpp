@@ -157,6 +157,14 @@ SoundEngine::~SoundEngine() {
     Mix_Quit();
 }
 
+void SoundEngine::record(SoundRequest entry) {
+    // A long session must not grow the journal without end: past twice the limit, the older half goes.
+    if (journalLimit_ > 0 && journal_.size() >= journalLimit_ * 2)
+        journal_.erase(journal_.begin(),
+                       journal_.begin() + static_cast<std::ptrdiff_t>(journal_.size() - journalLimit_));
+    journal_.push_back(std::move(entry));
+}
+
 SoundRequest SoundEngine::logRequest(const char* request, float volume, const std::string& arguments) {
     if (arguments.empty())
         ENGINE_LOGD(kTag, "%s", request);
@@ -173,7 +181,7 @@ void SoundEngine::playBackgroundMusic(const std::string& name, bool loop) {
     entry.name = name;
     entry.loop = loop;
     entry.failed = !startMusic(name, loop);
-    journal_.push_back(std::move(entry));
+    record(std::move(entry));
 }
 
 bool SoundEngine::startMusic(const std::string& name, bool loop) {
@@ -199,17 +207,17 @@ bool SoundEngine::startMusic(const std::string& name, bool loop) {
 }
 
 void SoundEngine::stopBackgroundMusic() {
-    journal_.push_back(logRequest("stop-music", musicVolume_, ""));
+    record(logRequest("stop-music", musicVolume_, ""));
     if (mixer_->open) mixer_->freeMusic();
 }
 
 void SoundEngine::pauseBackgroundMusic() {
-    journal_.push_back(logRequest("pause-music", musicVolume_, ""));
+    record(logRequest("pause-music", musicVolume_, ""));
     if (mixer_->open) Mix_PauseMusic();
 }
 
 void SoundEngine::resumeBackgroundMusic() {
-    journal_.push_back(logRequest("resume-music", musicVolume_, ""));
+    record(logRequest("resume-music", musicVolume_, ""));
     if (mixer_->open) Mix_ResumeMusic();
 }
 
@@ -220,7 +228,7 @@ bool SoundEngine::isBackgroundMusicPlaying() const {
 
 void SoundEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampUnit(volume);
-    journal_.push_back(logRequest("music-volume", musicVolume_, number(musicVolume_)));
+    record(logRequest("music-volume", musicVolume_, number(musicVolume_)));
     if (mixer_->open) Mix_VolumeMusic(toMixerVolume(musicVolume_));
 }
 
@@ -272,12 +280,12 @@ int SoundEngine::playEffect(const std::string& name, bool loop, float pitch, flo
     }
     entry.failed = entry.effectId == 0;
     const int id = entry.effectId;
-    journal_.push_back(std::move(entry));
+    record(std::move(entry));
     return id;
 }
 
 void SoundEngine::pauseAllEffects() {
-    journal_.push_back(logRequest("pause-effects", effectsVolume_, ""));
+    record(logRequest("pause-effects", effectsVolume_, ""));
     if (!mixer_->open) return;
     for (size_t channel = 0; channel < mixer_->owner.size(); ++channel)
         mixer_->paused[channel] = Mix_Playing(static_cast<int>(channel)) != 0;
@@ -285,14 +293,14 @@ void SoundEngine::pauseAllEffects() {
 }
 
 void SoundEngine::resumeAllEffects() {
-    journal_.push_back(logRequest("resume-effects", effectsVolume_, ""));
+    record(logRequest("resume-effects", effectsVolume_, ""));
     if (!mixer_->open) return;
     std::fill(mixer_->paused.begin(), mixer_->paused.end(), false);
     Mix_Resume(-1);
 }
 
 void SoundEngine::stopAllEffects() {
-    journal_.push_back(logRequest("stop-effects", effectsVolume_, ""));
+    record(logRequest("stop-effects", effectsVolume_, ""));
     if (!mixer_->open) return;
     std::fill(mixer_->paused.begin(), mixer_->paused.end(), false);
     Mix_HaltChannel(-1);
@@ -300,7 +308,7 @@ void SoundEngine::stopAllEffects() {
 
 void SoundEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampUnit(volume);
-    journal_.push_back(logRequest("effects-volume", effectsVolume_, number(effectsVolume_)));
+    record(logRequest("effects-volume", effectsVolume_, number(effectsVolume_)));
     if (!mixer_->open) return;
     for (size_t channel = 0; channel < mixer_->owner.size(); ++channel) {
         if (mixer_->owner[channel] != 0) applyChannelVolume(static_cast<int>(channel));

@@ -67,6 +67,7 @@ bool ParticleSystem::isFreeMoving() const {
 }
 
 void ParticleSystem::resetSystem() {
+    if (!particles_.empty()) markRedraw();
     particles_.clear();
     elapsed_ = 0;
     emitAccumulator_ = 0;
@@ -103,6 +104,40 @@ void ParticleSystem::emit(const Vec2& origin) {
 
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
+    advance(dt);
+    // What the last drawn frame showed has moved; or something may have come into view. Particles far
+    // off screen (a parked emitter) leave the frame as it is.
+    if (lastDrawn_ > 0 ||
+        (!particles_.empty() &&
+         mayShow(getNodeToWorldTransform(), Rect(Vec2(), Director::getInstance()->getWinSize()))))
+        markRedraw();
+}
+
+bool ParticleSystem::mayShow(const AffineTransform& nodeToTarget, const Rect& visible) const {
+    if (particles_.empty()) return false;
+    // Centres and the largest half size; a quad turned any way stays within sqrt(2) half sizes.
+    float minX = particles_.front().position.x, maxX = minX;
+    float minY = particles_.front().position.y, maxY = minY;
+    float largest = 0.0f;
+    for (const Particle& p : particles_) {
+        minX = std::min(minX, p.position.x);
+        maxX = std::max(maxX, p.position.x);
+        minY = std::min(minY, p.position.y);
+        maxY = std::max(maxY, p.position.y);
+        largest = std::max({largest, std::abs(p.startSize), std::abs(p.finishSize)});
+    }
+    // Free-moving centres are in world space; the node's own transform brings them to the target.
+    const AffineTransform toTarget =
+        config_->relative ? nodeToTarget : nodeToTarget * getWorldToNodeTransform();
+    const Rect centres = toTarget.applyToRect(Rect(minX, minY, maxX - minX, maxY - minY));
+    const float stretch =
+        std::max(std::abs(toTarget.a) + std::abs(toTarget.c), std::abs(toTarget.b) + std::abs(toTarget.d));
+    const float reach = largest * 0.5f * 1.5f * stretch;
+    return centres.getMaxX() + reach > visible.getMinX() && centres.getMinX() - reach < visible.getMaxX() &&
+           centres.getMaxY() + reach > visible.getMinY() && centres.getMinY() - reach < visible.getMaxY();
+}
+
+void ParticleSystem::advance(float dt) {
     const fx::ParticleConfig& c = *config_;
     std::erase_if(particles_, [dt](Particle& p) {
         p.age += dt;
@@ -132,18 +167,18 @@ void ParticleSystem::update(float dt) {
     if (particles_.size() >= maxParticles) emitAccumulator_ -= std::floor(emitAccumulator_);
 }
 
-Rect ParticleSystem::visibleArea(const Renderer& renderer) {
-    if (Texture* target = renderer.getCurrentRenderTarget()) {
-        return Rect(0, 0, static_cast<float>(target->getPixelsWide()),
-                    static_cast<float>(target->getPixelsHigh()));
-    }
-    return Rect(Vec2(), Director::getInstance()->getWinSize());
+bool ParticleSystem::getDrawnArea(Rect& area) const {
+    // Free-moving particles stay where they were born, wherever the node goes: no box of the node's
+    // own holds them. draw() skips the whole set when it is off the target.
+    area = Rect();
+    return false;
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
     lastDrawn_ = 0;
     if (!renderer || !texture_ || particles_.empty()) return;
-    const Rect visible = visibleArea(*renderer);
+    const Rect visible = renderer->getVisibleArea();
+    if (!mayShow(transform, visible)) return;
     const AffineTransform worldToNode = getWorldToNodeTransform();
     const float opacity = getDisplayedOpacity() / 255.0f;
     quads_.clear();

@@ -75,7 +75,7 @@ bool SkeletonNode::setAnimation(int trackIndex, const std::string& name, bool lo
     const int index = animationIndex(name, "setAnimation");
     if (index < 0) return false;
     tracks_->set(trackIndex, index, data_->animations[static_cast<size_t>(index)].duration, loop);
-    poseDirty_ = true;
+    poseChanged();
     return true;
 }
 
@@ -113,7 +113,23 @@ void SkeletonNode::update(float dt) {
     // A skeleton at rest costs nothing per frame.
     if (!tracks_->isAnimating()) return;
     tracks_->advance(dt);
+    poseChanged();
+}
+
+void SkeletonNode::poseChanged() {
     poseDirty_ = true;
+    invalidateDrawnArea();
+    markRedraw();
+}
+
+bool SkeletonNode::getDrawnArea(Rect& area) const {
+    std::optional<Rect> box;
+    forEachQuad([&](const fx::AtlasRegion&, const Vec2(&corners)[4]) {
+        const Rect quad = Rect::enclosing(corners);
+        box = box ? box->unionWithRect(quad) : quad;
+    });
+    area = box ? *box : Rect();
+    return true;
 }
 
 void SkeletonNode::ensurePose() const {

@@ -3,8 +3,11 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "render/GLContext.h"
 #include "render/GLProgram.h"
@@ -49,6 +52,78 @@ void main() {
 }
 )";
 
+// A source of zero (fully transparent, premultiplied) leaves the destination as it is under these.
+bool zeroSourceKeepsDestination(const BlendFunc& blend) {
+    return blend.dst == blend::kOne || blend.dst == blend::kOneMinusSrcAlpha ||
+           blend.dst == blend::kOneMinusSrcColor;
+}
+
+bool isTransparent(const Quad& q) {
+    const auto zero = [](const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; };
+    return zero(q.bottomLeft.color) && zero(q.bottomRight.color) && zero(q.topLeft.color) &&
+           zero(q.topRight.color);
+}
+
+bool isOpaqueColor(const Quad& q) {
+    return q.bottomLeft.color.a == 255 && q.bottomRight.color.a == 255 && q.topLeft.color.a == 255 &&
+           q.topRight.color.a == 255;
+}
+
+// Area of the quad (bottom left, bottom right, top right, top left: a convex polygon) inside the rectangle.
+double clippedArea(const Quad& q, const Rect& clip) {
+    struct P {
+        double x, y;
+    };
+    P poly[12];
+    P next[12];
+    int count = 4;
+    poly[0] = {q.bottomLeft.position.x, q.bottomLeft.position.y};
+    poly[1] = {q.bottomRight.position.x, q.bottomRight.position.y};
+    poly[2] = {q.topRight.position.x, q.topRight.position.y};
+    poly[3] = {q.topLeft.position.x, q.topLeft.position.y};
+    const double bounds[4] = {clip.getMinX(), clip.getMaxX(), clip.getMinY(), clip.getMaxY()};
+    for (int edge = 0; edge < 4 && count > 0; ++edge) {
+        const auto inside = [&](const P& p) {
+            switch (edge) {
+                case 0:
+                    return p.x >= bounds[0];
+                case 1:
+                    return p.x <= bounds[1];
+                case 2:
+                    return p.y >= bounds[2];
+                default:
+                    return p.y <= bounds[3];
+            }
+        };
+        const auto cross = [&](const P& a, const P& b) {
+            const bool vertical = edge < 2;
+            const double at = bounds[edge];
+            const double t = vertical ? (at - a.x) / (b.x - a.x) : (at - a.y) / (b.y - a.y);
+            return P{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        };
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            const P& a = poly[i];
+            const P& b = poly[(i + 1) % count];
+            if (inside(a)) {
+                next[out++] = a;
+                if (!inside(b)) next[out++] = cross(a, b);
+            } else if (inside(b)) {
+                next[out++] = cross(a, b);
+            }
+        }
+        count = out;
+        std::copy(next, next + count, poly);
+    }
+    double twice = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const P& a = poly[i];
+        const P& b = poly[(i + 1) % count];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5;
+}
+
 }  // namespace
 
 struct Renderer::Command {
@@ -61,6 +136,9 @@ struct Renderer::Command {
     ColorMask mask;
     ColorMask previousMask;
     RgbaF color;
+    bool frameClear = false;  // Clear: the frame's own clear at the start of a frame
+    bool dropped = false;     // Quads, Clear: hidden under a later opaque quad over the whole target
+    double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
 };
 
@@ -149,9 +227,37 @@ void Renderer::captureFrameTarget(View* view) {
              : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
 }
 
+void Renderer::setClearColor(const RgbaF& color) {
+    clearColor_ = color;
+    Director::requestRedraw();
+}
+
+Rect Renderer::getVisibleArea() const {
+    if (!targets_.empty()) {
+        const Texture* target = targets_.back().get();
+        return Rect(0, 0, static_cast<float>(target->getPixelsWide()),
+                    static_cast<float>(target->getPixelsHigh()));
+    }
+    return Rect(Vec2(), gl_->frameDesignSize);
+}
+
+bool Renderer::mayShow(const Rect& area) const {
+    // Strict: a rectangle that only touches an edge covers no pixel centre inside.
+    const Rect visible = getVisibleArea();
+    return area.getMaxX() > visible.getMinX() && area.getMinX() < visible.getMaxX() &&
+           area.getMaxY() > visible.getMinY() && area.getMinY() < visible.getMaxY();
+}
+
+void Renderer::keepFrame() {
+    flush();
+    render::PictureSaver::instance().runFinished();
+}
+
 void Renderer::beginFrame(View* view) {
     drawCalls_ = 0;
     quadsDrawn_ = 0;
+    filled_ = 0.0;
+    skippedClear_ = false;
     // Read before flushing: the view has just bound its frame.
     captureFrameTarget(view);
     if (!targets_.empty()) {
@@ -162,19 +268,21 @@ void Renderer::beginFrame(View* view) {
     queueMaskIfChanged(ColorMask{});
     flush();
     inFrame_ = true;
-    if (!gl_->current()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(gl_->frameFramebuffer));
-    glViewport(gl_->frameViewport[0], gl_->frameViewport[1], gl_->frameViewport[2], gl_->frameViewport[3]);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Queued rather than done now, so that it can be left out when the first draw covers the frame.
+    Command clear;
+    clear.kind = Command::Kind::Clear;
     const float a = clearColor_.a;
-    glClearColor(clearColor_.r * a, clearColor_.g * a, clearColor_.b * a, a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    clear.color = RgbaF{clearColor_.r * a, clearColor_.g * a, clearColor_.b * a, a};
+    clear.frameClear = true;
+    commands_.push_back(std::move(clear));
 }
 
 void Renderer::endFrame() {
     flush();
     lastFrameDrawCalls_ = drawCalls_;
     lastFrameQuads_ = quadsDrawn_;
+    lastFrameFilled_ = filled_;
+    lastFrameSkippedClear_ = skippedClear_;
     inFrame_ = false;
     render::PictureSaver::instance().runFinished();
 }
@@ -185,7 +293,22 @@ void Renderer::drawQuad(Texture* texture, const BlendFunc& blend, const Quad& qu
 
 void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, size_t count) {
     if (!quads || count == 0) return;
-    if (commands_.empty() || commands_.back().kind != Command::Kind::Quads ||
+    const bool transparentIsNothing = zeroSourceKeepsDestination(blend);
+    // An opaque picture under the premultiplied blend writes its own colour: blending changes nothing.
+    const bool mayDropBlend = blend == BlendFunc::premultiplied() &&
+                              (!texture || (texture->isOpaque() && !texture->isRenderTarget()));
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& quad = quads[i];
+        if (transparentIsNothing && isTransparent(quad)) continue;
+        queueQuad(texture, mayDropBlend && isOpaqueColor(quad) ? BlendFunc::opaque() : blend, quad);
+    }
+}
+
+void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad) {
+    // An unblended quad over the whole target, every channel written: nothing drawn before it there
+    // can show.
+    if (blend == BlendFunc::opaque() && queuedMask_ == ColorMask{} && coversTarget(quad)) dropHiddenWork();
+    if (commands_.empty() || commands_.back().kind != Command::Kind::Quads || commands_.back().dropped ||
         commands_.back().texture.get() != texture || !(commands_.back().blend == blend)) {
         Command command;
         command.kind = Command::Kind::Quads;
@@ -194,8 +317,78 @@ void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* q
         command.firstQuad = quads_.size();
         commands_.push_back(std::move(command));
     }
-    commands_.back().quadCount += count;
-    quads_.insert(quads_.end(), quads, quads + count);
+    ++commands_.back().quadCount;
+    quads_.push_back(quad);
+    if (!targets_.empty()) {
+        const Vec2 corners[4] = {quad.bottomLeft.position, quad.bottomRight.position, quad.topLeft.position,
+                                 quad.topRight.position};
+        targets_.back()->noteDrawnInto(Rect::enclosing(corners));
+    }
+    if (measureFill_) {
+        const double pixels = filledPixels(quad);
+        filled_ += pixels;
+        commands_.back().filled += pixels;
+    }
+}
+
+double Renderer::filledPixels(const Quad& quad) const {
+    const Rect visible = getVisibleArea();
+    double scale = 1.0;
+    if (targets_.empty() && visible.size.width > 0 && visible.size.height > 0) {
+        scale = static_cast<double>(gl_->frameViewport[2]) / visible.size.width *
+                static_cast<double>(gl_->frameViewport[3]) / visible.size.height;
+    }
+    return clippedArea(quad, visible) * scale;
+}
+
+bool Renderer::coversTarget(const Quad& q) const {
+    // An upright rectangle reaching over every edge of the current target.
+    const bool upright = q.bottomLeft.position.x == q.topLeft.position.x &&
+                         q.bottomRight.position.x == q.topRight.position.x &&
+                         q.bottomLeft.position.y == q.bottomRight.position.y &&
+                         q.topLeft.position.y == q.topRight.position.y;
+    if (!upright) return false;
+    const Rect visible = getVisibleArea();
+    const float left = std::min(q.bottomLeft.position.x, q.bottomRight.position.x);
+    const float right = std::max(q.bottomLeft.position.x, q.bottomRight.position.x);
+    const float bottom = std::min(q.bottomLeft.position.y, q.topLeft.position.y);
+    const float top = std::max(q.bottomLeft.position.y, q.topLeft.position.y);
+    return left <= visible.getMinX() && bottom <= visible.getMinY() && right >= visible.getMaxX() &&
+           top >= visible.getMaxY();
+}
+
+void Renderer::dropHiddenWork() {
+    // Back through what was queued for the current target since it became current; work for render
+    // textures begun in between is kept, and a read-back ends the walk (it must see what came before).
+    int depth = 0;
+    for (size_t i = commands_.size(); i-- > 0;) {
+        Command& command = commands_[i];
+        switch (command.kind) {
+            case Command::Kind::Quads:
+                if (depth == 0 && !command.dropped) {
+                    command.dropped = true;
+                    filled_ -= command.filled;
+                }
+                break;
+            case Command::Kind::Clear:
+                if (depth == 0) {
+                    command.dropped = true;
+                    if (command.frameClear) return;
+                }
+                break;
+            case Command::Kind::Mask:
+                break;
+            case Command::Kind::PopTarget:
+                ++depth;
+                break;
+            case Command::Kind::PushTarget:
+                if (depth == 0) return;
+                --depth;
+                break;
+            case Command::Kind::ReadBack:
+                return;
+        }
+    }
 }
 
 void Renderer::queueMaskIfChanged(const ColorMask& mask) {
@@ -220,10 +413,12 @@ void Renderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
 }
 
 void Renderer::pushRenderTarget(Texture* target) {
-    if (!target || !target->isUpsideDown() || !target->getPixels().empty()) {
+    if (!target || !target->isRenderTarget()) {
         ENGINE_LOGE(kTag, "pushRenderTarget: only a render texture's texture can be drawn into");
         return;
     }
+    // Drawing into a picture from outside the frame (a touch, a callback) changes what the frame shows.
+    if (!inFrame_) Director::requestRedraw();
     targets_.emplace_back(target);
     Command command;
     command.kind = Command::Kind::PushTarget;
@@ -243,6 +438,10 @@ void Renderer::popRenderTarget() {
 }
 
 void Renderer::clearRenderTarget(const RgbaF& premultiplied) {
+    if (!targets_.empty()) {
+        targets_.back()->noteClearedTo(premultiplied.r == 0 && premultiplied.g == 0 && premultiplied.b == 0 &&
+                                       premultiplied.a == 0);
+    }
     Command command;
     command.kind = Command::Kind::Clear;
     command.color = premultiplied;
@@ -250,7 +449,7 @@ void Renderer::clearRenderTarget(const RgbaF& premultiplied) {
 }
 
 void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
-    if (!target || !target->isUpsideDown() || !target->getPixels().empty()) {
+    if (!target || !target->isRenderTarget()) {
         ENGINE_LOGE(kTag, "readRenderTarget: only a render texture's texture can be read back");
         if (onPixels) onPixels({}, 0, 0);
         return;
@@ -290,8 +489,10 @@ void Renderer::applyMask(const ColorMask& mask) {
 
 void Renderer::flush() {
     if (commands_.empty()) return;
-    std::vector<Command> commands = std::move(commands_);
-    std::vector<Quad> quads = std::move(quads_);
+    // The spare buffers become the queue, so neither side allocates once frames settle; a flush from
+    // inside a read-back callback finds them empty and works the same.
+    std::vector<Command> commands = std::exchange(commands_, std::move(spareCommands_));
+    std::vector<Quad> quads = std::exchange(quads_, std::move(spareQuads_));
     std::vector<PixelsCallback> callbacks = std::move(readCallbacks_);
     commands_.clear();
     quads_.clear();
@@ -347,9 +548,11 @@ void Renderer::flush() {
                                   reinterpret_cast<const void*>(base + offsetof(QuadVertex, color)));
         };
         BlendFunc blend{0xffffffffu, 0xffffffffu};
+        bool blending = true;
         for (Command& command : commands) {
             switch (command.kind) {
                 case Command::Kind::Quads: {
+                    if (command.dropped) break;
                     Texture* target = executedTargets_.empty() ? nullptr : executedTargets_.back().get();
                     if (target && target == command.texture.get()) {
                         ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
@@ -361,7 +564,12 @@ void Renderer::flush() {
                         boundTexture = name;
                     }
                     if (!(command.blend == blend)) {
-                        glBlendFunc(command.blend.src, command.blend.dst);
+                        // (one, zero) is no blending at all: the rasteriser need not read the target.
+                        const bool opaque = command.blend == BlendFunc::opaque();
+                        if (opaque && blending) glDisable(GL_BLEND);
+                        if (!opaque && !blending) glEnable(GL_BLEND);
+                        blending = !opaque;
+                        if (!opaque) glBlendFunc(command.blend.src, command.blend.dst);
                         blend = command.blend;
                     }
                     // 16-bit indices reach one window of kMaxQuadsPerDraw quads; a batch crossing into
@@ -398,10 +606,14 @@ void Renderer::flush() {
                     bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
                     break;
                 case Command::Kind::Clear:
+                    if (command.dropped) {
+                        if (command.frameClear) skippedClear_ = true;
+                        break;
+                    }
+                    // Colour only: nothing draws with depth or stencil.
                     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                     glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
-                    glClear(GL_COLOR_BUFFER_BIT |
-                            (executedTargets_.empty() ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+                    glClear(GL_COLOR_BUFFER_BIT);
                     applyMask(executedMask_);
                     break;
                 case Command::Kind::ReadBack: {
@@ -430,6 +642,10 @@ void Renderer::flush() {
             ENGINE_LOGE(kTag, "GL error 0x%x while drawing %zu commands", error, commands.size());
         }
     }
+    commands.clear();
+    quads.clear();
+    if (commands.capacity() > spareCommands_.capacity()) spareCommands_ = std::move(commands);
+    if (quads.capacity() > spareQuads_.capacity()) spareQuads_ = std::move(quads);
     // Callbacks may queue more work; they run once this batch is done.
     for (Read& read : reads) {
         if (callbacks[read.callback])

@@ -2,10 +2,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/Log.h"
 #include "render/GLContext.h"
+#include "render/PictureFile.h"
 
 namespace engine {
 namespace {
@@ -15,6 +17,29 @@ constexpr int kPlaceholderSize = 64;
 
 // Pictures may be made and dropped off the main thread (saves), so the count is atomic.
 std::atomic<size_t> gLiveTextures{0};
+
+// Premultiplied: a texel is fully transparent exactly when its alpha is 0.
+void scanAlpha(const std::vector<uint8_t>& rgba, int width, int height, bool& opaque, Rect& content,
+               bool& empty) {
+    opaque = true;
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = &rgba[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = row[x * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    empty = maxX < 0;
+    content = empty ? Rect()
+                    : Rect(static_cast<float>(minX), static_cast<float>(minY),
+                           static_cast<float>(maxX - minX + 1), static_cast<float>(maxY - minY + 1));
+}
 
 }  // namespace
 
@@ -26,9 +51,17 @@ RefPtr<Texture> Texture::createWithPixels(std::vector<uint8_t> rgba, int width, 
         return nullptr;
     }
     RefPtr<Texture> texture(new Texture());
+    scanAlpha(rgba, width, height, texture->opaque_, texture->content_, texture->contentEmpty_);
     texture->pixels_ = std::move(rgba);
     texture->width_ = width;
     texture->height_ = height;
+    return texture;
+}
+
+RefPtr<Texture> Texture::createFromFile(std::vector<uint8_t> rgba, int width, int height,
+                                        const std::string& path) {
+    RefPtr<Texture> texture = createWithPixels(std::move(rgba), width, height);
+    if (texture) texture->fromFile_ = path;
     return texture;
 }
 
@@ -60,6 +93,20 @@ int Texture::getMaxPictureSide() {
     return glMaximum > 0 && glMaximum < kPictureSideCap ? glMaximum : kPictureSideCap;
 }
 
+void Texture::noteDrawnInto(const Rect& texels) {
+    const Rect whole(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+    if (!(texels.getMaxX() > 0 && texels.getMinX() < whole.getMaxX() && texels.getMaxY() > 0 &&
+          texels.getMinY() < whole.getMaxY()))
+        return;
+    content_ = contentEmpty_ ? texels : content_.unionWithRect(texels);
+    contentEmpty_ = false;
+}
+
+void Texture::noteClearedTo(bool transparent) {
+    contentEmpty_ = transparent;
+    content_ = transparent ? Rect() : Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+}
+
 bool Texture::ownsGLObjects() const {
     return glContext_ != render::kNoContext && glContext_ == render::currentContext();
 }
@@ -82,6 +129,19 @@ unsigned Texture::getName() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (pixels_.empty() && !fromFile_.empty()) {
+        // Uploaded before in another context: the file has the pixels.
+        std::string error;
+        int width = 0;
+        int height = 0;
+        if (!render::readPictureFile(fromFile_, pixels_, width, height, error) || width != width_ ||
+            height != height_) {
+            ENGINE_LOGE(kTag, "cannot read picture %s again (%s); showing magenta", fromFile_.c_str(),
+                        error.empty() ? "its size changed" : error.c_str());
+            pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 255);
+            for (size_t i = 1; i < pixels_.size(); i += 4) pixels_[i] = 0;
+        }
+    }
     if (pixels_.empty()) {
         // A render texture starts fully transparent.
         const std::vector<uint8_t> zeros(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
@@ -89,6 +149,8 @@ unsigned Texture::getName() {
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels_.data());
+        // The GL copy is the one drawn; a file's picture can be read again if this context goes.
+        if (!fromFile_.empty()) std::vector<uint8_t>().swap(pixels_);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {

@@ -1,10 +1,13 @@
 #include "engine/Textures.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "engine/Files.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "render/PictureFile.h"
 #include "render/Png.h"
 
 namespace engine {
@@ -31,12 +34,30 @@ RefPtr<Texture> loadPicture(const std::string& name) {
         return Texture::createPlaceholder();
     }
     premultiplyAlpha(image->pixels);
-    RefPtr<Texture> texture =
-        Texture::createWithPixels(std::move(image->pixels), image->width, image->height);
+    // Once uploaded, the pixels are dropped and read from here again should the context go.
+    RefPtr<Texture> texture = Texture::createFromFile(std::move(image->pixels), image->width, image->height,
+                                                      Files::getInstance()->fullPathForFilename(name));
     return texture ? texture : Texture::createPlaceholder();
 }
 
 }  // namespace
+
+bool render::readPictureFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height,
+                             std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = render::decodePng(data.data(), data.size(), error);
+    if (!image) return false;
+    premultiplyAlpha(image->pixels);
+    rgba = std::move(image->pixels);
+    width = image->width;
+    height = image->height;
+    return true;
+}
 
 Textures* Textures::getInstance() {
     auto& slot = instanceSlot();

@@ -100,6 +100,7 @@ struct WindowView::Window {
     render::OffscreenFrame frame;
     GLuint presentProgram = 0;
     bool videoStarted = false;
+    bool presentPending = true;
 
     void makeCurrent() {
         if (!context) return;
@@ -250,6 +251,12 @@ void WindowView::swapBuffers() {
     glDisableVertexAttribArray(0);
     SDL_GL_SwapWindow(w.window);
     w.frame.bind();
+    w.presentPending = false;
+}
+
+void WindowView::keepFrame() {
+    // The window keeps what it showed unless the system asked for it again.
+    if (window_->presentPending) swapBuffers();
 }
 
 void WindowView::pollEvents() {
@@ -258,7 +265,15 @@ void WindowView::pollEvents() {
     int windowHeight = 0;
     SDL_GetWindowSize(window_->window, &windowWidth, &windowHeight);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) input_.handle(event, *this, windowWidth, windowHeight);
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            window_->presentPending = true;
+        }
+        input_.handle(event, *this, windowWidth, windowHeight);
+    }
 }
 
 void WindowView::end() {

@@ -3,6 +3,10 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/ActionManager.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Log.h"
@@ -13,6 +17,23 @@
 namespace engine {
 namespace {
 Director* gDirector = nullptr;
+bool gRedrawRequested = true;
+// Taken while the program starts up (static initialisation), the origin of the first-frame time.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+bool gFirstFrameReported = false;
+}  // namespace
+
+void Director::requestRedraw() {
+    gRedrawRequested = true;
+}
+
+bool Director::isRedrawRequested() {
+    return gRedrawRequested;
+}
+
+void Director::setIdleFrameSkip(bool on) {
+    idleFrameSkip_ = on;
+    requestRedraw();
 }
 
 Director* Director::getInstance() {
@@ -38,7 +59,16 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
       dispatcher_(std::make_unique<InputDispatcher>()) {
+#if defined(__GLIBC__)
+    // Pictures, render textures and the driver's copies of them are megabytes each and come and go
+    // with every visit to a nail. Once the first such block is freed, glibc raises its mapping
+    // threshold above it and serves the next ones from the heap, which fragments and keeps growing.
+    // A fixed threshold gives every large block its own mapping, handed back when it is freed.
+    static const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 512 * 1024) == 1;
+    (void)largeBlocksMapped;
+#endif
     setLogClock([] { return gDirector ? gDirector->getTotalTime() : 0.0; });
+    requestRedraw();
 }
 
 Director::~Director() = default;
@@ -65,6 +95,7 @@ void Director::setView(RefPtr<View> view) {
     statsCorner_.reset();  // its texture lives in the old view's context
     renderer_.reset();
     view_ = std::move(view);
+    requestRedraw();
     // Render textures may be built before the first frame, so the renderer exists as soon as it can.
     ensureRenderer();
 }
@@ -127,6 +158,7 @@ void Director::swapPendingScene() {
         old->cleanup();
     }  // the old scene is released here, with everything only it held
     runningScene_ = next;
+    requestRedraw();
     next->onEnter();
     next->onEnterTransitionDidFinish();
 }
@@ -152,6 +184,7 @@ void Director::step(float dt) {
         view_->pollEvents();
         const std::deque<InputEvent> events = view_->takeQueuedInput();
         if (inputObserver_) inputObserver_(events);
+        if (!events.empty()) requestRedraw();
         dispatchInput(events);
         scheduler_->setHoldNewUntilNextUpdate(false);
         actionManager_->setHoldNewUntilNextUpdate(false);
@@ -161,7 +194,16 @@ void Director::step(float dt) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     swapPendingScene();
-    drawScene();
+    if (idleFrameSkip_ && !gRedrawRequested && !displayStats_ && renderer_ && !renderer_->hasQueuedWork() &&
+        view_ && view_->hasContext()) {
+        // Nothing changed: the frame on the view is what a redraw would give.
+        view_->makeCurrent();
+        renderer_->keepFrame();
+        view_->keepFrame();
+        lastFrameDrawn_ = false;
+    } else {
+        drawScene();
+    }
 
     ++totalFrames_;
     inFrame_ = false;
@@ -199,6 +241,8 @@ void Director::drawScene() {
     if (!view_ || !view_->hasContext()) return;
     ensureRenderer();
     view_->makeCurrent();
+    // Changes made while drawing (none are expected) ask for the next frame again.
+    gRedrawRequested = false;
     renderer_->beginFrame(view_.get());
     if (runningScene_) runningScene_->visit(renderer_.get(), AffineTransform::identity());
     if (displayStats_) {
@@ -217,6 +261,15 @@ void Director::drawScene() {
         lastFrameStats_.sprites = renderer_->getQuadCount();
     }
     view_->swapBuffers();
+    lastFrameDrawn_ = true;
+    ++drawnFrames_;
+    if (!gFirstFrameReported) {
+        gFirstFrameReported = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProcessStart)
+                .count();
+        ENGINE_LOGI("director", "first frame drawn %.1f ms after the process started", ms);
+    }
 }
 
 std::string Director::getDisplayStatsText() const {

@@ -1,11 +1,18 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/InputDispatcher.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/RenderTexture.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -75,6 +82,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 void Node::setContentSize(const Size& size) {
     if (contentSize_ == size) return;
     contentSize_ = size;
+    invalidateDrawnArea();
     markTransformDirty();
 }
 
@@ -83,6 +91,7 @@ void Node::setScale(float scale) {
 }
 
 void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX_ == scaleX && scaleY_ == scaleY) return;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     markTransformDirty();
@@ -97,11 +106,48 @@ void Node::setScaleY(float scaleY) {
 }
 
 void Node::setRotation(float degrees) {
+    if (rotation_ == degrees) return;
     rotation_ = degrees;
     markTransformDirty();
 }
 
 // ---- appearance
+
+void Node::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    // Showing or hiding matters as far as the parent shows; for the running scene itself, always.
+    if (parent_) {
+        parent_->markRedraw();
+    } else if (const Director* director = Director::existingInstance();
+               director && director->getRunningScene() == this) {
+        Director::requestRedraw();
+    }
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    if (opacity_ == opacity) return;
+    opacity_ = opacity;
+    markRedraw();
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (cascadeOpacity_ == enabled) return;
+    cascadeOpacity_ = enabled;
+    markRedraw();
+}
+
+void Node::setColor(const Rgb& color) {
+    if (color_ == color) return;
+    color_ = color;
+    markRedraw();
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (cascadeColor_ == enabled) return;
+    cascadeColor_ = enabled;
+    markRedraw();
+}
 
 uint8_t Node::getDisplayedOpacity() const {
     if (parent_ && parent_->cascadeOpacity_) return mix(opacity_, parent_->getDisplayedOpacity());
@@ -154,6 +200,11 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++gNextOrderOfArrival;
     child->markWorldDirty();
+    // Arrival only grows, so the new child goes last unless its z is lower than the last one's.
+    if (!drawOrder_.empty() && drawOrder_.back()->localZOrder_ > localZOrder) drawOrderDirty_ = true;
+    drawOrder_.push_back(child);
+    invalidateDrawnArea();
+    markRedraw();
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -174,15 +225,17 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
-std::vector<Node*> Node::sortedChildren() const {
-    // children_ is already in order of arrival, so a stable sort by z alone breaks ties right.
-    std::vector<Node*> sorted;
-    sorted.reserve(children_.size());
-    for (const auto& child : children_) sorted.push_back(child.get());
-    auto byZ = [](const Node* a, const Node* b) { return a->localZOrder_ < b->localZOrder_; };
-    if (!std::is_sorted(sorted.begin(), sorted.end(), byZ))
-        std::stable_sort(sorted.begin(), sorted.end(), byZ);
-    return sorted;
+const std::vector<Node*>& Node::getDrawOrder() const {
+    if (drawOrderDirty_) {
+        // Arrival numbers are unique, so this order is total and matches a stable sort by z; std::sort
+        // needs no scratch memory.
+        std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Node* a, const Node* b) {
+            return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                      : a->orderOfArrival_ < b->orderOfArrival_;
+        });
+        drawOrderDirty_ = false;
+    }
+    return drawOrder_;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -202,9 +255,12 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
+    markRedraw();
     child->parent_ = nullptr;
     child->markWorldDirty();
     children_.erase(it);
+    drawOrder_.erase(std::find(drawOrder_.begin(), drawOrder_.end(), child));
+    invalidateDrawnArea();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -221,8 +277,12 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    if (!children_.empty()) markRedraw();
     std::vector<RefPtr<Node>> leaving;
     leaving.swap(children_);
+    drawOrder_.clear();
+    drawOrderDirty_ = false;
+    invalidateDrawnArea();
     for (auto& child : leaving) {
         if (child->running_) child->onExit();
         if (cleanup) child->cleanup();
@@ -232,7 +292,12 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (localZOrder_ == z) return;
     localZOrder_ = z;
+    if (parent_) {
+        parent_->drawOrderDirty_ = true;
+        parent_->markRedraw();
+    }
 }
 
 // ---- transforms
@@ -240,6 +305,71 @@ void Node::setLocalZOrder(int z) {
 void Node::markTransformDirty() {
     localDirty_ = true;
     markWorldDirty();
+    if (parent_) parent_->invalidateDrawnArea();
+    markRedraw();
+}
+
+void Node::markRedraw() const {
+    if (Director::isRedrawRequested()) return;
+    const Node* n = this;
+    for (; n->parent_; n = n->parent_) {
+        if (!n->visible_) return;
+    }
+    if (!n->visible_) return;
+    const Director* director = Director::existingInstance();
+    if (director && director->getRunningScene() == n) Director::requestRedraw();
+}
+
+void Node::invalidateDrawnArea() {
+    // An unknown area implies unknown areas above it, so the walk stops at the first one.
+    for (Node* n = this; n && n->areaState_ != AreaState::Unknown; n = n->parent_) {
+        n->areaState_ = AreaState::Unknown;
+    }
+}
+
+bool Node::getDrawnArea(Rect& area) const {
+    area = Rect();
+    // The engine's own containers draw nothing themselves. Any other class may draw anywhere, or change
+    // how later nodes draw, so it is never skipped unless it says where it draws.
+    const std::type_info& type = typeid(*this);
+    return type == typeid(Node) || type == typeid(Layer) || type == typeid(Scene) || type == typeid(Menu) ||
+           type == typeid(MenuItem) || type == typeid(ImageMenuItem) || type == typeid(RenderTexture);
+}
+
+void Node::computeSubtreeArea() const {
+    // Every child is asked even once the answer is unbounded: a known area here must mean known areas
+    // all the way down, or a change below would stop short of this node.
+    bool bounded = true;
+    bool empty = true;
+    Rect area;
+    const auto include = [&](const Rect& r) {
+        area = empty ? r : area.unionWithRect(r);
+        empty = false;
+    };
+    Rect own;
+    if (!getDrawnArea(own)) {
+        bounded = false;
+    } else if (own.size.width > 0 && own.size.height > 0) {
+        include(own);
+    }
+    for (const auto& child : children_) {
+        Rect childArea;
+        bool childEmpty = true;
+        if (!child->getSubtreeArea(childArea, childEmpty)) {
+            bounded = false;
+        } else if (!childEmpty) {
+            include(child->getNodeToParentTransform().applyToRect(childArea));
+        }
+    }
+    subtreeArea_ = area;
+    areaState_ = !bounded ? AreaState::Unbounded : empty ? AreaState::Empty : AreaState::Bounded;
+}
+
+bool Node::getSubtreeArea(Rect& area, bool& empty) const {
+    if (areaState_ == AreaState::Unknown) computeSubtreeArea();
+    area = subtreeArea_;
+    empty = areaState_ == AreaState::Empty;
+    return areaState_ != AreaState::Unbounded;
 }
 
 void Node::markWorldDirty() {
@@ -416,7 +546,13 @@ InputDispatcher* Node::getDispatcher() const {
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     const AffineTransform world = parentTransform * getNodeToParentTransform();
-    const std::vector<Node*> children = sortedChildren();
+    if (renderer) {
+        Rect area;
+        bool empty = false;
+        if (getSubtreeArea(area, empty) && (empty || !renderer->mayShow(world.applyToRect(area)))) return;
+    }
+    // By index: a draw that changes the children must not leave the walk on freed memory.
+    const std::vector<Node*>& children = getDrawOrder();
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) children[i]->visit(renderer, world);
     draw(renderer, world);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ void View::setFrameSize(float widthPx, float heightPx) {
         return;
     }
     frameSize_ = Size(widthPx, heightPx);
+    Director::requestRedraw();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -67,6 +69,7 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     }
     designSize_ = Size(width, height);
     policy_ = policy;
+    Director::requestRedraw();
 }
 
 Size View::getDesignResolutionSize() const {

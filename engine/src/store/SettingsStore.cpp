@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +36,21 @@ struct StatementReset {
 };
 
 enum class OpenResult { Ok, Damaged, Unavailable };
+
+// A path as the path part of a "file:" name: the characters that end it or escape are escaped.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 bool isDamageCode(int rc) {
     const int primary = rc & 0xff;
@@ -92,8 +108,18 @@ struct SettingsStore::Impl {
             result = openAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         }
         if (result != OpenResult::Ok) {
+            const std::string reason = lastError;
+            close();
+            // A store in write-ahead mode in a directory that cannot be written can still be read.
+            std::error_code ec;
+            if (std::filesystem::exists(path, ec) && copyToMemory()) {
+                ENGINE_LOGE(kTag,
+                            "%s cannot be written; reading it and keeping changes in memory for this run",
+                            path.c_str());
+                return;
+            }
             ENGINE_LOGE(kTag, "cannot open %s (%s); settings kept in memory for this run", path.c_str(),
-                        lastError.c_str());
+                        reason.c_str());
             close();
             openInMemory();
             return;
@@ -103,7 +129,9 @@ struct SettingsStore::Impl {
         if (sqlite3_db_readonly(db, "main") == 1 || access(dir.c_str(), W_OK) != 0) {
             ENGINE_LOGE(kTag, "%s cannot be written; reading it and keeping changes in memory for this run",
                         path.c_str());
-            copyToMemory();
+            close();
+            if (!copyToMemory()) openInMemory();
+            return;
         }
     }
 
@@ -148,10 +176,34 @@ struct SettingsStore::Impl {
             lastError = "integrity check: " + verdict;
             return OpenResult::Damaged;
         }
-        return prepareSchema();
+        return prepareSchema(file != ":memory:");
     }
 
-    OpenResult prepareSchema() {
+    // Each flush stays a durable commit, but a cheap one: appended to the write-ahead log, which is
+    // synced at checkpoints rather than at every commit. A power cut can lose the last few commits,
+    // never the file; a crash of the game loses nothing committed. Only a file known to be ours is
+    // switched (the switch rewrites its header), and one that cannot be written keeps its mode.
+    void useWriteAheadLog() {
+        char* ignored = nullptr;
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &ignored);
+        sqlite3_free(ignored);
+    }
+
+    bool hasSettingsTable() {
+        sqlite3_stmt* stmt = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                               -1, &stmt, nullptr) == SQLITE_OK) {
+            found = sqlite3_step(stmt) == SQLITE_ROW;
+        }
+        sqlite3_finalize(stmt);
+        return found;
+    }
+
+    OpenResult prepareSchema(bool onDisk = false) {
+        if (onDisk) exec("PRAGMA synchronous=NORMAL");
+        const bool fresh = !hasSettingsTable();
+        if (onDisk && fresh) useWriteAheadLog();
         if (!exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)"))
             return fail(lastErrorCode);
         const struct {
@@ -175,6 +227,7 @@ struct SettingsStore::Impl {
             }
             return fail(rc);
         }
+        if (onDisk && !fresh) useWriteAheadLog();
         return OpenResult::Ok;
     }
 
@@ -186,24 +239,28 @@ struct SettingsStore::Impl {
         }
     }
 
-    // Keeps what the read-only file holds readable while writes go to memory.
-    void copyToMemory() {
+    // Keeps what the read-only file holds readable while writes go to memory. False when it cannot
+    // be read at all.
+    bool copyToMemory() {
         close();
-        sqlite3* fileDb = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &fileDb, SQLITE_OPEN_READONLY, nullptr);
-        if (rc == SQLITE_OK &&
-            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_backup* backup = sqlite3_backup_init(db, "main", fileDb, "main");
-            if (backup) sqlite3_backup_step(backup, -1);
-            if (!backup || sqlite3_backup_finish(backup) != SQLITE_OK) {
-                ENGINE_LOGE(kTag, "cannot copy %s into memory: %s", path.c_str(), sqlite3_errmsg(db));
+        // Read as it is; failing that (write-ahead mode wants its shared-memory file beside it), as an
+        // unchanging file.
+        const std::string file = uriPath(path);
+        for (const std::string& name : {"file:" + file + "?mode=ro", "file:" + file + "?immutable=1"}) {
+            sqlite3* fileDb = nullptr;
+            bool copied = false;
+            if (sqlite3_open_v2(name.c_str(), &fileDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                sqlite3_backup* backup = sqlite3_backup_init(db, "main", fileDb, "main");
+                if (backup) sqlite3_backup_step(backup, -1);
+                copied = backup && sqlite3_backup_finish(backup) == SQLITE_OK;
             }
-        }
-        sqlite3_close(fileDb);
-        if (!db || prepareSchema() != OpenResult::Ok) {
+            sqlite3_close(fileDb);
+            if (copied && prepareSchema() == OpenResult::Ok) return true;
             close();
-            openInMemory();
         }
+        return false;
     }
 
     // Renames the damaged file (and any journal beside it) to an unused ".corrupt-<unix time>" name.

@@ -154,6 +154,25 @@ TEST_F(SoundEngineTest, VolumesClampToTheUnitRange) {
     }
 }
 
+TEST_F(SoundEngineTest, TheJournalKeepsTheLatestRequestsWithinItsLimit) {
+    EXPECT_GT(sound_->getJournalLimit(), 0u);
+    sound_->clearJournal();
+    sound_->setJournalLimit(10);
+    for (int i = 1; i <= 95; ++i) sound_->setEffectsVolume(static_cast<float>(i) / 100.0f);
+    const auto& kept = sound_->getJournal();
+    EXPECT_GE(kept.size(), 10u);
+    EXPECT_LE(kept.size(), 20u);
+    // Oldest first, none missing at the end.
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_FLOAT_EQ(kept[i].volume, static_cast<float>(96 - kept.size() + i) / 100.0f);
+    }
+
+    sound_->clearJournal();
+    sound_->setJournalLimit(0);
+    for (int i = 0; i < 95; ++i) sound_->setEffectsVolume(0.5f);
+    EXPECT_EQ(sound_->getJournal().size(), 95u);
+}
+
 TEST_F(SoundEngineTest, EffectsVolumeReachesEffectsAlreadyPlaying) {
     const int id = sound_->playEffect("tone.wav", true, 1.0f, 0.0f, 0.5f);
     ASSERT_NE(id, 0);

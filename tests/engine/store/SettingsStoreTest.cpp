@@ -142,6 +142,31 @@ TEST_F(SettingsStoreTest, OnlyFlushedWritesSurviveDestroy) {
     }
 }
 
+TEST_F(SettingsStoreTest, EachFlushIsACommitOthersSeeAtOnceThroughTheWriteAheadLog) {
+    for (int finger = 1; finger <= 5; ++finger) {
+        store()->setBoolForKey("NailEditedd_1_" + std::to_string(finger), true);
+        store()->flush();
+    }
+    store()->setStringForKey("Stamp300", "pending");
+    // Another reader, while the store is still open: every flushed key, nothing pending.
+    const auto rows = rawRows();
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.count("Stamp300"), 0u);
+    EXPECT_EQ(rows.at("NailEditedd_1_5"), "integer:1");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    // A rollback journal is never made.
+    EXPECT_FALSE(fs::exists(dir_ / "settings.sqlite-journal"));
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(SettingsStoreTest, QuotesAndSqlLookingTextRoundTripUnchanged) {
     const std::string texts[] = {
         "it's",   "\"double\"",     "'); DROP TABLE settings; --",  "x' OR '1'='1",

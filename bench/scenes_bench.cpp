@@ -1,0 +1,414 @@
+// The game's own scenes, headless at 768x1024: per frame the wall time to glFinish, the CPU time of
+// the main thread and of the whole process, draw calls, quads, the pixels filled (quad areas clipped to
+// their target) and what those pixels cost drawn as plain opaque quads. Every frame is drawn in full
+// here (idle frames are measured on their own below).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "GameBench.h"
+#include "engine/InputDispatcher.h"
+#include "engine/RenderTexture.h"
+
+// Every allocation of the program is counted, so a frame's own can be reported.
+namespace {
+std::atomic<unsigned long> gAllocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; the compiler cannot see that every new here is this one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using bench::Game;
+using engine::TouchPhase;
+using engine::Vec2;
+
+struct SceneCase {
+    const char* name;
+    // Brings a booted game to the scene; false when it did not get there.
+    bool (*reach)(Game& game);
+    // Runs before each measured frame (a finger that keeps moving); may be null.
+    void (*perFrame)(Game& game, int frame);
+};
+
+bool title(Game& game) {
+    game.toTitle();
+    return true;
+}
+
+bool handsAtRest(Game& game) {
+    return game.toHands() != nullptr;
+}
+
+template <int Strip>
+bool handsWithStrip(Game& game) {
+    FullView* hands = game.toHands();
+    if (!hands) return false;
+    game.tap(Game::centreOf(hands->categoryButtons[Strip]));
+    game.wait(1.5);
+    return hands->openCategoryTag == 1000 + Strip;
+}
+
+bool handsWithSettings(Game& game) {
+    FullView* hands = game.toHands();
+    if (!hands) return false;
+    game.tap(Game::centreOf(hands->settingsButton));
+    game.wait(1.5);
+    return hands->isSettingsOpen;
+}
+
+bool handsWithDialog(Game& game) {
+    FullView* hands = game.toHands();
+    if (!hands) return false;
+    game.tap(Game::centreOf(hands->applyButton));
+    game.wait(1.0);
+    return hands->dialogKind == 3;
+}
+
+template <int Tool>
+bool editorWithTool(Game& game) {
+    MainPlayarea* editor = game.toEditor();
+    if (!editor) return false;
+    game.tap(Game::centreOf(editor->mainButtons[Tool]));
+    game.wait(1.5);
+    return editor->openCategory == 1000 + Tool;
+}
+
+bool editorBrushing(Game& game) {
+    MainPlayarea* editor = game.toEditor();
+    if (!editor) return false;
+    game.tap(Game::centreOf(editor->mainButtons[1]));
+    game.wait(1.0);
+    game.tap(Game::centreOf(editor->polish1Items[2]));
+    game.wait(1.0);
+    if (editor->toolMode != MainPlayarea::kSimpleBrush) return false;
+    game.touch(TouchPhase::Began, Game::centreOf(editor->nailSprite));
+    game.frames(1);
+    return true;
+}
+
+void keepBrushing(Game& game, int frame) {
+    MainPlayarea* editor = Game::layer<FullView>()->editorLayer;
+    const Vec2 nail = Game::centreOf(editor->nailSprite);
+    const float dx = static_cast<float>(frame % 8) * 10.0f - 40.0f;
+    game.touch(TouchPhase::Moved, nail + Vec2(dx, (frame % 2 ? 30.0f : -30.0f)));
+}
+
+const SceneCase kScenes[] = {
+    {"title", title, nullptr},
+    {"hands at rest", handsAtRest, nullptr},
+    {"hands, backgrounds strip", handsWithStrip<1>, nullptr},
+    {"hands, nail shapes strip", handsWithStrip<2>, nullptr},
+    {"hands, rings strip", handsWithStrip<3>, nullptr},
+    {"hands, bracelets strip", handsWithStrip<4>, nullptr},
+    {"hands, tattoos strip", handsWithStrip<5>, nullptr},
+    {"hands, ready designs strip", handsWithStrip<6>, nullptr},
+    {"hands, settings unfolded", handsWithSettings, nullptr},
+    {"hands, dialog up", handsWithDialog, nullptr},
+    {"editor, polish 1", editorWithTool<1>, nullptr},
+    {"editor, polish 2", editorWithTool<2>, nullptr},
+    {"editor, polish 3", editorWithTool<3>, nullptr},
+    {"editor, prints", editorWithTool<4>, nullptr},
+    {"editor, patterns", editorWithTool<5>, nullptr},
+    {"editor, gems 1", editorWithTool<6>, nullptr},
+    {"editor, gems 2", editorWithTool<7>, nullptr},
+    {"editor, polymer", editorWithTool<8>, nullptr},
+    {"editor, brush stroke", editorBrushing, keepBrushing},
+};
+
+void sceneFrames(benchmark::State& state) {
+    const SceneCase& scene = kScenes[state.range(0)];
+    state.SetLabel(scene.name);
+    Game game;
+    if (!game.ok() || !scene.reach(game)) {
+        state.SkipWithError("the scene was not reached");
+        return;
+    }
+    auto* director = Game::director();
+    auto* renderer = Game::renderer();
+    director->setIdleFrameSkip(false);
+    for (int i = 0; i < 20; ++i) {
+        if (scene.perFrame) scene.perFrame(game, i);
+        bench::timedFrame();
+    }
+    // The fill of one frame, measured on its own (measuring costs time).
+    renderer->setMeasureFill(true);
+    if (scene.perFrame) scene.perFrame(game, 0);
+    bench::timedFrame();
+    renderer->setMeasureFill(false);
+    const double filled = renderer->getFilledPixels();
+    const unsigned drawCalls = renderer->getDrawCallCount();
+    const unsigned quads = renderer->getQuadCount();
+
+    std::vector<double> wall;
+    std::vector<double> mainCpu;
+    std::vector<double> processCpu;
+    std::vector<double> allocations;
+    wall.reserve(state.max_iterations);
+    mainCpu.reserve(state.max_iterations);
+    processCpu.reserve(state.max_iterations);
+    allocations.reserve(state.max_iterations);
+    int frame = 0;
+    for (auto _ : state) {
+        if (scene.perFrame) scene.perFrame(game, ++frame);
+        const unsigned long allocated = gAllocations.load();
+        const double cpu0 = bench::threadCpuSeconds();
+        const double all0 = bench::processCpuSeconds();
+        wall.push_back(bench::timedFrame());
+        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        processCpu.push_back(bench::processCpuSeconds() - all0);
+        allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
+    }
+    bench::PureFill fill;
+    const double fillSeconds = fill.secondsFor(filled);
+    const double frameMs = bench::median(wall) * 1e3;
+    state.counters["frame_ms"] = frameMs;
+    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
+    state.counters["all_cpu_ms"] = bench::median(processCpu) * 1e3;
+    state.counters["allocs"] = bench::median(allocations);
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["quads"] = quads;
+    state.counters["fill_Mpx"] = filled / 1e6;
+    state.counters["screens"] = filled / (bench::kWidth * bench::kHeight);
+    state.counters["pure_fill_ms"] = fillSeconds * 1e3;
+    state.counters["x_fill"] = fillSeconds > 0 ? frameMs / (fillSeconds * 1e3) : 0.0;
+}
+
+BENCHMARK(sceneFrames)
+    ->DenseRange(0, static_cast<int>(std::size(kScenes)) - 1)
+    ->ArgName("scene")
+    ->Iterations(200)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The hands view with nothing moving (the welcome hints closed by a visit to a nail): the frames are
+// kept, not drawn.
+void idleHandsView(benchmark::State& state) {
+    Game game;
+    FullView* hands = game.ok() ? game.toHands() : nullptr;
+    if (hands) {
+        game.tap(Game::centreOf(hands->leftNailSprites[2]));
+        game.wait(1.0);
+        game.director()->getView()->queueKey(6, true);
+        game.director()->getView()->queueKey(6, false);
+        game.wait(1.5);
+    }
+    if (!hands || hands->isEditorOpen()) {
+        state.SkipWithError("the hands view was not reached");
+        return;
+    }
+    const unsigned drawnBefore = Game::director()->getDrawnFrames();
+    std::vector<double> processCpu;
+    std::vector<double> mainCpu;
+    for (auto _ : state) {
+        const double all0 = bench::processCpuSeconds();
+        const double cpu0 = bench::threadCpuSeconds();
+        Game::director()->step(1.0f / 60.0f);
+        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        processCpu.push_back(bench::processCpuSeconds() - all0);
+    }
+    state.counters["all_cpu_ms"] = bench::median(processCpu) * 1e3;
+    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
+    state.counters["drawn_frames"] = Game::director()->getDrawnFrames() - drawnBefore;
+}
+
+BENCHMARK(idleHandsView)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// One move event of the finger across 300 design units with the simple brush: what its handler costs
+// on the main thread (the dabs are queued; drawing them is left to the frame and timed apart).
+void brushMoveEvent(benchmark::State& state) {
+    Game game;
+    if (!game.ok() || !editorBrushing(game)) {
+        state.SkipWithError("the editor with a brush was not reached");
+        return;
+    }
+    MainPlayarea* editor = Game::layer<FullView>()->editorLayer;
+    const Vec2 nail = Game::centreOf(editor->nailSprite);
+    auto* director = Game::director();
+    std::vector<double> handler;
+    std::vector<double> drawing;
+    int i = 0;
+    for (auto _ : state) {
+        const Vec2 to = nail + Vec2(++i % 2 ? 150.0f : -150.0f, 0.0f);
+        const double cpu0 = bench::threadCpuSeconds();
+        director->getDispatcher()->dispatchTouch(TouchPhase::Moved, 0, director->designToView(to), to);
+        handler.push_back(bench::threadCpuSeconds() - cpu0);
+        state.PauseTiming();
+        const double wall0 = bench::wallSeconds();
+        Game::renderer()->flush();
+        glFinish();
+        drawing.push_back(bench::wallSeconds() - wall0);
+        state.ResumeTiming();
+    }
+    state.counters["handler_cpu_ms"] = bench::median(handler) * 1e3;
+    state.counters["dabs_drawn_ms"] = bench::median(drawing) * 1e3;
+}
+
+BENCHMARK(brushMoveEvent)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// Opening a nail: the editor's reset and the loading of the nail's design.
+void openNail(benchmark::State& state) {
+    Game game;
+    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
+    if (!editor) {
+        state.SkipWithError("the editor was not reached");
+        return;
+    }
+    std::vector<double> mainCpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        const double cpu0 = bench::threadCpuSeconds();
+        const double wall0 = bench::wallSeconds();
+        editor->resetAll();
+        editor->change_Nail();
+        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        Game::renderer()->flush();
+        glFinish();
+        wall.push_back(bench::wallSeconds() - wall0);
+    }
+    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
+    state.counters["with_drawing_ms"] = bench::median(wall) * 1e3;
+}
+
+BENCHMARK(openNail)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Leaving a painted nail: the captures of the design, the gems and the colour.
+void zoomOutCapture(benchmark::State& state) {
+    Game game;
+    if (!game.ok() || !editorBrushing(game)) {
+        state.SkipWithError("the editor with a brush was not reached");
+        return;
+    }
+    MainPlayarea* editor = Game::layer<FullView>()->editorLayer;
+    for (int i = 0; i < 10; ++i) keepBrushing(game, i), game.frames(1);
+    std::vector<double> mainCpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        const double cpu0 = bench::threadCpuSeconds();
+        const double wall0 = bench::wallSeconds();
+        benchmark::DoNotOptimize(editor->Take_Photo_Nail());
+        benchmark::DoNotOptimize(editor->Take_Photo_Diamond());
+        editor->Take_Photo_Color();
+        Game::renderer()->flush();
+        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        glFinish();
+        wall.push_back(bench::wallSeconds() - wall0);
+    }
+    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
+    state.counters["to_finish_ms"] = bench::median(wall) * 1e3;
+}
+
+BENCHMARK(zoomOutCapture)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Sharing from the settings: the frame that handles the tap (hiding the buttons, drawing the view into
+// a picture, asking for it to be saved) against a plain frame of the same view, and a frame's read-back.
+void share(benchmark::State& state) {
+    Game game;
+    if (!game.ok() || !handsWithSettings(game)) {
+        state.SkipWithError("the settings were not reached");
+        return;
+    }
+    FullView* hands = Game::layer<FullView>();
+    auto* director = Game::director();
+    director->setIdleFrameSkip(false);
+    std::vector<double> shareCpu;
+    std::vector<double> plainCpu;
+    std::vector<double> readBack;
+    for (auto _ : state) {
+        const Vec2 at = Game::centreOf(hands->shareButton);
+        game.touch(TouchPhase::Began, at);
+        game.frames(1);
+        double cpu0 = bench::threadCpuSeconds();
+        game.frames(1);
+        plainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        game.touch(TouchPhase::Ended, at);
+        cpu0 = bench::threadCpuSeconds();
+        game.frames(1);
+        shareCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        state.PauseTiming();
+        engine::RenderTexture::waitForPendingSaves();
+        const double wall0 = bench::wallSeconds();
+        int width = 0;
+        int height = 0;
+        benchmark::DoNotOptimize(director->getView()->readPixels(width, height));
+        readBack.push_back(bench::wallSeconds() - wall0);
+        state.ResumeTiming();
+    }
+    const double extra = bench::median(shareCpu) - bench::median(plainCpu);
+    state.counters["share_frame_cpu_ms"] = bench::median(shareCpu) * 1e3;
+    state.counters["plain_frame_cpu_ms"] = bench::median(plainCpu) * 1e3;
+    state.counters["share_extra_cpu_ms"] = extra * 1e3;
+    state.counters["read_back_ms"] = bench::median(readBack) * 1e3;
+}
+
+BENCHMARK(share)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Resident memory over 200 visits to a nail: open it, paint a stroke, leave (the design is captured).
+void nailVisits(benchmark::State& state) {
+    Game game;
+    FullView* hands = game.ok() ? game.toHands() : nullptr;
+    if (!hands) {
+        state.SkipWithError("the hands view was not reached");
+        return;
+    }
+    auto visit = [&](int i) {
+        game.tap(Game::centreOf(hands->leftNailSprites[1 + i % 5]));
+        game.wait(0.6);
+        MainPlayarea* editor = hands->editorLayer;
+        if (editor->toolMode != MainPlayarea::kSimpleBrush) {
+            game.tap(Game::centreOf(editor->mainButtons[1]));
+            game.wait(0.6);
+            game.tap(Game::centreOf(editor->polish1Items[2]));
+            game.wait(0.6);
+        }
+        const Vec2 nail = Game::centreOf(editor->nailSprite);
+        game.touch(TouchPhase::Began, nail + Vec2(-30, -40));
+        game.frames(1);
+        game.touch(TouchPhase::Moved, nail + Vec2(30, 40));
+        game.frames(1);
+        game.touch(TouchPhase::Ended, nail + Vec2(30, 40));
+        game.frames(1);
+        game.director()->getView()->queueKey(6, true);
+        game.director()->getView()->queueKey(6, false);
+        game.wait(0.6);
+    };
+    for (int i = 0; i < 20; ++i) visit(i);  // warm-up
+    const double before = bench::residentBytes();
+    int visits = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) visit(visits++);
+    }
+    const double after = bench::residentBytes();
+    state.counters["rss_after_warmup_MB"] = before / 1e6;
+    state.counters["rss_after_200_MB"] = after / 1e6;
+    state.counters["growth_MB"] = (after - before) / 1e6;
+}
+
+BENCHMARK(nailVisits)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::render {
+
+// Reads and decodes a PNG file into premultiplied RGBA rows, top row first. False, with the reason in
+// `error`, when the file cannot be read or is not a picture.
+bool readPictureFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height,
+                     std::string& error);
+
+}  // namespace engine::render
