@@ -50,7 +50,7 @@ bool render::readPictureFile(const std::string& path, std::vector<uint8_t>& rgba
         return false;
     }
     const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = render::decodePng(data.data(), data.size(), error);
+    auto image = render::decodePng(data.data(), data.size(), Texture::getMaxPictureSide(), error);
     if (!image) return false;
     premultiplyAlpha(image->pixels);
     rgba = std::move(image->pixels);

@@ -164,7 +164,7 @@ TEST_F(SettingsStoreTest, EachFlushIsACommitOthersSeeAtOnceThroughTheWriteAheadL
     sqlite3_close(db);
     // A rollback journal is never made.
     EXPECT_FALSE(fs::exists(dir_ / "settings.sqlite-journal"));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(SettingsStoreTest, QuotesAndSqlLookingTextRoundTripUnchanged) {
