@@ -26,7 +26,7 @@ DesignRecord designWith(int pattern, std::vector<std::string> prints, std::vecto
     for (auto& name : prints) {
         r.printNames.push_back(name);
         r.printPositions.push_back({x += 10, 500});
-        r.printColours.push_back({static_cast<uint8_t>(x), 2, 3});
+        r.printColours.push_back({static_cast<uint8_t>(static_cast<int>(x) % 256), 2, 3});
     }
     for (auto& name : cliparts) {
         r.clipartNames.push_back(name);
