@@ -92,17 +92,24 @@ bool editorWithTool(Game& game) {
     return editor->openCategory == 1000 + Tool;
 }
 
-bool editorBrushing(Game& game) {
+// With brush 1 (simple), 2 (opacity) or 3 (glitter) chosen and a finger down on the nail.
+bool editorBrushingWith(Game& game, int brush) {
     MainPlayarea* editor = game.toEditor();
     if (!editor) return false;
-    game.tap(Game::centreOf(editor->mainButtons[1]));
+    game.tap(Game::centreOf(editor->mainButtons[brush]));
     game.wait(1.0);
-    game.tap(Game::centreOf(editor->polish1Items[2]));
+    engine::ImageMenuItem* const* colours[] = {editor->polish1Items, editor->polish2Items,
+                                               editor->polish3Items};
+    game.tap(Game::centreOf(colours[brush - 1][2]));
     game.wait(1.0);
-    if (editor->toolMode != MainPlayarea::kSimpleBrush) return false;
+    if (editor->toolMode != brush) return false;
     game.touch(TouchPhase::Began, Game::centreOf(editor->nailSprite));
     game.frames(1);
     return true;
+}
+
+bool editorBrushing(Game& game) {
+    return editorBrushingWith(game, MainPlayarea::kSimpleBrush);
 }
 
 void keepBrushing(Game& game, int frame) {
@@ -237,11 +244,12 @@ BENCHMARK(idleHandsView)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
-// One move event of the finger across 300 design units with the simple brush: what its handler costs
-// on the main thread (the dabs are queued; drawing them is left to the frame and timed apart).
+// One move event of the finger across 300 design units with each brush (argument: 1 simple, 2 opacity,
+// 3 glitter): what its handler costs on the main thread (the dabs are queued; drawing them is left to
+// the frame and timed apart).
 void brushMoveEvent(benchmark::State& state) {
     Game game;
-    if (!game.ok() || !editorBrushing(game)) {
+    if (!game.ok() || !editorBrushingWith(game, static_cast<int>(state.range(0)))) {
         state.SkipWithError("the editor with a brush was not reached");
         return;
     }
@@ -267,7 +275,7 @@ void brushMoveEvent(benchmark::State& state) {
     state.counters["dabs_drawn_ms"] = bench::median(drawing) * 1e3;
 }
 
-BENCHMARK(brushMoveEvent)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(brushMoveEvent)->DenseRange(1, 3)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // Opening a nail: the editor's reset and the loading of the nail's design.
 void openNail(benchmark::State& state) {
