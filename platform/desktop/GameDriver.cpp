@@ -91,4 +91,35 @@ bool GameDriver::shot(const std::string& path) {
     return engine::savePng(path, pixels, width, height);
 }
 
+bool GameDriver::play(const ReplayCommand& c) {
+    const engine::Vec2 p(c.x, c.y);
+    switch (c.kind) {
+        case ReplayCommand::Kind::Wait:
+            wait(c.seconds);
+            return true;
+        case ReplayCommand::Kind::Tap:
+            tap(p);
+            return true;
+        case ReplayCommand::Kind::Down:
+            down(p);
+            return true;
+        case ReplayCommand::Kind::Move:
+            move(p);
+            return true;
+        case ReplayCommand::Kind::Up:
+            up(p);
+            return true;
+        case ReplayCommand::Kind::Drag:
+            drag(p, engine::Vec2(c.x2, c.y2), c.steps);
+            return true;
+        case ReplayCommand::Kind::KeyBack:
+            keyBack();
+            return true;
+        case ReplayCommand::Kind::Shot:
+        case ReplayCommand::Kind::Quit:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace glimmora

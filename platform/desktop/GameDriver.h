@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ReplayScript.h"
 #include "engine/Types.h"
 
 namespace glimmora {
@@ -24,6 +25,9 @@ class GameDriver {
     void keyBack();
     // The next input's last frame is left to the input after it, so both arrive in one frame.
     void joinNextInput() { joinNext_ = true; }
+
+    // Plays a script's wait or input; false for the commands the caller acts on itself (shot, quit).
+    bool play(const ReplayCommand& command);
 
     // Runs after every frame (a window paces itself there).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }

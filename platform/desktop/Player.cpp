@@ -71,35 +71,16 @@ ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const Playe
         const ReplayCommand& c = commands[i];
         if (director->isEndRequested()) break;
         if (i + 1 < commands.size() && commands[i + 1].withPrevious) driver.joinNextInput();
-        const engine::Vec2 p(c.x, c.y);
+        if (driver.play(c)) continue;
         switch (c.kind) {
-            case ReplayCommand::Kind::Wait:
-                driver.wait(c.seconds);
-                break;
-            case ReplayCommand::Kind::Tap:
-                driver.tap(p);
-                break;
-            case ReplayCommand::Kind::Down:
-                driver.down(p);
-                break;
-            case ReplayCommand::Kind::Move:
-                driver.move(p);
-                break;
-            case ReplayCommand::Kind::Up:
-                driver.up(p);
-                break;
-            case ReplayCommand::Kind::Drag:
-                driver.drag(p, engine::Vec2(c.x2, c.y2), c.steps);
-                break;
-            case ReplayCommand::Kind::KeyBack:
-                driver.keyBack();
-                break;
             case ReplayCommand::Kind::Shot:
                 if (!driver.shot(shotPath(options, c.file))) outcome.ok = false;
                 break;
             case ReplayCommand::Kind::Quit:
                 outcome.quit = true;
                 return outcome;
+            default:
+                break;
         }
     }
     return outcome;

@@ -6,33 +6,7 @@ namespace glimmora::test {
 
 void playReplayCommand(GameDriver& driver, const ReplayCommand& c, bool joinNext) {
     if (joinNext) driver.joinNextInput();
-    const engine::Vec2 p(c.x, c.y);
-    switch (c.kind) {
-        case ReplayCommand::Kind::Wait:
-            driver.wait(c.seconds);
-            break;
-        case ReplayCommand::Kind::Tap:
-            driver.tap(p);
-            break;
-        case ReplayCommand::Kind::Down:
-            driver.down(p);
-            break;
-        case ReplayCommand::Kind::Move:
-            driver.move(p);
-            break;
-        case ReplayCommand::Kind::Up:
-            driver.up(p);
-            break;
-        case ReplayCommand::Kind::Drag:
-            driver.drag(p, engine::Vec2(c.x2, c.y2), c.steps);
-            break;
-        case ReplayCommand::Kind::KeyBack:
-            driver.keyBack();
-            break;
-        case ReplayCommand::Kind::Shot:
-        case ReplayCommand::Kind::Quit:
-            break;
-    }
+    driver.play(c);
 }
 
 size_t playReplay(GameDriver& driver, const std::vector<ReplayCommand>& commands,
