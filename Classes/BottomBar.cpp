@@ -8,32 +8,15 @@
 
 using namespace engine;
 
-namespace {
-
-Vec2 point(const glimmora::layout::Vec2& p) {
-    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
-}  // namespace
-
-namespace game {
-
-Sprite* addSprite(Node* parent, const std::string& picture, const Vec2& at, int z) {
-    auto sprite = Sprite::create(picture);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite.get();
-}
-
-}  // namespace game
+namespace {}  // namespace
 
 BottomBar BottomBar::build(Node* parent, const char* buttonPattern, int count, float gap,
                            const MenuItem::Callback& onButton, ImageMenuItem** buttons) {
     namespace layout = glimmora::layout;
     BottomBar made;
-    made.subPanel = game::addSprite(parent, "SubPanel.png", point(layout::kSubPanelDown), 10);
-    made.bar = game::addSprite(parent, "MainPanel.png", point(layout::kMainBar), 12);
-    made.shareFrame = game::addSprite(parent, "share_Panel.png", point(layout::kMainBar), 12);
+    made.subPanel = game::addSprite(parent, "SubPanel.png", game::point(layout::kSubPanelDown), 10);
+    made.bar = game::addSprite(parent, "MainPanel.png", game::point(layout::kMainBar), 12);
+    made.shareFrame = game::addSprite(parent, "share_Panel.png", game::point(layout::kMainBar), 12);
     made.shareFrame->setVisible(false);
 
     std::vector<RefPtr<MenuItem>> items;
@@ -46,7 +29,7 @@ BottomBar BottomBar::build(Node* parent, const char* buttonPattern, int count, f
     }
     auto row = MenuPanel::createWithArray(items);
     parent->addChild(row, 12);
-    row->setPosition(point(layout::kMainMenu));
+    row->setPosition(game::point(layout::kMainMenu));
     row->alignItemsHorizontally(gap);
     made.buttonRow = row;
     return made;

@@ -22,10 +22,3 @@ struct BottomBar {
     static BottomBar build(engine::Node* parent, const char* buttonPattern, int count, float gap,
                            const engine::MenuItem::Callback& onButton, engine::ImageMenuItem** buttons);
 };
-
-namespace game {
-
-// A sprite of the picture at a point, added to the parent at the z-order.
-engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, const engine::Vec2& at, int z);
-
-}  // namespace game

@@ -12,10 +12,6 @@ using namespace engine;
 
 namespace {
 
-Vec2 point(const glimmora::layout::Vec2& p) {
-    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
 RefPtr<RepeatForever> blinkForever() {
     return RepeatForever::create(Sequence::create({FadeIn::create(1.0), FadeOut::create(1.0)}));
 }
@@ -95,7 +91,7 @@ void FullView::buildHand(bool left) {
     Sprite** shines = left ? leftShineSprites : rightShineSprites;
 
     auto hand = Sprite::create(game::numbered("MainHand_%d.png", Skin_No));
-    hand->setPosition(point(left ? layout::kLeftHand : layout::kRightHand));
+    hand->setPosition(game::point(left ? layout::kLeftHand : layout::kRightHand));
     if (!left) hand->setFlippedX(true);
     addChild(hand, 0);
     (left ? leftHandSprite : rightHandSprite) = hand;
@@ -107,7 +103,7 @@ void FullView::buildHand(bool left) {
         addChild(nail, 0);
         nail->setScale(static_cast<float>(row.nailScale));
         nail->setRotation(static_cast<float>(row.nailRotation));
-        nail->setPosition(point(row.nail));
+        nail->setPosition(game::point(row.nail));
         nails[f] = nail;
     }
     for (int f = 1; f <= 5; ++f) {
@@ -126,7 +122,7 @@ void FullView::buildDecorations() {
     namespace layout = glimmora::layout;
     const auto make = [this](const char* picture, const layout::Vec2& at, int z, bool right) {
         auto sprite = Sprite::create(picture);
-        sprite->setPosition(point(at));
+        sprite->setPosition(game::point(at));
         addChild(sprite, z);
         if (right) {
             sprite->setFlippedX(true);
@@ -152,7 +148,7 @@ void FullView::buildRings() {
         ring->setTag(1);
         addChild(ring, 0);
         ring->setScale(static_cast<float>(row.ringScale));
-        ring->setPosition(point(row.ring));
+        ring->setPosition(game::point(row.ring));
         ring->setRotation(static_cast<float>(row.ringRotation));
         leftRingSprites[f] = ring;
     }
@@ -165,7 +161,7 @@ void FullView::buildRings() {
         ring->setFlippedX(true);
         ring->setVisible(false);
         ring->setScale(static_cast<float>(row.ringScale));
-        ring->setPosition(point(row.ring));
+        ring->setPosition(game::point(row.ring));
         ring->setRotation(static_cast<float>(row.ringRotation));
         rightRingSprites[f] = ring;
     }
@@ -174,10 +170,7 @@ void FullView::buildRings() {
 void FullView::buildSideButtons() {
     namespace layout = glimmora::layout;
     const auto make = [this](const std::string& picture, const layout::Vec2& at, int z) {
-        auto sprite = Sprite::create(picture);
-        sprite->setPosition(point(at));
-        addChild(sprite, z);
-        return sprite.get();
+        return game::addSprite(this, picture, game::point(at), z);
     };
     handSwitchButton = make("Right_Hand_Button.png", layout::kHandSwitchButton, 150);
     applyButton = make("Apply_To_Both_Button.png", layout::kApplyButton, 150);
@@ -209,8 +202,8 @@ void FullView::placeHints(bool left) {
     const auto& nailSpots = left ? layout::kLeftNailHints : layout::kRightNailHints;
     const auto& ringSpots = left ? layout::kLeftRingHints : layout::kRightRingHints;
     for (int i = 1; i <= 5; ++i) {
-        nailHints[i]->setPosition(point(nailSpots[static_cast<size_t>(i - 1)]));
-        ringHints[i]->setPosition(point(ringSpots[static_cast<size_t>(i - 1)]));
+        nailHints[i]->setPosition(game::point(nailSpots[static_cast<size_t>(i - 1)]));
+        ringHints[i]->setPosition(game::point(ringSpots[static_cast<size_t>(i - 1)]));
     }
 }
 

@@ -13,10 +13,6 @@ namespace {
 
 namespace layout = glimmora::layout;
 
-Vec2 point(const layout::Vec2& p) {
-    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
 using Callback = void (FullView::*)(MenuItem*);
 
 struct StripRecipe {
@@ -64,7 +60,7 @@ void FullView::Create_Panel_View() {
     shareFrame = bottom.shareFrame;
     categoryMenu = bottom.buttonRow;
 
-    const Vec2 strip = point(layout::kStrip);
+    const Vec2 strip = game::point(layout::kStrip);
     const StripRecipe recipes[] = {
         {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, Vec2(455, 282), -360, -40, 20,
          &FullView::touchMethod_BgButton},
@@ -118,7 +114,7 @@ void FullView::touchMethod_MainButton(MenuItem* sender) {
         strip->stopAllActions();
         strip->setVisible(false);
     }
-    subPanel->runAction(MoveTo::create(0.2, point(layout::kSubPanelDown)));
+    subPanel->runAction(MoveTo::create(0.2, game::point(layout::kSubPanelDown)));
     Close_Ring_Hint();
 
     const int tag = sender->getTag();
@@ -136,7 +132,7 @@ void FullView::touchMethod_MainButton(MenuItem* sender) {
         strip->runAction(Sequence::create({Delay::create(0.4), Show::create()}));
     }
     subPanel->runAction(
-        Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
+        Sequence::create({Delay::create(0.2), MoveTo::create(0.2, game::point(layout::kSubPanelUp))}));
     openCategoryTag = tag;
 }
 

@@ -52,6 +52,13 @@ void playEffect(const char* name) {
     engine::SoundEngine::getInstance()->playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
 
+engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, const engine::Vec2& at, int z) {
+    auto sprite = engine::Sprite::create(picture);
+    sprite->setPosition(at);
+    parent->addChild(sprite, z);
+    return sprite.get();
+}
+
 void runButtonPulse(engine::Node* button) {
     button->runAction(
         engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)}));

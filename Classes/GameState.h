@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "LayoutTypes.h"
 #include "engine/Director.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/Listener.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 class NodeMask;
 
@@ -48,6 +50,14 @@ void clearStoredNailFlags();
 
 // An effect played once at pitch 1, pan 0, gain 1 (the sound switch acts through the volume).
 void playEffect(const char* name);
+
+// A layout table's point as the engine takes it.
+inline engine::Vec2 point(const glimmora::layout::Vec2& p) {
+    return engine::Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+// A sprite of the picture at a point, added to the parent at the z-order.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, const engine::Vec2& at, int z);
 
 // The tapped-button pulse: scale to 0.9 in 0.1 s, back to 1.0 in 0.1 s.
 void runButtonPulse(engine::Node* button);

@@ -8,13 +8,7 @@
 
 using namespace engine;
 
-namespace {
-
-Vec2 point(const glimmora::layout::Vec2& p) {
-    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void DesignRecord::clearLists() {
     printNames.clear();
@@ -102,10 +96,7 @@ bool MainPlayarea::init() {
 // The brush panel and the six brush sizes, parked off the left edge until a polish is chosen.
 void MainPlayarea::buildBrushPanel() {
     namespace layout = glimmora::layout;
-    auto panel = Sprite::create("Paint_Panel_1.png");
-    panel->setPosition(point(layout::kBrushPanel));
-    addChild(panel, 12);
-    brushPanel = panel;
+    brushPanel = game::addSprite(this, "Paint_Panel_1.png", game::point(layout::kBrushPanel), 12);
 
     std::vector<RefPtr<MenuItem>> items;
     for (int i = 1; i <= 6; ++i) {
@@ -123,7 +114,7 @@ void MainPlayarea::buildBrushPanel() {
     }
     auto menu = Menu::createWithArray(items);
     addChild(menu, 12);
-    menu->setPosition(point(layout::kBrushSizeMenu));
+    menu->setPosition(game::point(layout::kBrushSizeMenu));
     menu->alignItemsVertically(14);
     brushSizeMenu = menu;
 
@@ -136,10 +127,7 @@ void MainPlayarea::buildBrushPanel() {
 // preview of it on button 3; parked off the left edge until a clipart is added.
 void MainPlayarea::buildClipartPanel() {
     namespace layout = glimmora::layout;
-    auto panel = Sprite::create("Paint_Panel_1.png");
-    panel->setPosition(point(layout::kClipartPanel));
-    addChild(panel, 12);
-    clipartPanel = panel;
+    clipartPanel = game::addSprite(this, "Paint_Panel_1.png", game::point(layout::kClipartPanel), 12);
 
     for (int i = 1; i <= 6; ++i) {
         auto button = Sprite::create(game::numbered("Clipart_Panel_%d.png", i));
@@ -154,7 +142,7 @@ void MainPlayarea::buildClipartPanel() {
         }
         clipartButtons[i] = button;
     }
-    for (int i = 1; i <= 6; ++i) clipartButtons[i]->setPosition(point(layout::clipartButton(i)));
+    for (int i = 1; i <= 6; ++i) clipartButtons[i]->setPosition(game::point(layout::clipartButton(i)));
 
     const float parkedX = static_cast<float>(layout::kParkedLeftX);
     clipartPanel->setPosition(parkedX, static_cast<float>(layout::kClipartPanel.y));

@@ -14,10 +14,6 @@ using namespace engine;
 
 namespace {
 
-Vec2 point(const glimmora::layout::Vec2& p) {
-    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
 // The game-wide pointer holds one reference to the shown mask node, so it lives until the next nail
 // replaces it.
 void holdMask(NodeMask* node) {
@@ -42,7 +38,7 @@ void MainPlayarea::change_Nail() {
     const int finger = LastFinger;
     const int nailShape = isLeftOrRightHand ? Left_Nail_No : Right_Nail_No;
     const Size win = Director::getInstance()->getWinSize();
-    const Vec2 nailBase = point(layout::kEditorNailBase);
+    const Vec2 nailBase = game::point(layout::kEditorNailBase);
     const Vec2 anchor(0.5f, 0.0f);
     auto* store = SettingsStore::getInstance();
 
@@ -92,7 +88,7 @@ void MainPlayarea::change_Nail() {
     }
 
     auto finger_ = Sprite::create(game::numbered("MainFinger_%d.png", Skin_No));
-    finger_->setPosition(point(layout::kEditorFinger));
+    finger_->setPosition(game::point(layout::kEditorFinger));
     addChild(finger_, 5);
     fingerSprite = finger_;
 
@@ -176,9 +172,10 @@ void MainPlayarea::resetAll() {
     for (Menu* panel : panels) panel->setEnabled(false);
     for (Menu* panel : panels) panel->stopAllActions();
     for (Menu* panel : panels)
-        panel->runAction(Sequence::create({MoveTo::create(0.01, point(layout::kStrip)), Hide::create()}));
+        panel->runAction(
+            Sequence::create({MoveTo::create(0.01, game::point(layout::kStrip)), Hide::create()}));
 
-    subPanel->runAction(MoveTo::create(0.01, point(layout::kSubPanelDown)));
+    subPanel->runAction(MoveTo::create(0.01, game::point(layout::kSubPanelDown)));
     if (printColourPanel->isVisible()) hideMenu(printColourPanel);
     for (int i = 1; i <= 8; ++i) mainButtons[i]->setNormalImage(game::numbered("MainButton_%d.png", i));
 

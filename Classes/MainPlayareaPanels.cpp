@@ -15,10 +15,6 @@ namespace {
 
 namespace layout = glimmora::layout;
 
-Vec2 point(const layout::Vec2& p) {
-    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
 // Where a new clipart appears, by a random draw modulo 5; polymers sit lower at draw 1.
 constexpr Vec2 kDiamondSpots[5] = {
     {333.16f, 481.96f}, {380.51f, 804.02f}, {441.98f, 542.04f}, {327.21f, 584.83f}, {405.99f, 623.74f}};
@@ -113,7 +109,7 @@ void MainPlayarea::Create_Panel_View() {
             plainMenu ? Menu::createWithArray(items) : RefPtr<Menu>(MenuPanel::createWithArray(items));
         addChild(panel, 10);
         // The colour panel keeps the place its creation gives it, the window centre.
-        if (recipe.items != printColourItems) panel->setPosition(point(layout::kStrip));
+        if (recipe.items != printColourItems) panel->setPosition(game::point(layout::kStrip));
         if (recipe.items == printColourItems)
             MenuPanel::SetMyPos(items, -280, -280, 20);
         else if (recipe.twoGaps)
@@ -145,7 +141,7 @@ void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
     game::runButtonPulse(sender);
     for (int i = 1; i <= 8; ++i) mainButtons[i]->setNormalImage(game::numbered("MainButton_%d.png", i));
     for (Menu* panel : categoryMenus()) hideMenu(panel);
-    subPanel->runAction(MoveTo::create(0.2, point(layout::kSubPanelDown)));
+    subPanel->runAction(MoveTo::create(0.2, game::point(layout::kSubPanelDown)));
     if (printColourPanel->isVisible()) hideMenu(printColourPanel);
 
     const int tag = sender->getTag();
@@ -167,11 +163,11 @@ void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
         panel->setEnabled(true);
         panel->runAction(Sequence::create({Delay::create(0.4), Show::create()}));
         subPanel->runAction(
-            Sequence::create({Delay::create(0.2), MoveTo::create(0.2, point(layout::kSubPanelUp))}));
+            Sequence::create({Delay::create(0.2), MoveTo::create(0.2, game::point(layout::kSubPanelUp))}));
     }
     if (tag >= 1001 && tag <= 1005) {
         const float parkedX = static_cast<float>(layout::kParkedLeftX);
-        clipartPanel->runAction(MoveTo::create(0.5, point(layout::kClipartPanelAway)));
+        clipartPanel->runAction(MoveTo::create(0.5, game::point(layout::kClipartPanelAway)));
         for (int i = 1; i <= 6; ++i) {
             clipartButtons[i]->runAction(
                 MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
@@ -189,8 +185,8 @@ void MainPlayarea::choosePolish(MenuItem* sender, int mode, int tagBase) {
     toolMode = mode;
     selectedItem = sender->getTag() - tagBase;
     if (brushPanel->getNumberOfRunningActions() == 0) {
-        brushPanel->runAction(MoveTo::create(0.5, point(layout::kBrushPanelShown)));
-        brushSizeMenu->runAction(MoveTo::create(0.5, point(layout::kBrushPanelShown)));
+        brushPanel->runAction(MoveTo::create(0.5, game::point(layout::kBrushPanelShown)));
+        brushSizeMenu->runAction(MoveTo::create(0.5, game::point(layout::kBrushPanelShown)));
     }
 }
 

@@ -26,9 +26,6 @@ namespace layout = glimmora::layout;
 float units(double v) {
     return static_cast<float>(v);
 }
-Vec2 point(const layout::Vec2& p) {
-    return {units(p.x), units(p.y)};
-}
 
 // Loops of the title screen repeat their sequence the largest unsigned 32-bit number of times.
 RefPtr<Action> loop(std::initializer_list<RefPtr<BoundedAction>> steps) {
@@ -97,13 +94,13 @@ void MainScreen::buildTitle() {
         float loopSquashY;
         Sprite** field;
     };
-    const Vec2 wordAnchor = point(layout::kTitleWordAnchor);
+    const Vec2 wordAnchor = game::point(layout::kTitleWordAnchor);
     const TitlePart parts[] = {
-        {"main_title_part1.png", point(layout::kTitlePart1), point(layout::kTitlePart1Anchor), 0.4f, 0.8f,
-         &titlePart1},
-        {"main_title_part2.png", point(layout::kTitleParts234[0]), wordAnchor, 0.6f, 1.2f, &titlePart2},
-        {"main_title_part3.png", point(layout::kTitleParts234[1]), wordAnchor, 0.8f, 1.2f, &titlePart3},
-        {"main_title_part4.png", point(layout::kTitleParts234[2]), wordAnchor, 1.0f, 1.2f, &titlePart4},
+        {"main_title_part1.png", game::point(layout::kTitlePart1), game::point(layout::kTitlePart1Anchor),
+         0.4f, 0.8f, &titlePart1},
+        {"main_title_part2.png", game::point(layout::kTitleParts234[0]), wordAnchor, 0.6f, 1.2f, &titlePart2},
+        {"main_title_part3.png", game::point(layout::kTitleParts234[1]), wordAnchor, 0.8f, 1.2f, &titlePart3},
+        {"main_title_part4.png", game::point(layout::kTitleParts234[2]), wordAnchor, 1.0f, 1.2f, &titlePart4},
     };
     for (const TitlePart& part : parts) {
         auto sprite = Sprite::create(part.picture);
@@ -133,14 +130,14 @@ void MainScreen::buildTitle() {
 void MainScreen::buildPumpkins() {
     auto right = Sprite::create("main_pumpkin_On.png");
     right->setPosition(units(layout::kRightPumpkinStartX), units(layout::kRightPumpkin.y));
-    right->setAnchorPoint(point(layout::kPumpkinAnchor));
+    right->setAnchorPoint(game::point(layout::kPumpkinAnchor));
     right->setScale(fitX_, fitY_);
     addChild(right);
     rightPumpkin = right;
 
     auto left = Sprite::create("main_pumpkin_On.png");
     left->setPosition(units(layout::kLeftPumpkinStartX), units(layout::kLeftPumpkin.y));
-    left->setAnchorPoint(point(layout::kPumpkinAnchor));
+    left->setAnchorPoint(game::point(layout::kPumpkinAnchor));
     left->setScale(-fitX_, fitY_);
     addChild(left);
     leftPumpkin = left;
@@ -157,7 +154,7 @@ void MainScreen::buildCharacter() {
     auto skeleton = SkeletonNode::create("Main.json", "Main.atlas", 1.0f);
     if (!skeleton) return;
     skeleton->setScale(fitX_, fitY_);
-    skeleton->setPosition(point(layout::kCharacter));
+    skeleton->setPosition(game::point(layout::kCharacter));
     addChild(skeleton);
     character = skeleton;
     queueIdleAnimations();
@@ -168,7 +165,7 @@ void MainScreen::buildCharacter() {
 
 void MainScreen::buildButtons() {
     auto panelSprite = Sprite::create("main_Panel.png");
-    panelSprite->setPosition(point(layout::kTitlePanel));
+    panelSprite->setPosition(game::point(layout::kTitlePanel));
     panelSprite->setScale(fitX_, fitY_);
     addChild(panelSprite);
     panel = panelSprite;
@@ -196,12 +193,12 @@ void MainScreen::buildButtons() {
                           ScaleTo::create(0.3f, 1.0f, 1.0f)})));
 
     play->runAction(
-        Sequence::create({Delay::create(1.4f), MoveTo::create(0.4f, point(layout::kPlayButton))}));
+        Sequence::create({Delay::create(1.4f), MoveTo::create(0.4f, game::point(layout::kPlayButton))}));
     play->runAction(loop({Delay::create(2.0f), ScaleTo::create(0.3f, -fitX_, fitY_),
                           ScaleTo::create(0.3f, fitX_, fitY_), Delay::create(1.0f)}));
 
     more->runAction(
-        Sequence::create({Delay::create(1.5f), MoveTo::create(0.3f, point(layout::kMoreButton))}));
+        Sequence::create({Delay::create(1.5f), MoveTo::create(0.3f, game::point(layout::kMoreButton))}));
     more->runAction(
         loop({Delay::create(0.4f), JumpBy::create(0.8f, Vec2(0, 0), 50.0f, 2), Delay::create(0.6f)}));
     more->runAction(loop({Delay::create(0.4f), RotateTo::create(0.4f, -20.0f), RotateTo::create(0.4f, 20.0f),
