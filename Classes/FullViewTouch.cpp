@@ -13,10 +13,6 @@ using namespace engine;
 
 namespace {
 
-bool contains(const Node* node, const Vec2& p) {
-    return node && node->getBoundingBox().containsPoint(p);
-}
-
 bool idle(const Node* node) {
     return node->getNumberOfRunningActions() == 0;
 }
@@ -53,7 +49,7 @@ void FullView::setSkinPanelShown(bool shown) {
 bool FullView::onTouchBegan(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
 
-    if (contains(handSwitchButton, touchPoint) && idle(handSwitchButton)) {
+    if (game::boxContains(handSwitchButton, touchPoint) && idle(handSwitchButton)) {
         game::runButtonPulse(handSwitchButton);
         if (!isEditorOpen()) {
             if (isLeftOrRightHand) {
@@ -70,7 +66,7 @@ bool FullView::onTouchBegan(Touch* touch) {
         return false;
     }
 
-    if (contains(applyButton, touchPoint) && idle(applyButton)) {
+    if (game::boxContains(applyButton, touchPoint) && idle(applyButton)) {
         game::runButtonPulse(applyButton);
         game::playEffect("5_arrow.mp3");
         if (!isEditorOpen()) {
@@ -83,7 +79,7 @@ bool FullView::onTouchBegan(Touch* touch) {
     }
 
     if (handColourButton->isVisible()) {
-        if (contains(handColourButton, touchPoint) && idle(handColourButton)) {
+        if (game::boxContains(handColourButton, touchPoint) && idle(handColourButton)) {
             game::playEffect("10_tool_select.mp3");
             game::runButtonPulse(handColourButton);
             // The button's opacity is the panel's open flag.
@@ -97,7 +93,7 @@ bool FullView::onTouchBegan(Touch* touch) {
             return false;
         }
         for (int i = 1; i <= 7; ++i) {
-            if (!contains(skinSwatches[i], touchPoint) || !skinSwatches[i]->isVisible()) continue;
+            if (!game::boxContains(skinSwatches[i], touchPoint) || !skinSwatches[i]->isVisible()) continue;
             game::playEffect("10_tool_select.mp3");
             game::runButtonPulse(skinSwatches[i]);
             Skin_No = i;
@@ -113,7 +109,7 @@ bool FullView::onTouchBegan(Touch* touch) {
     if (ringStrip && ringStrip->isVisible()) {
         for (int f = 1; f <= 5; ++f) {
             for (Sprite* ring : {leftRingSprites[f], rightRingSprites[f]}) {
-                if (!contains(ring, touchPoint) || !ring->isVisible()) continue;
+                if (!game::boxContains(ring, touchPoint) || !ring->isVisible()) continue;
                 placeRing(ring);
                 return true;
             }
@@ -145,7 +141,7 @@ void FullView::onTouchEnded(Touch* touch) {
     Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
     auto* store = SettingsStore::getInstance();
     for (int f = 1; f <= 5; ++f) {
-        if (!contains(nails[f], touchPoint)) continue;
+        if (!game::boxContains(nails[f], touchPoint)) continue;
         if (!left) Close_Nail_Hint();
         if (handColourButton->getOpacity() == 254) {
             handColourButton->setOpacity(255);

@@ -91,9 +91,20 @@ void listenToKeys(Screen* screen) {
     engine::Director::getInstance()->getDispatcher()->addListener(keys, screen);
 }
 
-// A touch's view location in the node's own space, through the design area (so squeezes count).
+// A view point (pixels, origin top left) in the node's own space, through the design area (so squeezes
+// count).
+inline engine::Vec2 viewPointIn(const engine::Node* node, const engine::Vec2& viewPoint) {
+    return node->worldToNode(engine::Director::getInstance()->viewToDesign(viewPoint));
+}
+
+// A touch's view location in the node's own space.
 inline engine::Vec2 touchPointIn(const engine::Node* node, const engine::Touch* touch) {
-    return node->worldToNode(engine::Director::getInstance()->viewToDesign(touch->getLocationInView()));
+    return viewPointIn(node, touch->getLocationInView());
+}
+
+// The node's bounding box, in its parent's space, holds the point; a missing node holds nothing.
+inline bool boxContains(const engine::Node* node, const engine::Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
 }
 
 }  // namespace game

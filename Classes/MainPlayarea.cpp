@@ -149,6 +149,22 @@ void MainPlayarea::buildClipartPanel() {
     for (int i = 1; i <= 6; ++i) clipartButtons[i]->setPositionX(parkedX);
 }
 
+void MainPlayarea::moveBrushColumn(const Vec2& to, double seconds) {
+    brushPanel->runAction(MoveTo::create(seconds, to));
+    brushSizeMenu->runAction(MoveTo::create(seconds, to));
+}
+
+// The buttons go to the panel's x and keep their own heights; stopFirst cancels slides under way.
+void MainPlayarea::moveClipartColumn(const Vec2& panelTo, double seconds, bool stopFirst) {
+    if (stopFirst) clipartPanel->stopAllActions();
+    clipartPanel->runAction(MoveTo::create(seconds, panelTo));
+    for (int i = 1; i <= 6; ++i) {
+        if (stopFirst) clipartButtons[i]->stopAllActions();
+        clipartButtons[i]->runAction(
+            MoveTo::create(seconds, Vec2(panelTo.x, clipartButtons[i]->getPositionY())));
+    }
+}
+
 void MainPlayarea::setTouchOn() {
     touchListener->setEnabled(true);
 }

@@ -190,6 +190,10 @@ class MainPlayarea : public engine::Layer {
     void releaseMask();
     void choosePolish(engine::MenuItem* sender, int mode, int tagBase);
     void addClipart(const std::string& picture, const engine::Vec2 (&spots)[5]);
+    // Any mode but none, the brushes and the print tool lets a finger pick and drag cliparts.
+    bool isDraggingMode() const { return toolMode < kNoTool || toolMode > kPrintTool; }
+    void moveBrushColumn(const engine::Vec2& to, double seconds);
+    void moveClipartColumn(const engine::Vec2& panelTo, double seconds, bool stopFirst);
     void showClipartPanel();
     void hideClipartPanel();
     void paintStroke(const engine::Vec2& from, const engine::Vec2& to);

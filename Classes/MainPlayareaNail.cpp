@@ -162,10 +162,8 @@ void MainPlayarea::releaseMask() {
 
 void MainPlayarea::resetAll() {
     namespace layout = glimmora::layout;
-    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX),
-                           static_cast<float>(layout::kBrushPanel.y));
-    brushPanel->runAction(MoveTo::create(0, parkedBrush));
-    brushSizeMenu->runAction(MoveTo::create(0, parkedBrush));
+    const float parkedX = static_cast<float>(layout::kParkedLeftX);
+    moveBrushColumn(Vec2(parkedX, static_cast<float>(layout::kBrushPanel.y)), 0);
     toolMode = kNoTool;
 
     std::vector<Menu*> panels = categoryMenus();
@@ -179,11 +177,7 @@ void MainPlayarea::resetAll() {
     if (printColourPanel->isVisible()) hideMenu(printColourPanel);
     for (int i = 1; i <= 8; ++i) mainButtons[i]->setNormalImage(game::numbered("MainButton_%d.png", i));
 
-    const float parkedX = static_cast<float>(layout::kParkedLeftX);
-    clipartPanel->runAction(MoveTo::create(0.01, Vec2(parkedX, static_cast<float>(layout::kClipartPanel.y))));
-    for (int i = 1; i <= 6; ++i) {
-        clipartButtons[i]->runAction(MoveTo::create(0.01, Vec2(parkedX, clipartButtons[i]->getPositionY())));
-    }
+    moveClipartColumn(Vec2(parkedX, static_cast<float>(layout::kClipartPanel.y)), 0.01, false);
 
     for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
         if (Node* print = getChildByTag(tag)) removeChild(print, true);

@@ -133,10 +133,8 @@ void MainPlayarea::Create_Panel_View() {
 
 void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
     if (subPanel->getNumberOfRunningActions() > 0) return;
-    const Vec2 parkedBrush(static_cast<float>(layout::kParkedLeftX),
-                           static_cast<float>(layout::kBrushPanel.y));
-    brushPanel->runAction(MoveTo::create(0.5, parkedBrush));
-    brushSizeMenu->runAction(MoveTo::create(0.5, parkedBrush));
+    moveBrushColumn(Vec2(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y)),
+                    0.5);
     toolMode = kNoTool;
     game::runButtonPulse(sender);
     for (int i = 1; i <= 8; ++i) mainButtons[i]->setNormalImage(game::numbered("MainButton_%d.png", i));
@@ -166,12 +164,7 @@ void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
             Sequence::create({Delay::create(0.2), MoveTo::create(0.2, game::point(layout::kSubPanelUp))}));
     }
     if (tag >= 1001 && tag <= 1005) {
-        const float parkedX = static_cast<float>(layout::kParkedLeftX);
-        clipartPanel->runAction(MoveTo::create(0.5, game::point(layout::kClipartPanelAway)));
-        for (int i = 1; i <= 6; ++i) {
-            clipartButtons[i]->runAction(
-                MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
-        }
+        moveClipartColumn(game::point(layout::kClipartPanelAway), 0.5, false);
     } else if (tag >= 1006 && tag <= 1008) {
         toolMode = kClipartMode;
     }
@@ -185,8 +178,7 @@ void MainPlayarea::choosePolish(MenuItem* sender, int mode, int tagBase) {
     toolMode = mode;
     selectedItem = sender->getTag() - tagBase;
     if (brushPanel->getNumberOfRunningActions() == 0) {
-        brushPanel->runAction(MoveTo::create(0.5, game::point(layout::kBrushPanelShown)));
-        brushSizeMenu->runAction(MoveTo::create(0.5, game::point(layout::kBrushPanelShown)));
+        moveBrushColumn(game::point(layout::kBrushPanelShown), 0.5);
     }
 }
 

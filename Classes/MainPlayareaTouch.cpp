@@ -20,43 +20,23 @@ namespace layout = glimmora::layout;
 
 constexpr const char* kClipartOperationKey = "ClipartsOperationMethod";
 
-bool contains(const Node* node, const Vec2& p) {
-    return node && node->getBoundingBox().containsPoint(p);
-}
-
-Vec2 inLayer(const Node* layer, const Vec2& viewPoint) {
-    return layer->worldToNode(Director::getInstance()->viewToDesign(viewPoint));
-}
-
 }  // namespace
 
 void MainPlayarea::showClipartPanel() {
-    clipartPanel->stopAllActions();
-    clipartPanel->runAction(MoveTo::create(0.5, Vec2(static_cast<float>(layout::kClipartPanelShown.x),
-                                                     static_cast<float>(layout::kClipartPanelShown.y))));
-    for (int i = 1; i <= 6; ++i) {
-        clipartButtons[i]->stopAllActions();
-        clipartButtons[i]->runAction(MoveTo::create(
-            0.5, Vec2(static_cast<float>(layout::kClipartButtonX), clipartButtons[i]->getPositionY())));
-    }
+    moveClipartColumn(game::point(layout::kClipartPanelShown), 0.5, true);
 }
 
 void MainPlayarea::hideClipartPanel() {
-    const float parkedX = static_cast<float>(layout::kParkedLeftX);
-    clipartPanel->stopAllActions();
-    clipartPanel->runAction(
-        MoveTo::create(0.5, Vec2(parkedX, static_cast<float>(layout::kClipartPanelShown.y))));
-    for (int i = 1; i <= 6; ++i) {
-        clipartButtons[i]->stopAllActions();
-        clipartButtons[i]->runAction(MoveTo::create(0.5, Vec2(parkedX, clipartButtons[i]->getPositionY())));
-    }
+    moveClipartColumn(
+        Vec2(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kClipartPanelShown.y)), 0.5,
+        true);
 }
 
 bool MainPlayarea::onTouchBegan(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
 
     for (int i = 1; i <= 6; ++i) {
-        if (!contains(clipartButtons[i], touchPoint)) continue;
+        if (!game::boxContains(clipartButtons[i], touchPoint)) continue;
         game::playEffect("10_tool_select.mp3");
         if (i == 1 || i == 2 || i == 4 || i == 5) {
             clipartOperation = i;
@@ -72,11 +52,11 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         }
     }
 
-    if (toolMode == kPrintTool && contains(shineSprite, touchPoint)) {
+    if (toolMode == kPrintTool && game::boxContains(shineSprite, touchPoint)) {
         if (printShape == 0) {
             for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
                 Node* print = getChildByTag(tag);
-                if (!contains(print, touchPoint)) continue;
+                if (!game::boxContains(print, touchPoint)) continue;
                 Nail_Edited();
                 print->setPosition(89897, 78978);
                 print->setVisible(false);
@@ -100,11 +80,11 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         return false;
     }
 
-    if (toolMode >= kNoTool && toolMode <= kPrintTool) return true;
+    if (!isDraggingMode()) return true;
 
     for (int tag = kFirstClipartTag; tag < nextClipartTag; ++tag) {
         auto* clipart = dynamic_cast<Sprite*>(getChildByTag(tag));
-        if (!contains(clipart, touchPoint)) continue;
+        if (!game::boxContains(clipart, touchPoint)) continue;
         draggedClipartTag = tag;
         selectedClipartTag = tag;
         clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
@@ -118,10 +98,9 @@ void MainPlayarea::onTouchMoved(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     if (selectedItem != 0) {
         Nail_Edited();
-        paintStroke(inLayer(this, touch->getLocationInView()),
-                    inLayer(this, touch->getPreviousLocationInView()));
+        paintStroke(touchPoint, game::viewPointIn(this, touch->getPreviousLocationInView()));
     }
-    if (!(toolMode >= kNoTool && toolMode <= kPrintTool) && draggedClipartTag != 0) {
+    if (isDraggingMode() && draggedClipartTag != 0) {
         Nail_Edited();
         if (Node* clipart = getChildByTag(draggedClipartTag)) {
             clipart->setPosition(touchPoint);
@@ -196,7 +175,7 @@ void MainPlayarea::onTouchCancelled(Touch* touch) {
 void MainPlayarea::finishTouch() {
     if (glitterParticles) glitterParticles->setPosition(809890, 9889);
     unschedule(kClipartOperationKey);
-    if (!(toolMode >= kNoTool && toolMode <= kPrintTool) && draggedClipartTag != 0) {
+    if (isDraggingMode() && draggedClipartTag != 0) {
         if (Node* clipart = getChildByTag(draggedClipartTag)) clipart->setLocalZOrder(5);
     }
     draggedClipartTag = 0;
