@@ -5,8 +5,9 @@
 #include "FuzzQuiet.h"
 #include "render/Png.h"
 
-// Smaller than the renderer's cap, so each input decodes quickly; the size check is the same code.
-constexpr int kMaxSide = 2048;
+// Far smaller than the renderer's cap, so each input decodes quickly and the sanitizer's quarantine of
+// freed pictures stays small; the size check is the same code.
+constexpr int kMaxSide = 512;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int quiet = quietLog();
