@@ -8,8 +8,8 @@
 namespace engine {
 
 // An offscreen view: an OpenGL ES 2.0 context on EGL's surfaceless platform (Mesa's llvmpipe where
-// there is no GPU), drawing into a framebuffer of the frame size with RGBA8 colour and the depth and
-// stencil the context attributes ask for, where the driver offers them.
+// there is no GPU), drawing into a framebuffer of the frame size with RGBA8 colour; the depth and
+// stencil the context attributes ask for are attached when asked for (useDepthStencil).
 class HeadlessView : public View {
   public:
     // Null (and an error line saying why) when no context can be made.
@@ -23,6 +23,7 @@ class HeadlessView : public View {
     void end() override;
     // Resizes the frame's framebuffer.
     void setFrameSize(float widthPx, float heightPx) override;
+    bool useDepthStencil() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
 
     // The driver's renderer and version, e.g. for logs.

@@ -69,6 +69,9 @@ class View : public Ref {
     virtual void swapBuffers() {}
     // Instead of swapBuffers, for a step that drew nothing: the frame already shown stays.
     virtual void keepFrame() {}
+    // Attaches the depth and stencil buffers the context attributes ask for. The frame has colour only
+    // until then, which is all sprites need. False when there is no context or the driver refuses.
+    virtual bool useDepthStencil() { return false; }
     // Moves platform events into the queue (windowed views poll SDL here).
     virtual void pollEvents() {}
     virtual void end() {}

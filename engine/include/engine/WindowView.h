@@ -39,6 +39,7 @@ class WindowView : public View {
     // Closes the window.
     void end() override;
     void setFrameSize(float widthPx, float heightPx) override;
+    bool useDepthStencil() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
 
   private:

@@ -144,8 +144,8 @@ bool HeadlessView::init(int widthPx, int heightPx) {
     View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
     driver_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    ENGINE_LOGI(kTag, "headless view \"%s\": %dx%d, depth %d, stencil %d, %s", viewName_.c_str(), widthPx,
-                heightPx, c.frame.depthBits(), c.frame.stencilBits(), driver_.c_str());
+    ENGINE_LOGI(kTag, "headless view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s",
+                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits, driver_.c_str());
     return true;
 }
 
@@ -187,6 +187,15 @@ void HeadlessView::setFrameSize(float widthPx, float heightPx) {
         return;
     }
     View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool HeadlessView::useDepthStencil() {
+    if (!hasContext()) return false;
+    makeCurrent();
+    std::string error;
+    if (context_->frame.attachDepthStencil(error)) return true;
+    ENGINE_LOGE(kTag, "headless view \"%s\": %s", viewName_.c_str(), error.c_str());
+    return false;
 }
 
 std::vector<uint8_t> HeadlessView::readPixels(int& width, int& height) {

@@ -25,30 +25,57 @@ bool OffscreenFrame::create(int width, int height, const View::ContextAttrs& att
     glBindTexture(GL_TEXTURE_2D, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
 
-    const bool wantDepth = attrs.depthBits > 0;
-    const bool wantStencil = attrs.stencilBits > 0;
+    attrs_ = attrs;
+    if (GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "framebuffer incomplete (status 0x" + std::to_string(status) + ")";
+        destroy();
+        return false;
+    }
+    if (depthStencilWanted_ && !attachDepthStencil(error)) {
+        destroy();
+        return false;
+    }
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+bool OffscreenFrame::attachDepthStencil(std::string& error) {
+    if (!framebuffer_) {
+        error = "no frame to attach depth and stencil to";
+        return false;
+    }
+    depthStencilWanted_ = true;
+    if (depthStencil_ || stencil_) return true;
+    const bool wantDepth = attrs_.depthBits > 0;
+    const bool wantStencil = attrs_.stencilBits > 0;
+    if (!wantDepth && !wantStencil) return true;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     if ((wantDepth || wantStencil) && hasGLExtension("GL_OES_packed_depth_stencil")) {
         glGenRenderbuffers(1, &depthStencil_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
         depthBits_ = 24;
         stencilBits_ = 8;
     } else {
         if (wantDepth) {
-            const bool deep = attrs.depthBits > 16 && hasGLExtension("GL_OES_depth24");
+            const bool deep = attrs_.depthBits > 16 && hasGLExtension("GL_OES_depth24");
             glGenRenderbuffers(1, &depthStencil_);
             glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
             glRenderbufferStorage(GL_RENDERBUFFER, deep ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16,
-                                  width, height);
+                                  width_, height_);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
             depthBits_ = deep ? 24 : 16;
         }
         if (wantStencil) {
             glGenRenderbuffers(1, &stencil_);
             glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width_, height_);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
             stencilBits_ = 8;
         }
@@ -57,21 +84,19 @@ bool OffscreenFrame::create(int width, int height, const View::ContextAttrs& att
 
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE && stencil_ != 0) {
-        // Separate stencil buffers are often refused; the game draws without stencil anyway.
+        // Separate stencil buffers are often refused; keep depth alone then.
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
         glDeleteRenderbuffers(1, &stencil_);
         stencil_ = 0;
         stencilBits_ = 0;
         status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     }
+    if (status == GL_FRAMEBUFFER_COMPLETE) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "framebuffer incomplete (status 0x" + std::to_string(status) + ")";
-        destroy();
+        error = "framebuffer with depth and stencil incomplete (status 0x" + std::to_string(status) + ")";
         return false;
     }
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return true;
 }
 

@@ -10,8 +10,10 @@
 
 namespace engine::render {
 
-// The frame a view draws into: an RGBA8 colour texture plus depth and stencil as the context
-// attributes ask and the driver offers. Both views draw here, so reading a frame back always works.
+// The frame a view draws into: an RGBA8 colour texture, plus depth and stencil as the context
+// attributes ask and the driver offers once something asks to draw with them. Left out until then:
+// a software rasteriser fills a colour-only target by far faster paths. Both views draw here, so
+// reading a frame back always works.
 class OffscreenFrame {
   public:
     OffscreenFrame() = default;
@@ -23,10 +25,15 @@ class OffscreenFrame {
     bool create(int width, int height, const View::ContextAttrs& attrs, std::string& error);
     void destroy();
 
+    // Depth and stencil as the attributes ask, kept across later creates (a resize). False and the
+    // reason in `error` when the driver refuses them; the colour-only frame stays usable.
+    bool attachDepthStencil(std::string& error);
+
     void bind() const;
     GLuint colorTexture() const { return color_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Attached bits: 0 until asked for.
     int depthBits() const { return depthBits_; }
     int stencilBits() const { return stencilBits_; }
     // RGBA rows top row first, as shown: opaque.
@@ -47,6 +54,8 @@ class OffscreenFrame {
     int height_ = 0;
     int depthBits_ = 0;
     int stencilBits_ = 0;
+    View::ContextAttrs attrs_;
+    bool depthStencilWanted_ = false;
 };
 
 }  // namespace engine::render

@@ -52,6 +52,28 @@ void main() {
 }
 )";
 
+// For runs whose every vertex is opaque white, the common case: the picture as it is. A software
+// rasteriser fills a shader that only samples far faster than one that also multiplies.
+constexpr const char* kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_ortho;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_ortho.xy + u_ortho.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+constexpr const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // A source of zero (fully transparent, premultiplied) leaves the destination as it is under these.
 bool zeroSourceKeepsDestination(const BlendFunc& blend) {
     return blend.dst == blend::kOne || blend.dst == blend::kOneMinusSrcAlpha ||
@@ -62,6 +84,12 @@ bool isTransparent(const Quad& q) {
     const auto zero = [](const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; };
     return zero(q.bottomLeft.color) && zero(q.bottomRight.color) && zero(q.topLeft.color) &&
            zero(q.topRight.color);
+}
+
+bool isOpaqueWhite(const Quad& q) {
+    const auto white = [](const Rgba& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; };
+    return white(q.bottomLeft.color) && white(q.bottomRight.color) && white(q.topLeft.color) &&
+           white(q.topRight.color);
 }
 
 bool isOpaqueColor(const Quad& q) {
@@ -138,14 +166,22 @@ struct Renderer::Command {
     RgbaF color;
     bool frameClear = false;  // Clear: the frame's own clear at the start of a frame
     bool dropped = false;     // Quads, Clear: hidden under a later opaque quad over the whole target
+    bool tinted = false;      // Quads: some vertex is not opaque white
     double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
 };
 
 struct Renderer::GLState {
+    struct Program {
+        GLuint name = 0;
+        GLint ortho = -1;
+        float orthoSet[4] = {0, 0, 0, 0};  // what the program holds now
+    };
     render::ContextId context = render::kNoContext;
-    GLuint program = 0;
-    GLint orthoUniform = -1;
+    Program tinted;  // picture times vertex colour
+    Program plain;   // picture only
+    Program* used = nullptr;
+    float ortho[4] = {0, 0, 0, 0};  // the current target's projection
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLuint white = 0;
@@ -162,19 +198,24 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
         ENGINE_LOGE(kTag, "created without a current GL context; nothing will be drawn");
         return;
     }
-    std::string error;
-    gl_->program = render::buildProgram(kVertexShader, kFragmentShader,
-                                        {{kPositionAttribute, "a_position"},
-                                         {kTexCoordAttribute, "a_texCoord"},
-                                         {kColorAttribute, "a_color"}},
-                                        error);
-    if (!gl_->program) {
-        ENGINE_LOGE(kTag, "the sprite shader does not build: %s", error.c_str());
-    } else {
-        gl_->orthoUniform = glGetUniformLocation(gl_->program, "u_ortho");
-        glUseProgram(gl_->program);
-        glUniform1i(glGetUniformLocation(gl_->program, "u_texture"), 0);
-    }
+    const auto build = [](GLState::Program& program, const char* vertex, const char* fragment,
+                          const char* what) {
+        std::string error;
+        program.name = render::buildProgram(vertex, fragment,
+                                            {{kPositionAttribute, "a_position"},
+                                             {kTexCoordAttribute, "a_texCoord"},
+                                             {kColorAttribute, "a_color"}},
+                                            error);
+        if (!program.name) {
+            ENGINE_LOGE(kTag, "the %s sprite shader does not build: %s", what, error.c_str());
+            return;
+        }
+        program.ortho = glGetUniformLocation(program.name, "u_ortho");
+        glUseProgram(program.name);
+        glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
+    };
+    build(gl_->tinted, kVertexShader, kFragmentShader, "tinted");
+    build(gl_->plain, kPlainVertexShader, kPlainFragmentShader, "plain");
 
     std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
     for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
@@ -212,7 +253,8 @@ Renderer::~Renderer() {
     targets_.clear();
     executedTargets_.clear();
     if (!gl_->current()) return;
-    if (gl_->program) glDeleteProgram(gl_->program);
+    if (gl_->tinted.name) glDeleteProgram(gl_->tinted.name);
+    if (gl_->plain.name) glDeleteProgram(gl_->plain.name);
     if (gl_->vertexBuffer) glDeleteBuffers(1, &gl_->vertexBuffer);
     if (gl_->indexBuffer) glDeleteBuffers(1, &gl_->indexBuffer);
     if (gl_->white) glDeleteTextures(1, &gl_->white);
@@ -318,6 +360,7 @@ void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& q
         commands_.push_back(std::move(command));
     }
     ++commands_.back().quadCount;
+    if (!isOpaqueWhite(quad)) commands_.back().tinted = true;
     quads_.push_back(quad);
     if (!targets_.empty()) {
         const Vec2 corners[4] = {quad.bottomLeft.position, quad.bottomRight.position, quad.topLeft.position,
@@ -462,7 +505,20 @@ void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
     commands_.push_back(std::move(command));
 }
 
-// Inside flush only: it sets the sprite program's projection.
+// Inside flush only.
+void Renderer::useProgram(bool tinted) {
+    GLState::Program* program = tinted || !gl_->plain.name ? &gl_->tinted : &gl_->plain;
+    if (program != gl_->used) {
+        glUseProgram(program->name);
+        gl_->used = program;
+    }
+    if (!std::equal(gl_->ortho, gl_->ortho + 4, program->orthoSet)) {
+        glUniform4fv(program->ortho, 1, gl_->ortho);
+        std::copy(gl_->ortho, gl_->ortho + 4, program->orthoSet);
+    }
+}
+
+// Inside flush only: it sets the sprite programs' projection.
 void Renderer::bindTarget(Texture* target) {
     float width = 0.0f;
     float height = 0.0f;
@@ -479,8 +535,10 @@ void Renderer::bindTarget(Texture* target) {
         width = gl_->frameDesignSize.width;
         height = gl_->frameDesignSize.height;
     }
-    if (width > 0.0f && height > 0.0f)
-        glUniform4f(gl_->orthoUniform, 2.0f / width, 2.0f / height, -1.0f, -1.0f);
+    if (width > 0.0f && height > 0.0f) {
+        const float ortho[4] = {2.0f / width, 2.0f / height, -1.0f, -1.0f};
+        std::copy(ortho, ortho + 4, gl_->ortho);
+    }
 }
 
 void Renderer::applyMask(const ColorMask& mask) {
@@ -506,7 +564,7 @@ void Renderer::flush() {
     };
     std::vector<Read> reads;
 
-    if (!gl_->current() || !gl_->program) {
+    if (!gl_->current() || !gl_->tinted.name) {
         // Nothing can be drawn; keep the bookkeeping (targets, mask) in step with what was asked.
         for (Command& command : commands) {
             if (command.kind == Command::Kind::PushTarget) executedTargets_.push_back(command.texture);
@@ -516,7 +574,8 @@ void Renderer::flush() {
             if (command.kind == Command::Kind::ReadBack) reads.push_back({command.callback, {}, 0, 0});
         }
     } else {
-        glUseProgram(gl_->program);
+        // Another user of the context (the window's present) may have bound its own program.
+        gl_->used = nullptr;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
@@ -558,6 +617,7 @@ void Renderer::flush() {
                         ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
                         break;
                     }
+                    useProgram(command.tinted);
                     const GLuint name = command.texture ? command.texture->getName() : gl_->white;
                     if (name != boundTexture) {
                         glBindTexture(GL_TEXTURE_2D, name);

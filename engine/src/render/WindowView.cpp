@@ -204,8 +204,8 @@ bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
         return false;
     }
     View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
-    ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, depth %d, stencil %d, %s, %s", viewName_.c_str(), widthPx,
-                heightPx, w.frame.depthBits(), w.frame.stencilBits(),
+    ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s, %s",
+                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
@@ -295,6 +295,15 @@ void WindowView::setFrameSize(float widthPx, float heightPx) {
         return;
     }
     View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool WindowView::useDepthStencil() {
+    if (!hasContext()) return false;
+    makeCurrent();
+    std::string error;
+    if (window_->frame.attachDepthStencil(error)) return true;
+    ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
+    return false;
 }
 
 std::vector<uint8_t> WindowView::readPixels(int& width, int& height) {

@@ -124,6 +124,46 @@ TEST_F(RendererTest, OneBatchBeyondWhatSixteenBitIndicesReachIsSplitAndDrawnWhol
     EXPECT_THAT(frame.at({604, 904}), IsColor(kGreen, 0));
 }
 
+// Untinted runs take a simpler program than tinted ones; both must land where they belong in each
+// target, however they alternate.
+TEST_F(RendererTest, TintedAndUntintedSpritesAlternatingOverTwoTargetsDrawInPlace) {
+    writePicture("white.png", solidPicture(16, 16, kWhite));
+    const auto sprite = [](float x, float y, engine::Rgb tint, uint8_t opacity) {
+        auto s = Sprite::create("white.png");
+        s->setPosition(x, y);
+        s->setColor(tint);
+        s->setOpacity(opacity);
+        return s;
+    };
+    auto canvas = engine::RenderTexture::create(64, 64);
+    const engine::RefPtr<Sprite> inCanvas[] = {sprite(8, 8, engine::Rgb{255, 255, 255}, 255),
+                                               sprite(56, 8, engine::Rgb{255, 0, 0}, 255),
+                                               sprite(8, 56, engine::Rgb{255, 255, 255}, 255)};
+    canvas->beginWithClear(0, 0, 0, 1);
+    for (const auto& s : inCanvas) canvas->drawNode(s.get());
+    canvas->end();
+
+    engine::Scene* scene = runScene();
+    canvas->setPosition(400, 400);
+    scene->addChild(canvas);
+    scene->addChild(sprite(100, 100, engine::Rgb{255, 255, 255}, 255));
+    scene->addChild(sprite(200, 100, engine::Rgb{0, 0, 255}, 255));
+    scene->addChild(sprite(300, 100, engine::Rgb{255, 255, 255}, 128));
+    scene->addChild(sprite(100, 300, engine::Rgb{255, 255, 255}, 255));
+
+    const Frame frame = drawFrame();
+    EXPECT_THAT(frame.at({100, 100}), IsColor(kWhite, 0));
+    EXPECT_THAT(frame.at({200, 100}), IsColor(kBlue, 0));
+    EXPECT_THAT(frame.at({300, 100}), IsColor((Rgba{128, 128, 128, 255}), 1));
+    EXPECT_THAT(frame.at({100, 300}), IsColor(kWhite, 0));
+    EXPECT_THAT(frame.at({150, 100}), IsColor(kBlack, 0));
+    // In the canvas, shown centred on (400, 400): bottom left white, bottom right red, top left white.
+    EXPECT_THAT(frame.at({376, 376}), IsColor(kWhite, 0));
+    EXPECT_THAT(frame.at({424, 376}), IsColor(kRed, 0));
+    EXPECT_THAT(frame.at({376, 424}), IsColor(kWhite, 0));
+    EXPECT_THAT(frame.at({424, 424}), IsColor(kBlack, 0));
+}
+
 TEST_F(RendererTest, EachFrameStartsFromTheClearColour) {
     writePicture("dot.png", solidPicture(16, 16, kRed));
     auto dot = Sprite::create("dot.png");

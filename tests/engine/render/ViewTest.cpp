@@ -1,6 +1,8 @@
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "RenderFixture.h"
 #include "engine/Listener.h"
@@ -33,6 +35,32 @@ TEST_F(HeadlessViewTest, FrameIsReadTopRowFirstAndShowsTheDesignAreaWithExactFit
     EXPECT_THAT(pixel(32, 8), IsColor(kBlack, 0));
     EXPECT_THAT(pixel(8, 16), IsColor(kBlack, 0));
     EXPECT_THAT(pixel(0, 255), IsColor(kBlack, 0));
+}
+
+// Sprites need colour alone; depth and stencil come when asked for and stay through a resize.
+TEST_F(HeadlessViewTest, FrameGetsDepthAndStencilOnlyWhenAskedAndKeepsThemThroughAResize) {
+    const auto bitsOfFrame = [&] {
+        view->makeCurrent();
+        GLint depth = -1;
+        GLint stencil = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &depth);
+        glGetIntegerv(GL_STENCIL_BITS, &stencil);
+        return std::pair{depth, stencil};
+    };
+    EXPECT_EQ(bitsOfFrame(), std::pair(0, 0));
+    ASSERT_TRUE(view->useDepthStencil());
+    const auto [depth, stencil] = bitsOfFrame();
+    EXPECT_GE(depth, 16);
+    EXPECT_EQ(stencil, 8);
+    view->setFrameSize(384, 256);
+    EXPECT_EQ(bitsOfFrame(), std::pair(depth, stencil));
+
+    writePicture("dot.png", solidPicture(64, 64, kRed));
+    auto dot = engine::Sprite::create("dot.png");
+    dot->setPosition(384, 512);
+    runScene()->addChild(dot);
+    drawFrame();
+    EXPECT_THAT(Frame::read(*view).pixel(192, 128), IsColor(kRed, 0));
 }
 
 TEST_F(HeadlessViewTest, RefusesAFrameWithoutPixels) {
