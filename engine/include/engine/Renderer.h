@@ -114,6 +114,7 @@ class Renderer {
     struct GLState;
     void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
     double filledPixels(const Quad& quad) const;
+    bool laysTexelsOnPixels(const Texture& texture, const Quad& quad) const;
     bool coversTarget(const Quad& quad) const;
     void dropHiddenWork();
     void queueMaskIfChanged(const ColorMask& mask);

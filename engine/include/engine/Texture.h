@@ -83,6 +83,7 @@ class Texture : public Ref {
     bool placeholder_ = false;
     bool upsideDown_ = false;
     bool opaque_ = false;
+    bool sampledNearest_ = false;  // the GL filters as the renderer last set them
     Rect content_;
     bool contentEmpty_ = true;
 };

@@ -167,6 +167,7 @@ struct Renderer::Command {
     bool frameClear = false;  // Clear: the frame's own clear at the start of a frame
     bool dropped = false;     // Quads, Clear: hidden under a later opaque quad over the whole target
     bool tinted = false;      // Quads: some vertex is not opaque white
+    bool exact = true;        // Quads: every quad lays texels one to one on whole pixels
     double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
 };
@@ -359,8 +360,10 @@ void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& q
         command.firstQuad = quads_.size();
         commands_.push_back(std::move(command));
     }
-    ++commands_.back().quadCount;
-    if (!isOpaqueWhite(quad)) commands_.back().tinted = true;
+    Command& run = commands_.back();
+    ++run.quadCount;
+    if (!isOpaqueWhite(quad)) run.tinted = true;
+    if (run.exact && texture && !laysTexelsOnPixels(*texture, quad)) run.exact = false;
     quads_.push_back(quad);
     if (!targets_.empty()) {
         const Vec2 corners[4] = {quad.bottomLeft.position, quad.bottomRight.position, quad.topLeft.position,
@@ -372,6 +375,38 @@ void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& q
         filled_ += pixels;
         commands_.back().filled += pixels;
     }
+}
+
+bool Renderer::laysTexelsOnPixels(const Texture& texture, const Quad& q) const {
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    // Pixels per design unit: the frame may be scaled, render textures never are.
+    double sx = 1.0;
+    double sy = 1.0;
+    if (targets_.empty()) {
+        if (gl_->frameDesignSize.width <= 0 || gl_->frameDesignSize.height <= 0) return false;
+        sx = gl_->frameViewport[2] / static_cast<double>(gl_->frameDesignSize.width);
+        sy = gl_->frameViewport[3] / static_cast<double>(gl_->frameDesignSize.height);
+    }
+    const Vec2& bl = q.bottomLeft.position;
+    const Vec2& tr = q.topRight.position;
+    const bool upright = bl.x == q.topLeft.position.x && tr.x == q.bottomRight.position.x &&
+                         bl.y == q.bottomRight.position.y && tr.y == q.topLeft.position.y;
+    const Vec2& tbl = q.bottomLeft.texCoord;
+    const Vec2& ttr = q.topRight.texCoord;
+    const bool texUpright = tbl.x == q.topLeft.texCoord.x && ttr.x == q.bottomRight.texCoord.x &&
+                            tbl.y == q.bottomRight.texCoord.y && ttr.y == q.topLeft.texCoord.y;
+    if (!upright || !texUpright) return false;
+    const double left = bl.x * sx;
+    const double right = tr.x * sx;
+    const double bottom = bl.y * sy;
+    const double top = tr.y * sy;
+    const double u0 = tbl.x * static_cast<double>(texture.getPixelsWide());
+    const double u1 = ttr.x * static_cast<double>(texture.getPixelsWide());
+    const double v0 = tbl.y * static_cast<double>(texture.getPixelsHigh());
+    const double v1 = ttr.y * static_cast<double>(texture.getPixelsHigh());
+    return whole(left) && whole(right) && whole(bottom) && whole(top) && whole(u0) && whole(u1) &&
+           whole(v0) && whole(v1) && std::abs(std::abs(right - left) - std::abs(u1 - u0)) < 1e-3 &&
+           std::abs(std::abs(top - bottom) - std::abs(v1 - v0)) < 1e-3;
 }
 
 double Renderer::filledPixels(const Quad& quad) const {
@@ -622,6 +657,14 @@ void Renderer::flush() {
                     if (name != boundTexture) {
                         glBindTexture(GL_TEXTURE_2D, name);
                         boundTexture = name;
+                    }
+                    // One texel to one pixel: linear filtering would sample texel centres only, so
+                    // nearest draws the same bytes, and a software rasteriser does it far faster.
+                    if (command.texture && command.texture->sampledNearest_ != command.exact) {
+                        const GLint filter = command.exact ? GL_NEAREST : GL_LINEAR;
+                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                        command.texture->sampledNearest_ = command.exact;
                     }
                     if (!(command.blend == blend)) {
                         // (one, zero) is no blending at all: the rasteriser need not read the target.

@@ -164,6 +164,46 @@ TEST_F(RendererTest, TintedAndUntintedSpritesAlternatingOverTwoTargetsDrawInPlac
     EXPECT_THAT(frame.at({424, 424}), IsColor(kBlack, 0));
 }
 
+// A picture laid texel for texel on whole pixels shows its exact bytes; half a pixel off, the filter
+// still blends neighbouring texels.
+TEST_F(RendererTest, PicturesOnWholePixelsShowTheirTexelsAndOffPixelsAreFiltered) {
+    Image ramp = solidPicture(16, 4, kBlack);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &ramp.pixels[(static_cast<size_t>(y) * 16 + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 16);
+            p[1] = static_cast<uint8_t>(y * 60);
+            p[2] = static_cast<uint8_t>(255 - x * 13);
+        }
+    }
+    writePicture("ramp.png", ramp);
+    auto sprite = Sprite::create("ramp.png");
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setPosition(100, 100);
+    runScene()->addChild(sprite);
+    Frame frame = drawFrame();
+    const auto texel = [&](int x, int yFromTop) {
+        const uint8_t* p = &ramp.pixels[(static_cast<size_t>(yFromTop) * 16 + x) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_THAT(frame.at({100.5f + x, 103.5f - y}), IsColor(texel(x, y), 0)) << x << ", " << y;
+        }
+    }
+    // Half a pixel to the right, the next frame: each pixel centre falls between two texels.
+    sprite->setPosition(200.5f, 100);
+    frame = drawFrame();
+    for (int x = 1; x < 16; ++x) {
+        const Rgba left = texel(x - 1, 1);
+        const Rgba right = texel(x, 1);
+        const Rgba mean{static_cast<uint8_t>((left.r + right.r + 1) / 2),
+                        static_cast<uint8_t>((left.g + right.g + 1) / 2),
+                        static_cast<uint8_t>((left.b + right.b + 1) / 2), 255};
+        EXPECT_THAT(frame.at({200.5f + x, 102.5f}), IsColor(mean, 2)) << x;
+    }
+}
+
 TEST_F(RendererTest, EachFrameStartsFromTheClearColour) {
     writePicture("dot.png", solidPicture(16, 16, kRed));
     auto dot = Sprite::create("dot.png");
