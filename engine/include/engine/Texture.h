@@ -58,6 +58,10 @@ class Texture : public Ref {
     // GL name, uploading first if needed; 0 without a context.
     unsigned getName();
 
+    // Frees the GL storage kept from render textures gone, for reuse by new ones of the same size (at
+    // most a few). With the context current, before it ends.
+    static void dropSpareRenderTargets();
+
     // Textures alive in the process, render textures' included: a cheap way to see pictures leak.
     static size_t getLiveCount();
 
@@ -71,6 +75,7 @@ class Texture : public Ref {
     // Render textures: the framebuffer drawing into this texture, made (and cleared) on first use in
     // the current context; 0 without a context or when the driver refuses it.
     unsigned getFramebuffer();
+    bool makeFramebuffer();
     bool ownsGLObjects() const;
 
     std::vector<uint8_t> pixels_;

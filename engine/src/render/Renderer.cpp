@@ -254,6 +254,7 @@ Renderer::~Renderer() {
     targets_.clear();
     executedTargets_.clear();
     if (!gl_->current()) return;
+    Texture::dropSpareRenderTargets();
     if (gl_->tinted.name) glDeleteProgram(gl_->tinted.name);
     if (gl_->plain.name) glDeleteProgram(gl_->plain.name);
     if (gl_->vertexBuffer) glDeleteBuffers(1, &gl_->vertexBuffer);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "render/GLContext.h"
@@ -41,7 +42,80 @@ void scanAlpha(const std::vector<uint8_t>& rgba, int width, int height, bool& op
                            static_cast<float>(maxX - minX + 1), static_cast<float>(maxY - minY + 1));
 }
 
+// Render textures come and go by the dozen (captures, cut-outs); their GL storage is kept for the next
+// one of the same size, which saves the driver allocating and the kernel zeroing fresh pages.
+struct SpareTarget {
+    render::ContextId context;
+    int width;
+    int height;
+    GLuint texture;
+    GLuint framebuffer;
+};
+constexpr size_t kMaxSpareTargets = 4;
+std::mutex gSpareMutex;
+std::vector<SpareTarget> gSpareTargets;
+
+bool takeSpareTarget(render::ContextId context, int width, int height, GLuint& texture, GLuint& framebuffer) {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    // Spares of a context that is gone went with it.
+    gSpareTargets.erase(std::remove_if(gSpareTargets.begin(), gSpareTargets.end(),
+                                       [&](const SpareTarget& s) { return s.context != context; }),
+                        gSpareTargets.end());
+    for (auto it = gSpareTargets.begin(); it != gSpareTargets.end(); ++it) {
+        if (it->width == width && it->height == height) {
+            texture = it->texture;
+            framebuffer = it->framebuffer;
+            gSpareTargets.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void keepSpareTarget(const SpareTarget& spare) {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    gSpareTargets.push_back(spare);
+    while (gSpareTargets.size() > kMaxSpareTargets) {
+        const SpareTarget& oldest = gSpareTargets.front();
+        if (oldest.context == render::currentContext()) {
+            glDeleteFramebuffers(1, &oldest.framebuffer);
+            glDeleteTextures(1, &oldest.texture);
+        }
+        gSpareTargets.erase(gSpareTargets.begin());
+    }
+}
+
+// Clears a render texture's framebuffer to transparent, leaving the GL state as it was.
+void clearToTransparent(GLuint framebuffer) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    GLfloat color[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(color[0], color[1], color[2], color[3]);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
 }  // namespace
+
+void Texture::dropSpareRenderTargets() {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    for (const SpareTarget& spare : gSpareTargets) {
+        if (spare.context != render::currentContext()) continue;
+        glDeleteFramebuffers(1, &spare.framebuffer);
+        glDeleteTextures(1, &spare.texture);
+    }
+    gSpareTargets.clear();
+}
 
 RefPtr<Texture> Texture::createWithPixels(std::vector<uint8_t> rgba, int width, int height) {
     if (width <= 0 || height <= 0 ||
@@ -119,12 +193,23 @@ unsigned Texture::getName() {
     glName_ = 0;
     framebuffer_ = 0;
     glContext_ = context;
+    sampledNearest_ = false;
+
+    if (isRenderTarget() && takeSpareTarget(context, width_, height_, glName_, framebuffer_)) {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, glName_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        clearToTransparent(framebuffer_);
+        return glName_;
+    }
 
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &glName_);
     glBindTexture(GL_TEXTURE_2D, glName_);
-    sampledNearest_ = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -144,9 +229,18 @@ unsigned Texture::getName() {
         }
     }
     if (pixels_.empty()) {
-        // A render texture starts fully transparent.
-        const std::vector<uint8_t> zeros(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        // A render texture starts fully transparent: cleared through its framebuffer, made here, or
+        // where the driver refuses one, from uploaded zeros.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        if (makeFramebuffer()) {
+            clearToTransparent(framebuffer_);
+        } else {
+            const std::vector<uint8_t> zeros(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4,
+                                             0);
+            glBindTexture(GL_TEXTURE_2D, glName_);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        }
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels_.data());
@@ -163,7 +257,13 @@ unsigned Texture::getName() {
 unsigned Texture::getFramebuffer() {
     const unsigned name = getName();
     if (name == 0) return 0;
-    if (framebuffer_ != 0) return framebuffer_;
+    if (framebuffer_ != 0 || !makeFramebuffer()) return framebuffer_;
+    clearToTransparent(framebuffer_);
+    return framebuffer_;
+}
+
+bool Texture::makeFramebuffer() {
+    const GLuint name = glName_;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &framebuffer_);
@@ -176,7 +276,7 @@ unsigned Texture::getFramebuffer() {
         glDeleteFramebuffers(1, &framebuffer_);
         framebuffer_ = 0;
     }
-    return framebuffer_;
+    return framebuffer_ != 0;
 }
 
 Texture::Texture() {
@@ -190,6 +290,10 @@ size_t Texture::getLiveCount() {
 Texture::~Texture() {
     gLiveTextures.fetch_sub(1, std::memory_order_relaxed);
     if (!ownsGLObjects()) return;
+    if (isRenderTarget() && glName_ != 0 && framebuffer_ != 0) {
+        keepSpareTarget({glContext_, width_, height_, glName_, framebuffer_});
+        return;
+    }
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
     if (glName_ != 0) glDeleteTextures(1, &glName_);
 }

@@ -118,6 +118,49 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     EXPECT_THAT(texel(pixels, w, h, 31, 31), IsColor(kWhite, 0));
 }
 
+// A new render texture may get the storage of one gone before it: it still starts fully transparent,
+// including when that happens in the middle of drawing with colour writes narrowed.
+TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOneGone) {
+    int w = 0;
+    int h = 0;
+    for (int round = 0; round < 3; ++round) {
+        auto used = RenderTexture::create(32, 32);
+        used->beginWithClear(1, 0, 0, 1);
+        used->end();
+        ASSERT_THAT(texel(used->readPixels(w, h), w, h, 3, 3), IsColor(kRed, 0));
+    }
+    auto fresh = RenderTexture::create(32, 32);
+    const auto pixels = fresh->readPixels(w, h);
+    ASSERT_EQ(w, 32);
+    EXPECT_THAT(texel(pixels, w, h, 3, 3), IsColor(kClear, 0));
+    EXPECT_THAT(texel(pixels, w, h, 31, 31), IsColor(kClear, 0));
+
+    // Made while an alpha-only mask is in force (as the mask node draws): cleared whole all the same,
+    // and the mask still holds for what follows.
+    {
+        auto used = RenderTexture::create(16, 16);
+        used->beginWithClear(0, 0, 1, 1);
+        used->end();
+        used->readPixels(w, h);
+    }
+    writePicture("red.png", solidPicture(16, 16, kRed));
+    auto red = Sprite::create("red.png");
+    red->setPosition(8, 8);
+    red->setBlendFunc(engine::BlendFunc::opaque());
+    engine::Renderer* renderer = director()->getRenderer();
+    auto outer = RenderTexture::create(16, 16);
+    auto inner = RenderTexture::create(16, 16);
+    outer->beginWithClear(0, 1, 0, 1);
+    renderer->setColorMask(false, false, false, true);
+    inner->begin();
+    inner->end();
+    outer->drawNode(red);
+    renderer->setColorMask(true, true, true, true);
+    outer->end();
+    EXPECT_THAT(texel(inner->readPixels(w, h), w, h, 8, 8), IsColor(kClear, 0));
+    EXPECT_THAT(texel(outer->readPixels(w, h), w, h, 8, 8), IsColor(kGreen, 0));
+}
+
 TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
     writePicture("dot.png", solidPicture(8, 8, kBlue));
     auto outer = RenderTexture::create(64, 64);
