@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
+#include "engine/Textures.h"
 #include "engine/View.h"
 
 // The game-wide variables, at their process-start values.
@@ -49,6 +50,8 @@ void GameDelegate::initGLContextAttrs() {
 bool GameDelegate::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
     if (!director->getView()) {
+        // The splash picture decodes while the view makes its GL context.
+        engine::Textures::getInstance()->prefetchImage(SplashScreen::kPicture);
         director->setView(engine::View::createDefault("SampleProject"));
     }
     director->setDisplayStats(false);

@@ -23,7 +23,7 @@ bool SplashScreen::init() {
     if (!Layer::init()) return false;
 
     const engine::Size win = Director::getInstance()->getWinSize();
-    auto picture = engine::Sprite::create("SplashIPAD.png");
+    auto picture = engine::Sprite::create(kPicture);
     picture->setPosition(win.width / 2, win.height / 2);
     splashPicture = picture;
     addChild(picture);

@@ -8,6 +8,8 @@
 // The first scene: one full-screen picture for 1.5 s, then the title screen.
 class SplashScreen : public engine::Layer {
   public:
+    static constexpr const char* kPicture = "SplashIPAD.png";
+
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<SplashScreen> create();
 

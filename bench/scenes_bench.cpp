@@ -345,6 +345,9 @@ void share(benchmark::State& state) {
     std::vector<double> shareCpu;
     std::vector<double> plainCpu;
     std::vector<double> readBack;
+    std::vector<double> pictureRead;
+    // The share's own read-back, on its own: a 768x1024 render texture read as the share reads it.
+    auto sample = engine::RenderTexture::create(768, 1024);
     for (auto _ : state) {
         const Vec2 at = Game::centreOf(hands->shareButton);
         game.touch(TouchPhase::Began, at);
@@ -363,6 +366,16 @@ void share(benchmark::State& state) {
         int height = 0;
         benchmark::DoNotOptimize(director->getView()->readPixels(width, height));
         readBack.push_back(bench::wallSeconds() - wall0);
+        sample->beginWithClear(0.2f, 0.4f, 0.6f, 1);
+        sample->end();
+        Game::renderer()->flush();
+        glFinish();
+        cpu0 = bench::threadCpuSeconds();
+        Game::renderer()->readRenderTarget(sample->getTexture(), [](std::vector<uint8_t> rgba, int, int) {
+            benchmark::DoNotOptimize(rgba.data());
+        });
+        Game::renderer()->flush();
+        pictureRead.push_back(bench::threadCpuSeconds() - cpu0);
         state.ResumeTiming();
     }
     const double extra = bench::median(shareCpu) - bench::median(plainCpu);
@@ -370,6 +383,8 @@ void share(benchmark::State& state) {
     state.counters["plain_frame_cpu_ms"] = bench::median(plainCpu) * 1e3;
     state.counters["share_extra_cpu_ms"] = extra * 1e3;
     state.counters["read_back_ms"] = bench::median(readBack) * 1e3;
+    state.counters["picture_read_cpu_ms"] = bench::median(pictureRead) * 1e3;
+    state.counters["beyond_read_cpu_ms"] = (extra - bench::median(pictureRead)) * 1e3;
 }
 
 BENCHMARK(share)->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -119,7 +119,7 @@ class Renderer {
     void dropHiddenWork();
     void queueMaskIfChanged(const ColorMask& mask);
     void captureFrameTarget(View* view);
-    void useProgram(bool tinted);
+    bool useProgram(bool tinted);
     void bindTarget(Texture* target);
     void applyMask(const ColorMask& mask);
 

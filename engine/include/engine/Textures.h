@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +19,10 @@ class Textures {
     // Never null. A missing or broken picture gives the magenta placeholder and one error line naming
     // it; the placeholder is cached under the name, so asking again does not log again.
     Texture* addImage(const std::string& name);
+    // Starts decoding a picture on a worker thread, for a screen about to ask for it: the first
+    // screen's picture decodes while the GL context is being made. addImage then takes it (waiting if
+    // need be); a picture that does not decode is loaded there as usual, with its error line.
+    void prefetchImage(const std::string& name);
     // Null when the name has not been loaded.
     Texture* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
@@ -27,6 +32,7 @@ class Textures {
   private:
     Textures() = default;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::unordered_map<std::string, std::future<RefPtr<Texture>>> prefetched_;
 };
 
 }  // namespace engine

@@ -174,9 +174,34 @@ struct Renderer::Command {
 
 struct Renderer::GLState {
     struct Program {
+        struct Sources {
+            const char* vertex = nullptr;
+            const char* fragment = nullptr;
+            const char* what = "";
+        } sources;
+        bool tried = false;
         GLuint name = 0;
         GLint ortho = -1;
         float orthoSet[4] = {0, 0, 0, 0};  // what the program holds now
+        // Builds it the first time; false when it does not build.
+        bool ready() {
+            if (tried) return name != 0;
+            tried = true;
+            std::string error;
+            name = render::buildProgram(sources.vertex, sources.fragment,
+                                        {{kPositionAttribute, "a_position"},
+                                         {kTexCoordAttribute, "a_texCoord"},
+                                         {kColorAttribute, "a_color"}},
+                                        error);
+            if (!name) {
+                ENGINE_LOGE(kTag, "the %s sprite shader does not build: %s", sources.what, error.c_str());
+                return false;
+            }
+            ortho = glGetUniformLocation(name, "u_ortho");
+            glUseProgram(name);
+            glUniform1i(glGetUniformLocation(name, "u_texture"), 0);
+            return true;
+        }
     };
     render::ContextId context = render::kNoContext;
     Program tinted;  // picture times vertex colour
@@ -199,24 +224,10 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
         ENGINE_LOGE(kTag, "created without a current GL context; nothing will be drawn");
         return;
     }
-    const auto build = [](GLState::Program& program, const char* vertex, const char* fragment,
-                          const char* what) {
-        std::string error;
-        program.name = render::buildProgram(vertex, fragment,
-                                            {{kPositionAttribute, "a_position"},
-                                             {kTexCoordAttribute, "a_texCoord"},
-                                             {kColorAttribute, "a_color"}},
-                                            error);
-        if (!program.name) {
-            ENGINE_LOGE(kTag, "the %s sprite shader does not build: %s", what, error.c_str());
-            return;
-        }
-        program.ortho = glGetUniformLocation(program.name, "u_ortho");
-        glUseProgram(program.name);
-        glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
-    };
-    build(gl_->tinted, kVertexShader, kFragmentShader, "tinted");
-    build(gl_->plain, kPlainVertexShader, kPlainFragmentShader, "plain");
+    // The programs are built when first drawn with: compiling costs start-up time, and the first
+    // screen needs only one.
+    gl_->tinted.sources = {kVertexShader, kFragmentShader, "tinted"};
+    gl_->plain.sources = {kPlainVertexShader, kPlainFragmentShader, "plain"};
 
     std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
     for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
@@ -542,8 +553,10 @@ void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
 }
 
 // Inside flush only.
-void Renderer::useProgram(bool tinted) {
-    GLState::Program* program = tinted || !gl_->plain.name ? &gl_->tinted : &gl_->plain;
+bool Renderer::useProgram(bool tinted) {
+    // The tinted program draws untinted runs as well, should the plain one not build.
+    GLState::Program* program = !tinted && gl_->plain.ready() ? &gl_->plain : &gl_->tinted;
+    if (!program->ready()) return false;
     if (program != gl_->used) {
         glUseProgram(program->name);
         gl_->used = program;
@@ -552,6 +565,7 @@ void Renderer::useProgram(bool tinted) {
         glUniform4fv(program->ortho, 1, gl_->ortho);
         std::copy(gl_->ortho, gl_->ortho + 4, program->orthoSet);
     }
+    return true;
 }
 
 // Inside flush only: it sets the sprite programs' projection.
@@ -600,7 +614,7 @@ void Renderer::flush() {
     };
     std::vector<Read> reads;
 
-    if (!gl_->current() || !gl_->tinted.name) {
+    if (!gl_->current()) {
         // Nothing can be drawn; keep the bookkeeping (targets, mask) in step with what was asked.
         for (Command& command : commands) {
             if (command.kind == Command::Kind::PushTarget) executedTargets_.push_back(command.texture);
@@ -653,7 +667,7 @@ void Renderer::flush() {
                         ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
                         break;
                     }
-                    useProgram(command.tinted);
+                    if (!useProgram(command.tinted)) break;
                     const GLuint name = command.texture ? command.texture->getName() : gl_->white;
                     if (name != boundTexture) {
                         glBindTexture(GL_TEXTURE_2D, name);

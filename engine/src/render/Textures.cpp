@@ -43,14 +43,15 @@ RefPtr<Texture> loadPicture(const std::string& name) {
 }  // namespace
 
 bool render::readPictureFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height,
-                             std::string& error) {
+                             std::string& error, int maxSide) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open the file";
         return false;
     }
     const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = render::decodePng(data.data(), data.size(), Texture::getMaxPictureSide(), error);
+    auto image = render::decodePng(data.data(), data.size(),
+                                   maxSide > 0 ? maxSide : Texture::getMaxPictureSide(), error);
     if (!image) return false;
     premultiplyAlpha(image->pixels);
     rgba = std::move(image->pixels);
@@ -69,9 +70,35 @@ void Textures::destroyInstance() {
     instanceSlot().reset();
 }
 
+void Textures::prefetchImage(const std::string& name) {
+    if (textures_.count(name) || prefetched_.count(name)) return;
+    const std::string path = Files::getInstance()->fullPathForFilename(name);
+    if (path.empty()) return;  // addImage reports it
+    // The worker touches nothing shared: the file, the decoder and a texture only it holds until handed
+    // over. The GL size limit is checked on this thread when the picture is taken.
+    prefetched_.emplace(
+        name, std::async(std::launch::async, [path]() -> RefPtr<Texture> {
+            std::vector<uint8_t> rgba;
+            int width = 0;
+            int height = 0;
+            std::string error;
+            if (!render::readPictureFile(path, rgba, width, height, error, Texture::kPictureSideCap))
+                return nullptr;
+            return Texture::createFromFile(std::move(rgba), width, height, path);
+        }));
+}
+
 Texture* Textures::addImage(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second.get();
-    RefPtr<Texture> texture = loadPicture(name);
+    RefPtr<Texture> texture;
+    if (auto pending = prefetched_.find(name); pending != prefetched_.end()) {
+        texture = pending->second.get();
+        prefetched_.erase(pending);
+        const int side = Texture::getMaxPictureSide();
+        if (texture && (texture->getPixelsWide() > side || texture->getPixelsHigh() > side))
+            texture = nullptr;
+    }
+    if (!texture) texture = loadPicture(name);
     Texture* raw = texture.get();
     textures_.emplace(name, std::move(texture));
     return raw;

@@ -110,6 +110,35 @@ TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     EXPECT_TRUE(log.errors().empty());
 }
 
+// A picture decoded ahead on a worker is the picture addImage would load; one that cannot be decoded
+// is loaded as usual, its error line written once, when it is asked for.
+TEST_F(PictureTest, PrefetchedPicturesMatchLoadedOnesAndFailuresReportOnceWhenAskedFor) {
+    writePicture("half.png", solidPicture(6, 2, {200, 100, 50, 128}));
+    std::ofstream(root() / "assets" / "Broken.png") << "not a picture at all";
+    Textures* textures = Textures::getInstance();
+    for (const char* name : {"half.png", "Broken.png", "Missing.png"}) {
+        textures->prefetchImage(name);
+        textures->prefetchImage(name);
+    }
+    EXPECT_TRUE(log.errors().empty());
+
+    engine::Texture* ahead = textures->addImage("half.png");
+    EXPECT_EQ(textures->addImage("half.png"), ahead);
+    EXPECT_FALSE(ahead->isPlaceholder());
+    const std::vector<uint8_t> aheadPixels = ahead->getPixels();
+    const std::string aheadSource = ahead->getSourcePath();
+    textures->removeAllTextures();
+    engine::Texture* loaded = textures->addImage("half.png");
+    EXPECT_EQ(aheadPixels, loaded->getPixels());
+    EXPECT_EQ(aheadSource, loaded->getSourcePath());
+
+    for (const char* name : {"Broken.png", "Missing.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(textures->addImage(name)->isPlaceholder());
+        EXPECT_EQ(log.errorsMentioning(name), 1u);
+    }
+}
+
 TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
     std::ofstream(root() / "assets" / "Broken.png") << "not a picture at all";
     writePicture("Whole.png", solidPicture(8, 8, kRed));
