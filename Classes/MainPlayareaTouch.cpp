@@ -113,6 +113,15 @@ void MainPlayarea::onTouchMoved(Touch* touch) {
 // wherever it is far enough from the last dab; one begin and end of the canvas, then one render.
 void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
     if (!paintCanvas) return;
+    const char* brush = toolMode == kSimpleBrush    ? "SimpleBrush_%d.png"
+                        : toolMode == kOpacityBrush ? "OpacityBrush_%d.png"
+                        : toolMode == kGlitterBrush ? "GlitterBrush_%d.png"
+                                                    : nullptr;
+    if (!brush) return;
+    // One dab moved along the path: drawing it queues its quad as it stands, so each dab lands where
+    // it was put, and a stroke does not make a sprite per unit of path.
+    RefPtr<Sprite> dab = Sprite::create(game::numbered(brush, selectedItem));
+    if (toolMode == kOpacityBrush) dab->setOpacity(22);
     paintCanvas->begin();
     const float d = a.distance(b);
     // A finger that has not moved draws nothing.
@@ -120,7 +129,6 @@ void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
         const float t = static_cast<float>(i) / d;
         const Vec2 p = a + (b - a) * t;
         if (toolMode == kSimpleBrush) {
-            auto dab = Sprite::create(game::numbered("SimpleBrush_%d.png", selectedItem));
             dab->setScale(brushScale);
             const float spacing = dab->getContentSize().width / 10 * brushScale;
             if (p.distance(lastDabPoint) > spacing) {
@@ -129,8 +137,6 @@ void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
                 paintCanvas->drawNode(dab);
             }
         } else if (toolMode == kOpacityBrush) {
-            auto dab = Sprite::create(game::numbered("OpacityBrush_%d.png", selectedItem));
-            dab->setOpacity(22);
             const float spacing = dab->getContentSize().width / 5 * brushScale;
             if (p.distance(lastDabPoint) > spacing) {
                 lastDabPoint = p;
@@ -139,8 +145,7 @@ void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
                 dab->setScale(brushScale * 3);
                 paintCanvas->drawNode(dab);
             }
-        } else if (toolMode == kGlitterBrush) {
-            auto dab = Sprite::create(game::numbered("GlitterBrush_%d.png", selectedItem));
+        } else {
             const float dx = static_cast<float>(random32() % 5);
             const float dy = static_cast<float>(random32() % 5);
             const Vec2 q(p.x + dx, p.y + dy);
