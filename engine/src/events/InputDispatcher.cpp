@@ -1,8 +1,8 @@
 #include "engine/InputDispatcher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/Director.h"
@@ -32,13 +32,18 @@ NodeSet targetNodes(const Node* node, bool recursive) {
     return nodes;
 }
 
-// Position of each node in drawing order: children with z < 0, the node itself, then the rest.
-void rankDrawingOrder(Node* node, std::unordered_map<const Node*, size_t>& rank) {
-    const std::vector<Node*> children = node->sortedChildren();
+// Positions in drawing order (children with z < 0, the node itself, then the rest) of the nodes in
+// `wanted`, sorted by address, in one walk of the tree that allocates nothing: an event comes every
+// frame of a drag, and the tree has hundreds of nodes.
+void rankDrawingOrder(const Node* node, size_t& next, std::vector<std::pair<const Node*, size_t>>& wanted) {
+    const std::vector<Node*>& children = node->getDrawOrder();
     auto it = children.begin();
-    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it) rankDrawingOrder(*it, rank);
-    rank.emplace(node, rank.size());
-    for (; it != children.end(); ++it) rankDrawingOrder(*it, rank);
+    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it) rankDrawingOrder(*it, next, wanted);
+    const auto found = std::lower_bound(wanted.begin(), wanted.end(), node,
+                                        [](const auto& entry, const Node* n) { return entry.first < n; });
+    if (found != wanted.end() && found->first == node) found->second = next;
+    ++next;
+    for (; it != children.end(); ++it) rankDrawingOrder(*it, next, wanted);
 }
 
 bool hasClaim(const TouchListener& listener, int touchId) {
@@ -118,11 +123,20 @@ struct InputDispatcher::Impl {
         if (!graph.empty()) {
             Director* director = Director::existingInstance();
             if (Node* scene = director != nullptr ? director->getRunningScene() : nullptr) {
-                std::unordered_map<const Node*, size_t> rank;
-                rankDrawingOrder(scene, rank);
+                constexpr size_t kUnseen = SIZE_MAX;
+                std::vector<std::pair<const Node*, size_t>> rank;
+                rank.reserve(graph.size());
+                for (Listener* l : graph) rank.emplace_back(l->node_, kUnseen);
+                std::sort(rank.begin(), rank.end());
+                rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
+                size_t next = 0;
+                rankDrawingOrder(scene, next, rank);
                 for (Listener* l : graph) {
-                    auto it = rank.find(l->node_);
-                    if (it != rank.end()) ranked.emplace_back(it->second, l);
+                    const auto it =
+                        std::lower_bound(rank.begin(), rank.end(), l->node_,
+                                         [](const auto& entry, const Node* n) { return entry.first < n; });
+                    if (it != rank.end() && it->first == l->node_ && it->second != kUnseen)
+                        ranked.emplace_back(it->second, l);
                 }
             }
             // Drawn last is asked first; on one node, added last is asked first.
