@@ -87,12 +87,31 @@ struct SoundEngine::Mixer {
         return loaded;
     }
 
-    // A free channel, growing the pool when every channel is busy.
-    int freeChannel() {
+    // A free channel, growing the pool when every channel is busy; at the pool's limit, the channel of
+    // the effect that started longest ago, stopped (`stolen` says so): the newest tap is the one heard.
+    int freeChannel(bool& stolen) {
+        stolen = false;
         int channel = Mix_GroupAvailable(-1);
         if (channel < 0 && owner.size() < kMaxMixChannels) {
             allocate(static_cast<int>(owner.size()) * 2);
             channel = Mix_GroupAvailable(-1);
+        }
+        if (channel < 0) {
+            // Effect ids only grow, so the smallest one playing started first; the mixer's own clock
+            // counts milliseconds and cannot tell effects started together apart.
+            int oldest = 0;
+            for (size_t i = 0; i < owner.size(); ++i) {
+                if (owner[i] != 0 && (oldest == 0 || owner[i] < oldest) && Mix_Playing(static_cast<int>(i))) {
+                    oldest = owner[i];
+                    channel = static_cast<int>(i);
+                }
+            }
+            if (channel < 0) channel = Mix_GroupOldest(-1);
+            if (channel >= 0) {
+                Mix_HaltChannel(channel);
+                owner[static_cast<size_t>(channel)] = 0;
+                stolen = true;
+            }
         }
         return channel;
     }
@@ -257,8 +276,12 @@ int SoundEngine::playEffect(const std::string& name, bool loop, float pitch, flo
                     name.c_str());
 
     Mix_Chunk* chunk = mixer_->open ? mixer_->chunk(name) : nullptr;
-    const int channel = chunk ? mixer_->freeChannel() : -1;
-    if (chunk && channel < 0) ENGINE_LOGE(kTag, "cannot play %s: every channel is busy", name.c_str());
+    bool stolen = false;
+    const int channel = chunk ? mixer_->freeChannel(stolen) : -1;
+    if (stolen)
+        ENGINE_LOGW(kTag, "all %d channels are busy; %s stops the oldest effect", kMaxMixChannels,
+                    name.c_str());
+    if (chunk && channel < 0) ENGINE_LOGE(kTag, "cannot play %s: no channel", name.c_str());
     if (channel >= 0) {
         const auto index = static_cast<size_t>(channel);
         mixer_->owner[index] = nextEffectId_;

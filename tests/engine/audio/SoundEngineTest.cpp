@@ -281,6 +281,26 @@ TEST_F(SoundEngineTest, EffectIdsStayDistinctAsChannelsFillAndAreReused) {
     for (int id : ids) EXPECT_EQ(sound_->appliedEffectVolume(id), std::nullopt) << id;
 }
 
+// Past the mixer's last channel a new effect takes the channel of the one started longest ago, as a
+// phone's sound pool does, rather than going unheard.
+TEST_F(SoundEngineTest, WithEveryChannelBusyANewEffectStopsTheOldest) {
+    std::vector<int> ids;
+    for (int i = 0; i < 256; ++i) {
+        ids.push_back(sound_->playEffect("tone.wav", true));
+        ASSERT_NE(ids.back(), 0) << "effect " << i;
+    }
+    EXPECT_TRUE(linesAt(LogLevel::Warn).empty());
+    const int newest = sound_->playEffect("blip.wav", true);
+    ASSERT_NE(newest, 0);
+    EXPECT_TRUE(sound_->isEffectPlaying(newest));
+    EXPECT_FALSE(sound_->isEffectPlaying(ids.front()));
+    for (size_t i = 1; i < ids.size(); ++i) EXPECT_TRUE(sound_->isEffectPlaying(ids[i])) << i;
+    const auto warnings = linesAt(LogLevel::Warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("blip.wav stops the oldest effect"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.errors().empty());
+}
+
 TEST_F(SoundEngineTest, MissingOrBrokenFileLogsAnErrorAndPlaysNothing) {
     for (const std::string name : {"missing.mp3", "broken.wav", "../tone.wav"}) {
         SCOPED_TRACE(name);
