@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DesktopHost.h"
@@ -169,6 +171,24 @@ inline double timedFrame() {
     return wallSeconds() - start;
 }
 
+// A GLSL ES program of two shaders, each attribute bound to its place in the list (0, 1, ...).
+inline GLuint linkProgram(const char* vertex, const char* fragment,
+                          std::initializer_list<const char*> attributes) {
+    const GLuint program = glCreateProgram();
+    for (auto [type, source] :
+         {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    GLuint location = 0;
+    for (const char* name : attributes) glBindAttribLocation(program, location++, name);
+    glLinkProgram(program);
+    return program;
+}
+
 // Plain opaque quads covering `pixels` pixels of the frame: whole-frame quads and one band for the
 // rest, untextured and unblended, in one draw call. What the frame's fill alone costs.
 class PureFill {
@@ -176,16 +196,7 @@ class PureFill {
     PureFill() {
         const char* vs = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }";
         const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(0.3, 0.5, 0.7, 1.0); }";
-        program_ = glCreateProgram();
-        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(program_, 0, "p");
-        glLinkProgram(program_);
+        program_ = linkProgram(vs, fs, {"p"});
     }
     ~PureFill() { glDeleteProgram(program_); }
 

@@ -67,18 +67,7 @@ class MinimalBatcher {
         const char* fs =
             "precision mediump float; uniform sampler2D s; varying vec2 vt; varying vec4 vc;"
             "void main() { gl_FragColor = texture2D(s, vt) * vc; }";
-        program_ = glCreateProgram();
-        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(program_, 0, "p");
-        glBindAttribLocation(program_, 1, "t");
-        glBindAttribLocation(program_, 2, "c");
-        glLinkProgram(program_);
+        program_ = bench::linkProgram(vs, fs, {"p", "t", "c"});
 
         std::vector<uint8_t> disc = softDisc();
         engine::premultiplyAlpha(disc);

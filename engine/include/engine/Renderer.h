@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -114,6 +115,8 @@ class Renderer {
     struct GLState;
     void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
     double filledPixels(const Quad& quad) const;
+    // Pixels per design unit of the current target: the frame may be scaled, render textures never are.
+    std::pair<double, double> pixelsPerUnit() const;
     bool laysTexelsOnPixels(const Texture& texture, const Quad& quad) const;
     bool coversTarget(const Quad& quad) const;
     void dropHiddenWork();

@@ -106,7 +106,6 @@ struct SoundEngine::Mixer {
                     channel = static_cast<int>(i);
                 }
             }
-            if (channel < 0) channel = Mix_GroupOldest(-1);
             if (channel >= 0) {
                 Mix_HaltChannel(channel);
                 owner[static_cast<size_t>(channel)] = 0;

@@ -54,7 +54,7 @@ bool OffscreenFrame::attachDepthStencil(std::string& error) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    if ((wantDepth || wantStencil) && hasGLExtension("GL_OES_packed_depth_stencil")) {
+    if (hasGLExtension("GL_OES_packed_depth_stencil")) {
         glGenRenderbuffers(1, &depthStencil_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);

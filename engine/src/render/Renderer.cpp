@@ -86,6 +86,12 @@ bool isTransparent(const Quad& q) {
            zero(q.topRight.color);
 }
 
+// Sides along the axes: left and right edges vertical, bottom and top horizontal.
+bool isUpright(const Vec2& bottomLeft, const Vec2& bottomRight, const Vec2& topLeft, const Vec2& topRight) {
+    return bottomLeft.x == topLeft.x && bottomRight.x == topRight.x && bottomLeft.y == bottomRight.y &&
+           topLeft.y == topRight.y;
+}
+
 bool isOpaqueWhite(const Quad& q) {
     const auto white = [](const Rgba& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; };
     return white(q.bottomLeft.color) && white(q.bottomRight.color) && white(q.topLeft.color) &&
@@ -389,25 +395,23 @@ void Renderer::queueQuad(Texture* texture, const BlendFunc& blend, const Quad& q
     }
 }
 
+std::pair<double, double> Renderer::pixelsPerUnit() const {
+    const Rect visible = getVisibleArea();
+    if (!targets_.empty() || visible.size.width <= 0 || visible.size.height <= 0) return {1.0, 1.0};
+    return {gl_->frameViewport[2] / static_cast<double>(visible.size.width),
+            gl_->frameViewport[3] / static_cast<double>(visible.size.height)};
+}
+
 bool Renderer::laysTexelsOnPixels(const Texture& texture, const Quad& q) const {
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
-    // Pixels per design unit: the frame may be scaled, render textures never are.
-    double sx = 1.0;
-    double sy = 1.0;
-    if (targets_.empty()) {
-        if (gl_->frameDesignSize.width <= 0 || gl_->frameDesignSize.height <= 0) return false;
-        sx = gl_->frameViewport[2] / static_cast<double>(gl_->frameDesignSize.width);
-        sy = gl_->frameViewport[3] / static_cast<double>(gl_->frameDesignSize.height);
-    }
+    if (!isUpright(q.bottomLeft.position, q.bottomRight.position, q.topLeft.position, q.topRight.position) ||
+        !isUpright(q.bottomLeft.texCoord, q.bottomRight.texCoord, q.topLeft.texCoord, q.topRight.texCoord))
+        return false;
+    const auto [sx, sy] = pixelsPerUnit();
     const Vec2& bl = q.bottomLeft.position;
     const Vec2& tr = q.topRight.position;
-    const bool upright = bl.x == q.topLeft.position.x && tr.x == q.bottomRight.position.x &&
-                         bl.y == q.bottomRight.position.y && tr.y == q.topLeft.position.y;
     const Vec2& tbl = q.bottomLeft.texCoord;
     const Vec2& ttr = q.topRight.texCoord;
-    const bool texUpright = tbl.x == q.topLeft.texCoord.x && ttr.x == q.bottomRight.texCoord.x &&
-                            tbl.y == q.bottomRight.texCoord.y && ttr.y == q.topLeft.texCoord.y;
-    if (!upright || !texUpright) return false;
     const double left = bl.x * sx;
     const double right = tr.x * sx;
     const double bottom = bl.y * sy;
@@ -422,22 +426,14 @@ bool Renderer::laysTexelsOnPixels(const Texture& texture, const Quad& q) const {
 }
 
 double Renderer::filledPixels(const Quad& quad) const {
-    const Rect visible = getVisibleArea();
-    double scale = 1.0;
-    if (targets_.empty() && visible.size.width > 0 && visible.size.height > 0) {
-        scale = static_cast<double>(gl_->frameViewport[2]) / visible.size.width *
-                static_cast<double>(gl_->frameViewport[3]) / visible.size.height;
-    }
-    return clippedArea(quad, visible) * scale;
+    const auto [sx, sy] = pixelsPerUnit();
+    return clippedArea(quad, getVisibleArea()) * sx * sy;
 }
 
 bool Renderer::coversTarget(const Quad& q) const {
     // An upright rectangle reaching over every edge of the current target.
-    const bool upright = q.bottomLeft.position.x == q.topLeft.position.x &&
-                         q.bottomRight.position.x == q.topRight.position.x &&
-                         q.bottomLeft.position.y == q.bottomRight.position.y &&
-                         q.topLeft.position.y == q.topRight.position.y;
-    if (!upright) return false;
+    if (!isUpright(q.bottomLeft.position, q.bottomRight.position, q.topLeft.position, q.topRight.position))
+        return false;
     const Rect visible = getVisibleArea();
     const float left = std::min(q.bottomLeft.position.x, q.bottomRight.position.x);
     const float right = std::max(q.bottomLeft.position.x, q.bottomRight.position.x);
