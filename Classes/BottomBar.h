@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/MenuItem.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItem.h"
 
 class MenuPanel;
 

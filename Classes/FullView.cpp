@@ -3,10 +3,10 @@
 #include "GameState.h"
 #include "HandsViewLayout.h"
 #include "MainPlayarea.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/MessageBox.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/app/MessageBox.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 
@@ -34,7 +34,7 @@ bool FullView::init() {
     buildEditor();
     ENGINE_LOGD(game::kLogTag, "Full A2");
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getDesignSize();
     auto bg = Sprite::create(game::numbered("Game_Bg_%d.png", Background_No));
     bg->setPosition(win.width / 2, win.height / 2);
     addChild(bg, 0);

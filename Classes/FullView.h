@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/Listener.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/events/Listener.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 class MainPlayarea;
 class MenuPanel;

@@ -2,8 +2,8 @@
 #include "FullView.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Random.h"
+#include "engine/store/SettingsStore.h"
 #include "mHelper.h"
 
 using namespace engine;

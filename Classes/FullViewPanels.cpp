@@ -5,7 +5,7 @@
 #include "GameState.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
-#include "engine/Actions.h"
+#include "engine/actions/Actions.h"
 
 using namespace engine;
 

@@ -4,12 +4,12 @@
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/RenderTexture.h"
-#include "engine/SoundEngine.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/RenderTexture.h"
 #include "mHelper.h"
 
 using namespace engine;
@@ -156,7 +156,7 @@ void FullView::stripForSnapshot(bool strip) {
 }
 
 void FullView::shareSnapshot() {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getDesignSize();
     auto picture = RenderTexture::create(768, 1024);
     if (!picture) return;
     picture->setPosition(win.width / 2, win.height / 2);

@@ -5,9 +5,9 @@
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
-#include "engine/Director.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 

@@ -2,12 +2,12 @@
 
 #include "GameState.h"
 #include "SplashScreen.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "engine/Textures.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Log.h"
+#include "engine/render/Textures.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/view/View.h"
 
 // The game-wide variables, at their process-start values.
 int Background_No = 1;
@@ -62,7 +62,7 @@ bool GameDelegate::applicationDidFinishLaunching() {
     store->flush();
 
     // Read before the design resolution is set: this is still the screen in pixels.
-    const engine::Size screen = director->getWinSize();
+    const engine::Size screen = director->getDesignSize();
     isIphone5 = game::classifyTallScreen(screen.width, screen.height);
     const float designWidth = screen.width < screen.height ? 768.0f : 1024.0f;
     const float designHeight = screen.width > screen.height ? 768.0f : 1024.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Application.h"
+#include "engine/app/Application.h"
 
 // The game's application object: launch, background and foreground.
 class GameDelegate : public engine::Application {

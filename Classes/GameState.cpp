@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/Actions.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/store/SettingsStore.h"
 
 namespace game {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "LayoutTypes.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Listener.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/app/Director.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/events/Listener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 class NodeMask;
 
@@ -79,7 +79,7 @@ engine::TouchListener* listenToTouches(Screen* screen) {
     listener->onTouchBegan = [screen](engine::Touch* t) { return screen->onTouchBegan(t); };
     listener->onTouchMoved = [screen](engine::Touch* t) { screen->onTouchMoved(t); };
     listener->onTouchEnded = [screen](engine::Touch* t) { screen->onTouchEnded(t); };
-    screen->getDispatcher()->addListener(listener, screen);
+    engine::Director::getInstance()->getDispatcher()->addListener(listener, screen);
     return listener.get();  // the dispatcher holds it
 }
 

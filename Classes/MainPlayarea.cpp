@@ -2,9 +2,9 @@
 
 #include "EditorLayout.h"
 #include "GameState.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/SettingsStore.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
@@ -51,7 +51,7 @@ bool MainPlayarea::init() {
         for (int f = 1; f <= 5; ++f) records[hand][f].patternNumber = 1;
     }
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getDesignSize();
     auto canvas = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     if (canvas) {
         canvas->setPosition(win.width / 2, win.height / 2);
@@ -87,7 +87,7 @@ bool MainPlayarea::init() {
     touches->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
     touches->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
     touchListener = touches;
-    getDispatcher()->addListener(touches, this);
+    engine::Director::getInstance()->getDispatcher()->addListener(touches, this);
 
     game::listenToKeys(this);
     return true;

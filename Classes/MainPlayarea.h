@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Layer.h"
-#include "engine/Listener.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/events/Listener.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 class MenuPanel;
 

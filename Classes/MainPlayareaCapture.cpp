@@ -3,8 +3,8 @@
 #include "GameState.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Log.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
 // Copying designs: the nail on the editor to all five nails of its hand, one hand to the other.
 #include "GameState.h"
 #include "MainPlayarea.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Log.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 

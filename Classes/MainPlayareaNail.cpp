@@ -5,10 +5,10 @@
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
 #include "NodeMask.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
@@ -37,7 +37,7 @@ void MainPlayarea::change_Nail() {
     const int hand = game::handIndex(isLeftOrRightHand);
     const int finger = LastFinger;
     const int nailShape = isLeftOrRightHand ? Left_Nail_No : Right_Nail_No;
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getDesignSize();
     const Vec2 nailBase = game::point(layout::kEditorNailBase);
     const Vec2 anchor(0.5f, 0.0f);
     auto* store = SettingsStore::getInstance();

@@ -4,10 +4,10 @@
 #include "GameState.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
-#include "engine/Actions.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 

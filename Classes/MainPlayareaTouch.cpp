@@ -5,12 +5,12 @@
 #include "EditorLayout.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Renderer.h"
-#include "engine/SettingsStore.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 

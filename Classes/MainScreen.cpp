@@ -3,13 +3,13 @@
 #include "FullView.h"
 #include "GameState.h"
 #include "TitleLayout.h"
-#include "engine/Actions.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SoundEngine.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/events/InputDispatcher.h"
 #include "mHelper.h"
 
 using namespace engine;
@@ -47,7 +47,7 @@ RefPtr<MainScreen> MainScreen::create() {
 bool MainScreen::init() {
     if (!Layer::init()) return false;
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getDesignSize();
     fitX_ = win.width / (win.width < win.height ? 768.0f : 1024.0f);
     fitY_ = win.height / (win.width > win.height ? 768.0f : 1024.0f);
 
@@ -79,7 +79,7 @@ bool MainScreen::init() {
 }
 
 void MainScreen::buildTitle() {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getDesignSize();
     auto bg = Sprite::create("MainScreen_Bg.png");
     bg->setPosition(win.width / 2, win.height / 2);
     bg->setScale(fitX_, fitY_);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Layer.h"
-#include "engine/Listener.h"
-#include "engine/Scene.h"
-#include "engine/SkeletonNode.h"
-#include "engine/Sprite.h"
+#include "engine/events/Listener.h"
+#include "engine/fx/SkeletonNode.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 // The title screen: animated title, pumpkins, the character, play and more.
 class MainScreen : public engine::Layer {

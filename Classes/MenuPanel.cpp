@@ -1,9 +1,9 @@
 #include "MenuPanel.h"
 
 #include "GameState.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Touch.h"
+#include "engine/base/Log.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/events/Touch.h"
 
 using engine::MenuItem;
 using engine::RefPtr;
@@ -55,14 +55,14 @@ void MenuPanel::onEnter() {
     ownListener->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
     ownListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
     ownListener->onTouchCancelled = [this](engine::Touch* touch) { onTouchCancelled(touch); };
-    getDispatcher()->addListener(ownListener, this);
+    engine::Director::getInstance()->getDispatcher()->addListener(ownListener, this);
     // The base menu's entry is the plain node's plus moving its swallowing listener before ours, so
     // a touch it claims never reaches what lies below.
     Menu::onEnter();
 }
 
 void MenuPanel::onExit() {
-    if (ownListener) getDispatcher()->removeListener(ownListener);
+    if (ownListener) engine::Director::getInstance()->getDispatcher()->removeListener(ownListener);
     ownListener.reset();
     Node::onExit();
 }

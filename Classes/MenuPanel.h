@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Listener.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
+#include "engine/events/Listener.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 // The thumbnail strip of every panel: an engine menu that also listens with a second, non-swallowing
 // listener of its own while it is on stage, and lays its items out in two rows with SetMyPos.

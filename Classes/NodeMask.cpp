@@ -1,8 +1,8 @@
 #include "NodeMask.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 
 using engine::Node;
 using engine::RefPtr;
@@ -16,7 +16,7 @@ bool NodeMask::initWithObject(RefPtr<Node> objectNode, RefPtr<Sprite> maskPictur
     object = std::move(objectNode);
     setMask(std::move(maskPicture));
 
-    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Size window = engine::Director::getInstance()->getDesignSize();
     masked = RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
     if (!masked) return true;
     masked->getSprite()->setBlendFunc(engine::BlendFunc::straightAlpha());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Node.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 // Draws one node (the object) into a window-sized render texture and cuts holes into that picture
 // wherever a second sprite (the mask) is opaque. The picture stays as drawn until it is masked again.

@@ -2,9 +2,9 @@
 
 #include "GameState.h"
 #include "MainScreen.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Log.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/events/InputDispatcher.h"
 
 using engine::Director;
 using engine::RefPtr;
@@ -22,7 +22,7 @@ RefPtr<SplashScreen> SplashScreen::create() {
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
 
-    const engine::Size win = Director::getInstance()->getWinSize();
+    const engine::Size win = Director::getInstance()->getDesignSize();
     auto picture = engine::Sprite::create(kPicture);
     picture->setPosition(win.width / 2, win.height / 2);
     splashPicture = picture;

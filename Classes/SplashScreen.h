@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Layer.h"
-#include "engine/Listener.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/events/Listener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 // The first scene: one full-screen picture for 1.5 s, then the title screen.
 class SplashScreen : public engine::Layer {

@@ -1,6 +1,6 @@
 #include "mHelper.h"
 
-#include "engine/Application.h"
+#include "engine/app/Application.h"
 
 void mHelper::MoreApps() {
     if (auto* app = engine::Application::getInstance()) app->MoreApps();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "GameBench.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 

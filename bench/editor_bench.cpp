@@ -10,14 +10,14 @@
 #include "FullView.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "engine/Textures.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Textures.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/view/HeadlessView.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Textures.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/HeadlessView.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Textures.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/view/HeadlessView.h"
 
 namespace {
 

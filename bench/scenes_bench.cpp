@@ -10,8 +10,8 @@
 #include <string>
 
 #include "GameBench.h"
-#include "engine/InputDispatcher.h"
-#include "engine/RenderTexture.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/scene/RenderTexture.h"
 
 // Every allocation of the program is counted, so a frame's own can be reported.
 namespace {

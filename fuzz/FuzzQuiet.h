@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 // Readers log every refusal; a fuzzer makes millions of them.
 inline int quietLog() {

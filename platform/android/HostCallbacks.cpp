@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace glimmora::android {
 

@@ -1,6 +1,6 @@
 #include "JniLookup.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace glimmora::android {
 namespace {

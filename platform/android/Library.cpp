@@ -5,7 +5,7 @@
 #include "HostCallbacks.h"
 #include "JniHost.h"
 #include "JniLookup.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace glimmora::android {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "JniHost.h"
 #include "Library.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace glimmora::android {
 

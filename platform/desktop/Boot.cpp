@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include "engine/Application.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
-#include "engine/Random.h"
-#include "engine/Services.h"
-#include "engine/SoundEngine.h"
-#include "engine/WindowView.h"
+#include "engine/app/Application.h"
+#include "engine/app/Services.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Files.h"
+#include "engine/view/HeadlessView.h"
+#include "engine/view/WindowView.h"
 
 namespace glimmora {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/MessageBox.h"
+#include "engine/app/Director.h"
+#include "engine/app/MessageBox.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 
 extern "C" char** environ;
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Listener.h"
-#include "engine/Log.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/events/Listener.h"
+#include "engine/render/Image.h"
+#include "engine/view/View.h"
 
 namespace glimmora {
 

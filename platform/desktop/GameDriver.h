@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ReplayScript.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace glimmora {
 

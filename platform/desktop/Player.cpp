@@ -17,10 +17,10 @@
 #include "ReplayRecorder.h"
 #include "ReplayScript.h"
 #include "StopSignals.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/store/SettingsStore.h"
 
 namespace glimmora {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ReplayScript.h"
-#include "engine/Director.h"
-#include "engine/Listener.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/events/Listener.h"
+#include "engine/view/View.h"
 
 namespace glimmora {
 

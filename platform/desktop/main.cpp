@@ -4,7 +4,7 @@
 #include "GameDelegate.h"
 #include "Player.h"
 #include "PlayerOptions.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 int main(int argc, char** argv) {
     const glimmora::PlayerOptionsResult parsed = glimmora::parsePlayerOptions(argc, argv);

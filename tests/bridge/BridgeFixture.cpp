@@ -7,8 +7,8 @@
 #include "GameState.h"
 #include "Library.h"
 #include "MainScreen.h"
-#include "engine/Files.h"
-#include "engine/SoundEngine.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/platform/Files.h"
 
 namespace glimmora::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "GameHarness.h"
 #include "JavaVm.h"
 #include "JniHost.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 class NodeMask;
 

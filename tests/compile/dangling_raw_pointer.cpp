@@ -1,4 +1,4 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 engine::Node* dangling() {
     return engine::Node::create();
 }

@@ -1,4 +1,4 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 engine::Node* kept(const engine::RefPtr<engine::Node>& owner) {
     return owner;
 }

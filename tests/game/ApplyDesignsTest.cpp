@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HandsViewSupport.h"
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace glimmora::test {
 namespace {

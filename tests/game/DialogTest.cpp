@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HandsViewSupport.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace glimmora::test {
 namespace {

@@ -18,13 +18,13 @@
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
-#include "engine/Director.h"
-#include "engine/RenderTexture.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "engine/Sprite.h"
-#include "engine/Textures.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/view/View.h"
 
 namespace engine {
 inline void PrintTo(const Vec2& v, std::ostream* os) {

@@ -11,11 +11,11 @@
 #include "GameHarness.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
-#include "engine/Director.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "engine/Sprite.h"
-#include "engine/Textures.h"
+#include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
 
 namespace glimmora::test {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 
 namespace glimmora::test {
 namespace {

@@ -8,9 +8,9 @@
 #include "FullView.h"
 #include "GameHarness.h"
 #include "MainPlayarea.h"
-#include "engine/Director.h"
-#include "engine/MenuItem.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/view/View.h"
 
 namespace glimmora::test {
 namespace {

@@ -5,8 +5,8 @@
 #include "GameState.h"
 #include "MainScreen.h"
 #include "SplashScreen.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/store/SettingsStore.h"
 
 namespace glimmora::test {
 namespace {
@@ -30,7 +30,7 @@ TEST(Launch, ClassifiesTheScreenAndSetsTheDesignResolution) {
         GameHarness harness({.width = c.width, .height = c.height, .withGL = false});
         ASSERT_TRUE(harness.launch());
         EXPECT_EQ(isIphone5, c.tall);
-        const engine::Size design = engine::Director::getInstance()->getWinSize();
+        const engine::Size design = engine::Director::getInstance()->getDesignSize();
         EXPECT_FLOAT_EQ(design.width, c.designWidth);
         EXPECT_FLOAT_EQ(design.height, c.designHeight);
     }

@@ -5,12 +5,12 @@
 
 #include "GameState.h"
 #include "MenuPanel.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/View.h"
 
 namespace glimmora::test {
 namespace {

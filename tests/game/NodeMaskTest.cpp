@@ -8,11 +8,11 @@
 
 #include "EngineTest.h"
 #include "NodeMask.h"
-#include "engine/Director.h"
-#include "engine/HeadlessView.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Textures.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/HeadlessView.h"
 
 namespace glimmora::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "HandLayout.h"
 #include "HandsFixture.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Texture.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Texture.h"
 
 namespace glimmora::test {
 namespace {

@@ -11,9 +11,9 @@
 #include "GameState.h"
 #include "MainPlayarea.h"
 #include "MainScreen.h"
-#include "engine/Image.h"
-#include "engine/SettingsStore.h"
-#include "engine/Sprite.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
 
 namespace glimmora::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "HandsViewSupport.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
-#include "engine/Files.h"
-#include "engine/Image.h"
-#include "engine/RenderTexture.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Image.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace glimmora::test {
 namespace {

@@ -4,8 +4,8 @@
 #include "GameHarness.h"
 #include "GameState.h"
 #include "MainScreen.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/store/SettingsStore.h"
 
 namespace glimmora::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "GameHarness.h"
 #include "GameInvariants.h"
 #include "MainPlayarea.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Sprite.h"
 
 namespace glimmora::test {
 namespace {

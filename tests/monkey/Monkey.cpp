@@ -7,9 +7,9 @@
 #include "GameState.h"
 #include "MainPlayarea.h"
 #include "MainScreen.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 namespace glimmora::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ReplayScript.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class Node;

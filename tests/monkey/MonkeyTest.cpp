@@ -18,7 +18,7 @@
 #include "GameInvariants.h"
 #include "Monkey.h"
 #include "ReplayPlayback.h"
-#include "engine/Director.h"
+#include "engine/app/Director.h"
 
 namespace glimmora::test {
 namespace {

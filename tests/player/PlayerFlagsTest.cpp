@@ -8,10 +8,10 @@
 
 #include "Player.h"
 #include "PlayerOptions.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Scene.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
 
 namespace glimmora {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Player.h"
 #include "PlayerOptions.h"
-#include "engine/Application.h"
+#include "engine/app/Application.h"
 
 namespace glimmora {
 namespace {

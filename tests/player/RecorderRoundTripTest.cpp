@@ -16,13 +16,13 @@
 #include "PlayerOptions.h"
 #include "ReplayRecorder.h"
 #include "ReplayScript.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Listener.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
-#include "engine/WindowView.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/events/Listener.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/WindowView.h"
 
 namespace glimmora {
 namespace {

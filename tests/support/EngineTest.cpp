@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Files.h"
-#include "engine/Services.h"
-#include "engine/View.h"
+#include "engine/app/Services.h"
+#include "engine/platform/Files.h"
+#include "engine/view/View.h"
 
 namespace enginetest {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Types.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/View.h"
 
 namespace engine {
 class View;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "GameDelegate.h"
-#include "engine/View.h"
+#include "engine/view/View.h"
 
 namespace glimmora::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "EngineTest.h"
 #include "GameDriver.h"
 #include "RecordingHost.h"
-#include "engine/Director.h"
-#include "engine/Types.h"
+#include "engine/app/Director.h"
+#include "engine/base/Types.h"
 
 class GameDelegate;
 

@@ -8,7 +8,7 @@
 
 #include "FullView.h"
 #include "MainPlayarea.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace glimmora::test {
 namespace {

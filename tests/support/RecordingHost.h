@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
+#include "engine/app/Application.h"
 
 namespace glimmora::test {
 

@@ -1,6 +1,6 @@
 #include "ReplayPlayback.h"
 
-#include "engine/Director.h"
+#include "engine/app/Director.h"
 
 namespace glimmora::test {
 

@@ -1,10 +1,8 @@
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
@@ -32,27 +30,6 @@ bool BoundedAction::isDone() const {
 double BoundedAction::progress() const {
     if (elapsed_ >= duration_ - kTimeTolerance) return 1.0;
     return std::max(0.0, elapsed_ / duration_);
-}
-
-void TimedAction::step(double dt) {
-    if (!target_) return;
-    elapsed_ += dt;
-    stepped_ = true;
-    update(progress());
-}
-
-bool TimedAction::checkDuration(double duration, const char* what) {
-    if (std::isfinite(duration) && duration >= 0.0) return true;
-    ENGINE_LOGE("actions", "%s: duration %f is not a finite, non-negative time", what, duration);
-    return false;
-}
-
-void InstantAction::step(double dt) {
-    if (!target_) return;
-    elapsed_ += dt;
-    if (stepped_) return;
-    stepped_ = true;
-    update(1.0);
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
+#include "engine/actions/ActionComposite.h"
+
 #include <cmath>
 #include <limits>
 
-#include "engine/Log.h"
-#include "engine/TimedAction.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

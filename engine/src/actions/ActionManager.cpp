@@ -1,4 +1,4 @@
-#include "engine/ActionManager.h"
+#include "engine/actions/ActionManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Action.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
@@ -114,6 +114,18 @@ struct ActionManager::Impl {
         return nullptr;
     }
 };
+
+namespace {
+ActionManager* gCurrent = nullptr;
+}  // namespace
+
+ActionManager* ActionManager::current() {
+    return gCurrent;
+}
+
+void ActionManager::setCurrent(ActionManager* manager) {
+    gCurrent = manager;
+}
 
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 

@@ -1,8 +1,8 @@
-#include "engine/FrameAnimation.h"
+#include "engine/actions/FrameAnimation.h"
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -1,8 +1,16 @@
-#include "engine/InstantAction.h"
+#include "engine/actions/InstantAction.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
+
+void InstantAction::step(double dt) {
+    if (!target_) return;
+    elapsed_ += dt;
+    if (stepped_) return;
+    stepped_ = true;
+    update(1.0);
+}
 
 RefPtr<Show> Show::create() {
     return RefPtr<Show>(new Show());

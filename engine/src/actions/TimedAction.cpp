@@ -1,9 +1,9 @@
-#include "engine/TimedAction.h"
+#include "engine/actions/TimedAction.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -13,6 +13,19 @@ float lerp(float from, float by, double t) {
 }
 
 }  // namespace
+
+void TimedAction::step(double dt) {
+    if (!target_) return;
+    elapsed_ += dt;
+    stepped_ = true;
+    update(progress());
+}
+
+bool TimedAction::checkDuration(double duration, const char* what) {
+    if (std::isfinite(duration) && duration >= 0.0) return true;
+    ENGINE_LOGE("actions", "%s: duration %f is not a finite, non-negative time", what, duration);
+    return false;
+}
 
 // ---- MoveBy / MoveTo
 

@@ -1,4 +1,4 @@
-#include "engine/SoundEngine.h"
+#include "engine/audio/SoundEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 
 namespace engine {
 namespace {

@@ -1,13 +1,14 @@
-#include "engine/InputDispatcher.h"
+#include "engine/events/InputDispatcher.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <unordered_set>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -121,8 +122,8 @@ struct InputDispatcher::Impl {
 
         std::vector<std::pair<size_t, Listener*>> ranked;
         if (!graph.empty()) {
-            Director* director = Director::existingInstance();
-            if (Node* scene = director != nullptr ? director->getRunningScene() : nullptr) {
+            const SceneHost* host = SceneHost::current();
+            if (const Node* scene = host != nullptr ? host->getRunningScene() : nullptr) {
                 constexpr size_t kUnseen = SIZE_MAX;
                 std::vector<std::pair<const Node*, size_t>> rank;
                 rank.reserve(graph.size());
@@ -205,6 +206,18 @@ struct InputDispatcher::Impl {
         }
     }
 };
+
+namespace {
+InputDispatcher* gCurrent = nullptr;
+}  // namespace
+
+InputDispatcher* InputDispatcher::current() {
+    return gCurrent;
+}
+
+void InputDispatcher::setCurrent(InputDispatcher* dispatcher) {
+    gCurrent = dispatcher;
+}
 
 InputDispatcher::InputDispatcher() : impl_(std::make_unique<Impl>()) {}
 

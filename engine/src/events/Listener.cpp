@@ -1,4 +1,4 @@
-#include "engine/Listener.h"
+#include "engine/events/Listener.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Touch.h"
+#include "engine/events/Touch.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "engine/ParticleSystem.h"
+#include "engine/fx/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Textures.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/SceneHost.h"
 #include "fx/ParticleConfig.h"
 
 namespace engine {
@@ -107,10 +107,12 @@ void ParticleSystem::update(float dt) {
     advance(dt);
     // What the last drawn frame showed has moved; or something may have come into view. Particles far
     // off screen (a parked emitter) leave the frame as it is.
-    if (lastDrawn_ > 0 ||
-        (!particles_.empty() &&
-         mayShow(getNodeToWorldTransform(), Rect(Vec2(), Director::getInstance()->getWinSize()))))
+    if (lastDrawn_ > 0) {
         markRedraw();
+        return;
+    }
+    const SceneHost* host = SceneHost::current();
+    if (host && mayShow(getNodeToWorldTransform(), Rect(Vec2(), host->getDesignSize()))) markRedraw();
 }
 
 bool ParticleSystem::mayShow(const AffineTransform& nodeToTarget, const Rect& visible) const {

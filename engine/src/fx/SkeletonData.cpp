@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::fx {
 namespace {

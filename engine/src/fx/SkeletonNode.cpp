@@ -1,10 +1,10 @@
-#include "engine/SkeletonNode.h"
+#include "engine/fx/SkeletonNode.h"
 
 #include <optional>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Textures.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Textures.h"
 #include "fx/SkeletonData.h"
 #include "fx/SkeletonTracks.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Files.h"
+#include "engine/platform/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

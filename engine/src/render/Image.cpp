@@ -1,4 +1,4 @@
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 #include <png.h>
 
@@ -10,8 +10,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/Log.h"
-#include "engine/Texture.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "render/Png.h"
 
 namespace engine {

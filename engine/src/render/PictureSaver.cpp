@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "render/Png.h"
 
 namespace engine::render {

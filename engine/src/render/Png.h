@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 // PNG coding without logging: the picture saver runs it on a worker thread and logs on the main one.
 namespace engine::render {

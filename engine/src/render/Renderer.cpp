@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/render/Redraw.h"
 #include "render/GLContext.h"
 #include "render/GLProgram.h"
 #include "render/PictureSaver.h"
@@ -261,8 +261,9 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    // Until the first frame, the frame is whatever the view bound when it made its context current.
-    captureFrameTarget(nullptr);
+    // Until the first frame, the frame is whatever the view bound when it made its context current, in
+    // pixels.
+    captureFrameTarget(Size());
 }
 
 Renderer::~Renderer() {
@@ -279,18 +280,19 @@ Renderer::~Renderer() {
     if (gl_->white) glDeleteTextures(1, &gl_->white);
 }
 
-void Renderer::captureFrameTarget(View* view) {
+void Renderer::captureFrameTarget(const Size& designSize) {
     if (!gl_->current()) return;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &gl_->frameFramebuffer);
     glGetIntegerv(GL_VIEWPORT, gl_->frameViewport);
     gl_->frameDesignSize =
-        view ? view->getDesignResolutionSize()
-             : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
+        designSize.width > 0 && designSize.height > 0
+            ? designSize
+            : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
 }
 
 void Renderer::setClearColor(const RgbaF& color) {
     clearColor_ = color;
-    Director::requestRedraw();
+    requestRedraw();
 }
 
 Rect Renderer::getVisibleArea() const {
@@ -314,13 +316,13 @@ void Renderer::keepFrame() {
     render::PictureSaver::instance().runFinished();
 }
 
-void Renderer::beginFrame(View* view) {
+void Renderer::beginFrame(const Size& designSize) {
     drawCalls_ = 0;
     quadsDrawn_ = 0;
     filled_ = 0.0;
     skippedClear_ = false;
     // Read before flushing: the view has just bound its frame.
-    captureFrameTarget(view);
+    captureFrameTarget(designSize);
     if (!targets_.empty()) {
         ENGINE_LOGE(kTag, "%zu render texture(s) still begun at the start of a frame; ending them",
                     targets_.size());
@@ -504,7 +506,7 @@ void Renderer::pushRenderTarget(Texture* target) {
         return;
     }
     // Drawing into a picture from outside the frame (a touch, a callback) changes what the frame shows.
-    if (!inFrame_) Director::requestRedraw();
+    if (!inFrame_) requestRedraw();
     targets_.emplace_back(target);
     Command command;
     command.kind = Command::Kind::PushTarget;

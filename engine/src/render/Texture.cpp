@@ -1,4 +1,4 @@
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 
 #include <GLES2/gl2.h>
 
@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "render/GLContext.h"
 #include "render/PictureFile.h"
 

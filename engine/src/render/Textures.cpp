@@ -1,12 +1,12 @@
-#include "engine/Textures.h"
+#include "engine/render/Textures.h"
 
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-#include "engine/Files.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Image.h"
 #include "render/PictureFile.h"
 #include "render/Png.h"
 

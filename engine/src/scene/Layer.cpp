@@ -1,6 +1,6 @@
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
-#include "engine/Director.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ RefPtr<Layer> Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getWinSize());
+    if (const SceneHost* host = SceneHost::current()) setContentSize(host->getDesignSize());
     // Centre anchor, so scaling and turning a layer happen about the middle of the screen
     // while its position still names its bottom-left corner.
     setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -1,19 +1,13 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <typeinfo>
 
-#include "engine/ActionManager.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Log.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/RenderTexture.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/render/Redraw.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -39,6 +33,7 @@ uint8_t mix(uint8_t own, uint8_t inherited) {
 
 RefPtr<Node> Node::create() {
     RefPtr<Node> node(new Node());
+    node->setDrawing(Drawing::Nothing);
     if (!node->init()) return nullptr;
     return node;
 }
@@ -48,11 +43,7 @@ Node::Node() = default;
 Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
     // A node released without cleanup must not leave callbacks or listeners pointing at it.
-    if (Director* director = Director::existingInstance()) {
-        director->getScheduler()->unscheduleAllForTarget(this);
-        director->getDispatcher()->removeListenersOf(this);
-        director->getActionManager()->removeAllActionsFromTarget(this);
-    }
+    if (SceneHost* host = SceneHost::current()) host->forgetNode(this);
 }
 
 // ---- geometry
@@ -119,9 +110,8 @@ void Node::setVisible(bool visible) {
     // Showing or hiding matters as far as the parent shows; for the running scene itself, always.
     if (parent_) {
         parent_->markRedraw();
-    } else if (const Director* director = Director::existingInstance();
-               director && director->getRunningScene() == this) {
-        Director::requestRedraw();
+    } else if (isRunningScene()) {
+        requestRedraw();
     }
 }
 
@@ -205,10 +195,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     drawOrder_.push_back(child);
     invalidateDrawnArea();
     markRedraw();
-    if (running_) {
-        child->onEnter();
-        child->onEnterTransitionDidFinish();
-    }
+    if (running_) child->onEnter();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -310,14 +297,17 @@ void Node::markTransformDirty() {
 }
 
 void Node::markRedraw() const {
-    if (Director::isRedrawRequested()) return;
+    if (isRedrawRequested()) return;
     const Node* n = this;
     for (; n->parent_; n = n->parent_) {
         if (!n->visible_) return;
     }
-    if (!n->visible_) return;
-    const Director* director = Director::existingInstance();
-    if (director && director->getRunningScene() == n) Director::requestRedraw();
+    if (n->visible_ && n->isRunningScene()) requestRedraw();
+}
+
+bool Node::isRunningScene() const {
+    const SceneHost* host = SceneHost::current();
+    return host && host->getRunningScene() == this;
 }
 
 void Node::invalidateDrawnArea() {
@@ -328,12 +318,24 @@ void Node::invalidateDrawnArea() {
 }
 
 bool Node::getDrawnArea(Rect& area) const {
+    switch (drawing_) {
+        case Drawing::Nothing:
+            area = Rect();
+            return true;
+        case Drawing::ContentBox:
+            area = Rect(Vec2(), contentSize_);
+            return true;
+        case Drawing::Anywhere:
+            break;
+    }
     area = Rect();
-    // The engine's own containers draw nothing themselves. Any other class may draw anywhere, or change
-    // how later nodes draw, so it is never skipped unless it says where it draws.
-    const std::type_info& type = typeid(*this);
-    return type == typeid(Node) || type == typeid(Layer) || type == typeid(Scene) || type == typeid(Menu) ||
-           type == typeid(MenuItem) || type == typeid(ImageMenuItem) || type == typeid(RenderTexture);
+    return false;
+}
+
+void Node::setDrawing(Drawing drawing) {
+    if (drawing_ == drawing) return;
+    drawing_ = drawing;
+    invalidateDrawnArea();
 }
 
 void Node::computeSubtreeArea() const {
@@ -423,11 +425,7 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     running_ = true;
-    if (Director* director = Director::existingInstance()) {
-        director->getScheduler()->resumeTarget(this);
-        director->getActionManager()->resumeTarget(this);
-        director->getDispatcher()->resumeListenersOf(this);
-    }
+    if (SceneHost* host = SceneHost::current()) host->resumeNode(this);
     // A copy: a child's hook may add or remove siblings.
     const auto children = children_;
     for (const auto& child : children) {
@@ -437,11 +435,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
     running_ = false;
-    if (Director* director = Director::existingInstance()) {
-        director->getScheduler()->pauseTarget(this);
-        director->getActionManager()->pauseTarget(this);
-        director->getDispatcher()->pauseListenersOf(this);
-    }
+    if (SceneHost* host = SceneHost::current()) host->pauseNode(this);
     const auto children = children_;
     for (const auto& child : children) {
         if (child->parent_ == this && child->running_) child->onExit();
@@ -449,54 +443,27 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    if (Director* director = Director::existingInstance()) {
-        director->getActionManager()->removeAllActionsFromTarget(this);
-        director->getScheduler()->unscheduleAllForTarget(this);
-        director->getDispatcher()->removeListenersOf(this);
-    }
+    if (SceneHost* host = SceneHost::current()) host->forgetNode(this);
     const auto children = children_;
     for (const auto& child : children) child->cleanup();
 }
 
-// ---- actions
-
-Action* Node::runAction(RefPtr<Action> action) {
-    if (!action) {
-        ENGINE_LOGE("node", "runAction: null action ignored");
-        return nullptr;
-    }
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
-    return action;
-}
-
-void Node::stopAllActions() {
-    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
-}
-
-void Node::stopAction(Action* action) {
-    if (action) Director::getInstance()->getActionManager()->removeAction(action);
-}
-
-void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
-}
-
-Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
-}
-
-size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
-}
-
 // ---- scheduling
+
+Scheduler* Node::scheduler() const {
+    SceneHost* host = SceneHost::current();
+    if (!host) ENGINE_LOGE("node", "no scene host runs: nothing is scheduled");
+    return host ? host->getScheduler() : nullptr;
+}
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
     if (!callback) {
         ENGINE_LOGE("node", "scheduleOnce \"%s\": empty callback ignored", key.c_str());
         return;
     }
-    getScheduler()->scheduleOnce(retainingCallback(this, std::move(callback)), this, delay, key, !running_);
+    if (Scheduler* s = scheduler()) {
+        s->scheduleOnce(this, key, delay, retainingCallback(this, std::move(callback)), !running_);
+    }
 }
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key) {
@@ -508,19 +475,22 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
         ENGINE_LOGE("node", "schedule \"%s\": empty callback ignored", key.c_str());
         return;
     }
-    getScheduler()->schedule(retainingCallback(this, std::move(callback)), this, interval, key, !running_);
+    if (Scheduler* s = scheduler()) {
+        s->schedule(this, key, interval, retainingCallback(this, std::move(callback)), !running_);
+    }
 }
 
 void Node::unschedule(const std::string& key) {
-    getScheduler()->unschedule(key, this);
+    if (SceneHost* host = SceneHost::current()) host->getScheduler()->unschedule(this, key);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    return getScheduler()->isScheduled(key, this);
+    const SceneHost* host = SceneHost::current();
+    return host && host->getScheduler()->isScheduled(this, key);
 }
 
 void Node::unscheduleAllCallbacks() {
-    getScheduler()->unscheduleAllForTarget(this);
+    if (SceneHost* host = SceneHost::current()) host->getScheduler()->unscheduleAllForTarget(this);
 }
 
 void Node::scheduleUpdate() {
@@ -529,16 +499,6 @@ void Node::scheduleUpdate() {
 
 void Node::unscheduleUpdate() {
     unschedule(kUpdateKey);
-}
-
-// ---- engine services
-
-Scheduler* Node::getScheduler() const {
-    return Director::getInstance()->getScheduler();
-}
-
-InputDispatcher* Node::getDispatcher() const {
-    return Director::getInstance()->getDispatcher();
 }
 
 // ---- drawing

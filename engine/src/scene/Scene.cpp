@@ -1,6 +1,6 @@
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
-#include "engine/Director.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ RefPtr<Scene> Scene::create() {
 }
 
 bool Scene::init() {
-    setContentSize(Director::getInstance()->getWinSize());
+    if (const SceneHost* host = SceneHost::current()) setContentSize(host->getDesignSize());
     return true;
 }
 

@@ -1,9 +1,9 @@
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -21,17 +21,17 @@ struct Scheduler::Entry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::scheduleOnce(Callback callback, const void* target, double delay, const std::string& key,
+void Scheduler::scheduleOnce(const void* target, const std::string& key, double delay, Callback callback,
                              bool paused) {
-    add(std::move(callback), target, delay, true, key, paused);
+    add(target, key, delay, true, std::move(callback), paused);
 }
 
-void Scheduler::schedule(Callback callback, const void* target, double interval, const std::string& key,
+void Scheduler::schedule(const void* target, const std::string& key, double interval, Callback callback,
                          bool paused) {
-    add(std::move(callback), target, interval, false, key, paused);
+    add(target, key, interval, false, std::move(callback), paused);
 }
 
-void Scheduler::add(Callback callback, const void* target, double interval, bool once, const std::string& key,
+void Scheduler::add(const void* target, const std::string& key, double interval, bool once, Callback callback,
                     bool paused) {
     if (!callback) {
         ENGINE_LOGE("scheduler", "schedule \"%s\": empty callback ignored", key.c_str());
@@ -75,7 +75,7 @@ bool Scheduler::hasEntries(const void* target) const {
     return it != byKey_.end() && it->first.first == target;
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) {
+void Scheduler::unschedule(const void* target, const std::string& key) {
     auto found = byKey_.find(Key(target, key));
     if (found == byKey_.end()) return;
     auto entry = found->second;
@@ -98,7 +98,7 @@ void Scheduler::unscheduleAll() {
     pausedTargets_.clear();
 }
 
-bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+bool Scheduler::isScheduled(const void* target, const std::string& key) const {
     return byKey_.count(Key(target, key)) != 0;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 
 #include <sqlite3.h>
 
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 
 namespace engine {
 namespace {

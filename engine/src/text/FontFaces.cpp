@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/Files.h"
+#include "engine/platform/Files.h"
 
 namespace engine::text {
 namespace {

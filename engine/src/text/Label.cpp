@@ -1,8 +1,8 @@
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "text/TextRaster.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "text/FontFaces.h"
 
 namespace engine::text {

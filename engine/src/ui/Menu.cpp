@@ -1,9 +1,9 @@
-#include "engine/Menu.h"
+#include "engine/ui/Menu.h"
 
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Touch.h"
+#include "engine/base/Log.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -26,7 +26,8 @@ bool Menu::init() {
 }
 
 bool Menu::initWithArray(const std::vector<RefPtr<MenuItem>>& items) {
-    const Size window = Director::getInstance()->getWinSize();
+    const SceneHost* host = SceneHost::current();
+    const Size window = host ? host->getDesignSize() : Size();
     setContentSize(window);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setIgnoreAnchorPointForPosition(true);
@@ -46,7 +47,8 @@ bool Menu::initWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     touchListener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
     touchListener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
     touchListener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
-    getDispatcher()->addListener(touchListener_, this);
+    if (InputDispatcher* dispatcher = InputDispatcher::current())
+        dispatcher->addListener(touchListener_, this);
     return true;
 }
 
@@ -114,9 +116,10 @@ void Menu::onEnter() {
     Node::onEnter();
     // On one node the listener added last is asked first: register again to be that one.
     if (touchListener_ && touchListener_->isRegistered() && touchListener_->getSceneGraphNode() == this) {
-        InputDispatcher* dispatcher = getDispatcher();
-        dispatcher->removeListener(touchListener_);
-        dispatcher->addListener(touchListener_, this);
+        if (InputDispatcher* dispatcher = InputDispatcher::current()) {
+            dispatcher->removeListener(touchListener_);
+            dispatcher->addListener(touchListener_, this);
+        }
     }
 }
 

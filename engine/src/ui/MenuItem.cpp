@@ -1,7 +1,7 @@
-#include "engine/MenuItem.h"
+#include "engine/ui/MenuItem.h"
 
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 namespace {
@@ -18,7 +18,9 @@ RefPtr<MenuItem> MenuItem::create(Callback callback) {
     return item;
 }
 
-MenuItem::MenuItem() = default;
+MenuItem::MenuItem() {
+    setDrawing(Drawing::Nothing);
+}
 
 bool MenuItem::initWithCallback(Callback callback) {
     setAnchorPoint(Vec2(0.5f, 0.5f));

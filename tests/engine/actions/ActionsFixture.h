@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace actionstest {
 

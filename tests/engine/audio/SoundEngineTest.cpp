@@ -1,4 +1,4 @@
-#include "engine/SoundEngine.h"
+#include "engine/audio/SoundEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "EventsFixture.h"
-#include "engine/View.h"
+#include "engine/view/View.h"
 
 namespace events_test {
 namespace {

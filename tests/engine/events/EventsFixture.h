@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/app/Director.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace events_test {
 

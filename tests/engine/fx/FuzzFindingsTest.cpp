@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "FxTestSupport.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SkeletonNode.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/SkeletonNode.h"
 
 namespace fxtest {
 namespace {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "FxTestSupport.h"
-#include "engine/HeadlessView.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
-#include "engine/SkeletonNode.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/SkeletonNode.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/HeadlessView.h"
 
 namespace fxtest {
 namespace {

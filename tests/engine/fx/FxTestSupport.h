@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/Files.h"
-#include "engine/Random.h"
-#include "engine/Types.h"
+#include "engine/base/Random.h"
+#include "engine/base/Types.h"
+#include "engine/platform/Files.h"
 
 namespace fxtest {
 

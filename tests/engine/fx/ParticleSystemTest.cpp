@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "FxTestSupport.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace fxtest {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "FxTestSupport.h"
-#include "engine/Scene.h"
-#include "engine/SkeletonNode.h"
+#include "engine/fx/SkeletonNode.h"
+#include "engine/scene/Scene.h"
 
 namespace fxtest {
 namespace {

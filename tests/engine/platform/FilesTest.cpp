@@ -4,7 +4,7 @@
 #include <string>
 
 #include "EngineTest.h"
-#include "engine/Files.h"
+#include "engine/platform/Files.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What lies wholly outside the target is not drawn; whatever reaches into it is.
 #include "RenderFixture.h"
-#include "engine/Layer.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 namespace {

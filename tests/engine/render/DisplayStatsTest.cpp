@@ -3,7 +3,7 @@
 #include <string>
 
 #include "RenderFixture.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 namespace {

@@ -2,10 +2,10 @@
 #include <functional>
 
 #include "RenderFixture.h"
-#include "engine/Actions.h"
-#include "engine/Label.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 
 namespace rendertest {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "RenderFixture.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
-#include "engine/Textures.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 namespace {

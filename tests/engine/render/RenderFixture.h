@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/HeadlessView.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/app/Director.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/HeadlessView.h"
 
 namespace rendertest {
 

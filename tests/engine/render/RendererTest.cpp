@@ -1,8 +1,8 @@
 #include <sstream>
 
 #include "RenderFixture.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 namespace {

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "RenderFixture.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 namespace {

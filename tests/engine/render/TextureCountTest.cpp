@@ -1,8 +1,8 @@
 #include "RenderFixture.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
-#include "engine/Textures.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "RenderFixture.h"
-#include "engine/Listener.h"
-#include "engine/Sprite.h"
-#include "engine/WindowView.h"
+#include "engine/events/Listener.h"
+#include "engine/scene/Sprite.h"
+#include "engine/view/WindowView.h"
 
 namespace rendertest {
 namespace {

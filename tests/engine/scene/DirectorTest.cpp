@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "engine/Actions.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Listener.h"
-#include "engine/Log.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/events/Listener.h"
 
 using namespace engine;
 using scenetest::Counted;
@@ -53,9 +53,9 @@ TEST(ViewFit, RefusesSizesThatAreNotPositive) {
 TEST_F(DirectorFixture, WindowSizeIsTheFrameUntilADesignResolutionIsSet) {
     auto tall = View::createWithoutContext("tall", 720, 1280);
     director()->setView(tall);
-    EXPECT_EQ(director()->getWinSize(), Size(720, 1280));
+    EXPECT_EQ(director()->getDesignSize(), Size(720, 1280));
     tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-    EXPECT_EQ(director()->getWinSize(), Size(768, 1024));
+    EXPECT_EQ(director()->getDesignSize(), Size(768, 1024));
     EXPECT_EQ(Layer::create()->getContentSize(), Size(768, 1024));
 }
 

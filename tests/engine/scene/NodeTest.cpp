@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "engine/Node.h"
-#include "engine/TimedAction.h"
+#include "engine/actions/TimedAction.h"
 #include "engine/engine.h"  // the umbrella header must stay self-contained
+#include "engine/scene/Node.h"
 
 using namespace engine;
 using scenetest::Counted;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EngineTest.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/View.h"
 
 namespace scenetest {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace engine;
 using scenetest::Counted;
@@ -151,8 +151,8 @@ TEST(SchedulerDirect, PausedTargetsNeitherRunNorGatherTime) {
     Scheduler scheduler;
     int a = 0, b = 0;
     int targetA = 0, targetB = 0;
-    scheduler.scheduleOnce([&](float) { ++a; }, &targetA, 0.5, "k");
-    scheduler.scheduleOnce([&](float) { ++b; }, &targetB, 0.5, "k");  // same key, other target
+    scheduler.scheduleOnce(&targetA, "k", 0.5, [&](float) { ++a; });
+    scheduler.scheduleOnce(&targetB, "k", 0.5, [&](float) { ++b; });  // same key, other target
     scheduler.pauseTarget(&targetA);
     for (int i = 0; i < 5; ++i) scheduler.update(0.1f);
     EXPECT_EQ(a, 0);
@@ -164,7 +164,7 @@ TEST(SchedulerDirect, PausedTargetsNeitherRunNorGatherTime) {
     scheduler.update(0.1f);
     EXPECT_EQ(a, 1);
 
-    scheduler.schedule([&](float) { ++a; }, &targetA, 0, "k");
+    scheduler.schedule(&targetA, "k", 0, [&](float) { ++a; });
     scheduler.unscheduleAllForTarget(&targetA);
     scheduler.update(0.1f);
     EXPECT_EQ(a, 1);

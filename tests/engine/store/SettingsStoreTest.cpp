@@ -7,8 +7,8 @@
 #include <string>
 
 #include "EngineTest.h"
-#include "engine/Files.h"
-#include "engine/SettingsStore.h"
+#include "engine/platform/Files.h"
+#include "engine/store/SettingsStore.h"
 
 namespace {
 

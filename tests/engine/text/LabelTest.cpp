@@ -3,10 +3,10 @@
 #include <string>
 
 #include "EngineTest.h"
-#include "engine/HeadlessView.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/View.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+#include "engine/view/HeadlessView.h"
+#include "engine/view/View.h"
 
 namespace texttest {
 namespace {

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 namespace ui_test {
 namespace {
@@ -185,11 +185,11 @@ class PanelLikeMenu : public Menu {
         own_->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
         own_->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
         own_->onTouchCancelled = [this](engine::Touch* touch) { onTouchCancelled(touch); };
-        getDispatcher()->addListener(own_, this);
+        engine::Director::getInstance()->getDispatcher()->addListener(own_, this);
         Menu::onEnter();
     }
     void onExit() override {
-        getDispatcher()->removeListener(own_);
+        engine::Director::getInstance()->getDispatcher()->removeListener(own_);
         own_.reset();
         Node::onExit();
     }

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "UiFixture.h"
-#include "engine/MessageBox.h"
+#include "engine/app/MessageBox.h"
 
 namespace ui_test {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EngineTest.h"
-#include "engine/Director.h"
-#include "engine/InputDispatcher.h"
-#include "engine/Scene.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/view/View.h"
 
 namespace ui_test {
 

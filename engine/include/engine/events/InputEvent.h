@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// Input as the platform delivers it: touches in view pixels, origin top left.
+struct InputEvent {
+    enum class Kind { Touch, KeyPressed, KeyReleased, Quit };
+    Kind kind = Kind::Touch;
+    TouchPhase phase = TouchPhase::Began;
+    int touchId = 0;
+    Vec2 viewPoint;
+    int keyCode = 0;
+};
+
+}  // namespace engine

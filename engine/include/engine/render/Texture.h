@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+// An RGBA8 picture with premultiplied alpha. Pixels stay on the CPU until a GL context is current
+// for the first draw, so sizes are known (and layouts work) even without a context. A picture read
+// from a file lets go of them once uploaded and reads the file again for a new context (the next
+// test, a new view); one made from pixels keeps them for that.
+class Texture : public Ref {
+  public:
+    // rows: top row first, premultiplied alpha, width*height*4 bytes. Null (and an error line) when the
+    // bytes do not make a picture of that size.
+    static RefPtr<Texture> createWithPixels(std::vector<uint8_t> rgba, int width, int height);
+    // The magenta stand-in for a missing or broken picture.
+    static RefPtr<Texture> createPlaceholder();
+    // The widest or tallest picture that may be loaded: a fixed cap, lowered to the GL maximum texture
+    // size while a context that allows less is current. A larger picture is refused before decoding.
+    static int getMaxPictureSide();
+    static constexpr int kPictureSideCap = 8192;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    bool isPlaceholder() const { return placeholder_; }
+    // True when row 0 of the GL texture is the picture's bottom row (render textures).
+    bool isUpsideDown() const { return upsideDown_; }
+    // Every pixel fully opaque, so it may be drawn without blending. Render textures never are.
+    bool isOpaque() const { return opaque_; }
+    // Where the picture may be other than fully transparent, in texels (x along a row, y down the rows
+    // as they lie in memory); false when nothing is. Pictures know it from their pixels, render textures
+    // from what has been drawn into them since they were last cleared to transparent.
+    bool getContentTexels(Rect& texels) const {
+        texels = content_;
+        return !contentEmpty_;
+    }
+    // The renderer keeps a render texture's content area up to date as it queues work for it.
+    void noteDrawnInto(const Rect& texels);
+    void noteClearedTo(bool transparent);
+    // Only render textures hold their picture upside down.
+    bool isRenderTarget() const { return upsideDown_; }
+    // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL,
+    // and for a picture read from a file once it is uploaded.
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // The file a picture was read from ("" for one made from pixels).
+    const std::string& getSourcePath() const { return fromFile_; }
+    // A picture of a file that drops its pixels once uploaded and reads them again when needed.
+    static RefPtr<Texture> createFromFile(std::vector<uint8_t> rgba, int width, int height,
+                                          const std::string& path);
+
+    // GL name, uploading first if needed; 0 without a context.
+    unsigned getName();
+
+    // Frees the GL storage kept from render textures gone, for reuse by new ones of the same size (at
+    // most a few). With the context current, before it ends.
+    static void dropSpareRenderTargets();
+
+    // Textures alive in the process, render textures' included: a cheap way to see pictures leak.
+    static size_t getLiveCount();
+
+    ~Texture() override;
+
+  protected:
+    Texture();
+    friend class RenderTexture;
+    friend class Renderer;
+
+    // Render textures: the framebuffer drawing into this texture, made (and cleared) on first use in
+    // the current context; 0 without a context or when the driver refuses it.
+    unsigned getFramebuffer();
+    bool makeFramebuffer();
+    bool ownsGLObjects() const;
+
+    std::vector<uint8_t> pixels_;
+    std::string fromFile_;
+    int width_ = 0;
+    int height_ = 0;
+    unsigned glName_ = 0;
+    unsigned framebuffer_ = 0;
+    uint64_t glContext_ = 0;
+    bool placeholder_ = false;
+    bool upsideDown_ = false;
+    bool opaque_ = false;
+    bool sampledNearest_ = false;  // the GL filters as the renderer last set them
+    Rect content_;
+    bool contentEmpty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+class Renderer;
+
+enum class ImageFormat { Png };
+
+// A picture to draw into: an RGBA8 framebuffer object of width x height pixels (one pixel per design
+// unit), starting fully transparent. Nodes drawn into it keep their own transform, as if the texture
+// were their parent's space; they are not added to the scene.
+//
+// Its texture holds the image upside down (row 0 is the bottom row): a plain sprite of getTexture()
+// shows it upside down, one flipped in Y upright. The render texture is itself a node showing its
+// picture upright through its own sprite (getSprite(), flipped in Y), centred on its position.
+class RenderTexture : public Node {
+  public:
+    // Null (and an error line) for a size that is not positive.
+    static RefPtr<RenderTexture> create(int width, int height);
+
+    // Later drawing goes into this texture, over what it holds, until end(). Render textures nest.
+    void begin();
+    // begin() and then clear() to the colour.
+    void beginWithClear(float r, float g, float b, float a);
+    // Fills the texture with a straight-alpha colour; inside or outside begin()/end().
+    void clear(float r, float g, float b, float a);
+    void end();
+    bool isBegun() const { return begun_; }
+    // Between begin and end: node->visit(renderer, identity). The node's node-to-parent transform
+    // places it, as if this texture were its parent.
+    void drawNode(Node* node);
+
+    Sprite* getSprite() const { return sprite_.get(); }
+    Texture* getTexture() const { return texture_.get(); }
+
+    using SaveCallback =
+        std::function<void(RenderTexture* texture, const std::string& fullPath, bool success)>;
+    // Writes the picture (upright, straight alpha) to fileName in the writable directory (a name
+    // starting with '/' is taken as the full path). The picture is read once everything drawn before
+    // this call is on it, then encoded on a worker thread; the callback runs on the main thread after
+    // a later frame (or in runFinishedSaves / waitForPendingSaves) and says whether the file was
+    // written. A failure also writes an error line. Without a GL context it fails at once, calling
+    // back before it returns.
+    void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback callback);
+    // Runs the callbacks of the saves that are done, without waiting. Frames do this at their end.
+    static void runFinishedSaves();
+    // Draws what is queued, waits until every save has been written and runs their callbacks.
+    static void waitForPendingSaves();
+
+    // The picture as it looks (top row first, straight alpha), after drawing what is queued.
+    // Empty without a GL context.
+    std::vector<uint8_t> readPixels(int& width, int& height);
+
+    ~RenderTexture() override;
+
+  protected:
+    RenderTexture() { setDrawing(Drawing::Nothing); }
+    bool initWithSize(int width, int height);
+
+  private:
+    static Renderer* renderer();
+
+    RefPtr<Texture> texture_;
+    RefPtr<Sprite> sprite_;
+    bool begun_ = false;
+};
+
+}  // namespace engine

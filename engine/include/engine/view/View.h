@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/events/InputEvent.h"
+
+namespace engine {
+
+enum class ResolutionPolicy { ExactFit };
+
+// Surface the game draws on. This base knows sizes and the exact-fit mapping and queues input;
+// the headless (EGL) and windowed (SDL) views add a real context.
+class View : public Ref {
+  public:
+    struct ContextAttrs {
+        int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+    };
+    // Class-wide, set before any view exists.
+    static void setContextAttrs(const ContextAttrs& attrs);
+    static ContextAttrs getContextAttrs();
+
+    // A view without a GL context: sizes, mapping and input only (used where nothing is drawn).
+    static RefPtr<View> createWithoutContext(const std::string& name, float widthPx, float heightPx);
+
+    // The platform decides what kind of view the game gets; the game only names it.
+    using ViewFactory = std::function<RefPtr<View>(const std::string& name)>;
+    static void setDefaultViewFactory(ViewFactory factory);
+    // Through the factory; without one (or when it fails), a context-less 768x1024 view and an error line.
+    static RefPtr<View> createDefault(const std::string& name);
+
+    const std::string& getViewName() const { return viewName_; }
+
+    // Window size in pixels.
+    const Size& getFrameSize() const { return frameSize_; }
+    virtual void setFrameSize(float widthPx, float heightPx);
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Before a design resolution is set this is the frame size.
+    Size getDesignResolutionSize() const;
+    bool hasDesignResolution() const { return designSize_.width > 0 && designSize_.height > 0; }
+    // Pixels per design unit in X and Y.
+    float getScaleX() const;
+    float getScaleY() const;
+
+    // View pixels (origin top left) <-> design units (origin bottom left).
+    Vec2 viewToDesign(const Vec2& viewPoint) const;
+    Vec2 designToView(const Vec2& designPoint) const;
+
+    // ---- context
+    virtual bool hasContext() const { return false; }
+    // Whether someone looks at what it draws (a window), as opposed to an offscreen frame.
+    virtual bool isOnScreen() const { return false; }
+    virtual void makeCurrent() {}
+    virtual void swapBuffers() {}
+    // Instead of swapBuffers, for a step that drew nothing: the frame already shown stays.
+    virtual void keepFrame() {}
+    // Attaches the depth and stencil buffers the context attributes ask for. The frame has colour only
+    // until then, which is all sprites need. False when there is no context or the driver refuses.
+    virtual bool useDepthStencil() { return false; }
+    // Moves platform events into the queue (windowed views poll SDL here).
+    virtual void pollEvents() {}
+    virtual void end() {}
+    // RGBA rows top row first, straight alpha; empty when there is no context.
+    virtual std::vector<uint8_t> readPixels(int& width, int& height) {
+        width = height = 0;
+        return {};
+    }
+
+    // ---- input queue, drained by the director at the start of each frame
+    void queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint);
+    void queueKey(int keyCode, bool pressed);
+    void queueQuit();
+    std::deque<InputEvent> takeQueuedInput();
+
+  protected:
+    explicit View(std::string name) : viewName_(std::move(name)) {}
+
+    std::string viewName_;
+    Size frameSize_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    std::deque<InputEvent> input_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/view/View.h"
+
+union SDL_Event;
+
+namespace engine {
+
+// SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, mapped
+// back through the letterboxed picture, so a press on a black bar lands outside the frame), Escape,
+// Backspace and the Android back key as the back key, closing the window as quit.
+class WindowInput {
+  public:
+    // windowWidth/windowHeight: the window's size in SDL's window coordinates.
+    void handle(const SDL_Event& event, View& view, int windowWidth, int windowHeight);
+
+  private:
+    bool pressed_ = false;
+};
+
+// A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
+// size, which each swap letterboxes into the window: the frame keeps its shape, as large as fits and
+// centred, with black bars beside or above and below it. Reading a frame back works as headless.
+class WindowView : public View {
+  public:
+    // Null (and an error line saying why) when no window or context can be made.
+    static RefPtr<WindowView> create(const std::string& name, int widthPx, int heightPx,
+                                     const std::string& title);
+    ~WindowView() override;
+
+    bool hasContext() const override;
+    bool isOnScreen() const override { return hasContext(); }
+    void makeCurrent() override;
+    void swapBuffers() override;
+    void keepFrame() override;
+    void pollEvents() override;
+    // Closes the window.
+    void end() override;
+    void setFrameSize(float widthPx, float heightPx) override;
+    bool useDepthStencil() override;
+    std::vector<uint8_t> readPixels(int& width, int& height) override;
+
+  private:
+    explicit WindowView(const std::string& name);
+    bool init(int widthPx, int heightPx, const std::string& title);
+
+    struct Window;
+    std::unique_ptr<Window> window_;
+    WindowInput input_;
+};
+
+}  // namespace engine

@@ -1,0 +1,292 @@
+#include "engine/app/Director.h"
+
+#include <chrono>
+#include <cmath>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "app/StatsCorner.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/events/InputDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scheduler.h"
+
+namespace engine {
+namespace {
+Director* gDirector = nullptr;
+// Taken while the program starts up (static initialisation), the origin of the first-frame time.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+bool gFirstFrameReported = false;
+}  // namespace
+
+void Director::setIdleFrameSkip(bool on) {
+    idleFrameSkip_ = on;
+    requestRedraw();
+}
+
+Director* Director::getInstance() {
+    if (!gDirector) gDirector = new Director();
+    return gDirector;
+}
+
+Director* Director::existingInstance() {
+    return gDirector;
+}
+
+void Director::destroyInstance() {
+    Director* director = gDirector;
+    if (!director) return;
+    director->shutdown();
+    // Nodes that die while the members go (e.g. held only by an action) must not reach back into us.
+    gDirector = nullptr;
+    director->stopHosting();
+    ActionManager::setCurrent(nullptr);
+    InputDispatcher::setCurrent(nullptr);
+    delete director;
+    setLogClock(nullptr);
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<InputDispatcher>()) {
+#if defined(__GLIBC__)
+    // Pictures, render textures and the driver's copies of them are megabytes each and come and go
+    // with every visit to a nail. Once the first such block is freed, glibc raises its mapping
+    // threshold above it and serves the next ones from the heap, which fragments and keeps growing.
+    // A fixed threshold gives every large block its own mapping, handed back when it is freed.
+    static const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 512 * 1024) == 1;
+    (void)largeBlocksMapped;
+#endif
+    ActionManager::setCurrent(actionManager_.get());
+    InputDispatcher::setCurrent(dispatcher_.get());
+    setLogClock([] { return gDirector ? gDirector->getTotalTime() : 0.0; });
+    requestRedraw();
+}
+
+Director::~Director() = default;
+
+// Runs while the director is still reachable, so the scenes' nodes can unregister themselves.
+void Director::shutdown() {
+    if (RefPtr<Scene> pending = std::move(nextScene_)) pending->cleanup();
+    if (RefPtr<Scene> running = std::move(runningScene_)) {
+        running->onExit();
+        running->cleanup();
+    }
+    dispatcher_->removeAllListeners();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    if (renderer_ && view_ && view_->hasContext()) view_->makeCurrent();
+    statsCorner_.reset();
+    renderer_.reset();
+    view_.reset();
+}
+
+void Director::setView(RefPtr<View> view) {
+    if (view_.get() == view.get()) return;
+    if (renderer_ && view_ && view_->hasContext()) view_->makeCurrent();
+    statsCorner_.reset();  // its texture lives in the old view's context
+    renderer_.reset();
+    view_ = std::move(view);
+    requestRedraw();
+    // Render textures may be built before the first frame, so the renderer exists as soon as it can.
+    ensureRenderer();
+}
+
+void Director::ensureRenderer() {
+    if (renderer_ || !view_ || !view_->hasContext()) return;
+    view_->makeCurrent();
+    renderer_ = std::make_unique<Renderer>();
+}
+
+void Director::resumeNode(Node* node) {
+    scheduler_->resumeTarget(node);
+    actionManager_->resumeTarget(node);
+    dispatcher_->resumeListenersOf(node);
+}
+
+void Director::pauseNode(Node* node) {
+    scheduler_->pauseTarget(node);
+    actionManager_->pauseTarget(node);
+    dispatcher_->pauseListenersOf(node);
+}
+
+void Director::forgetNode(Node* node) {
+    actionManager_->removeAllActionsFromTarget(node);
+    scheduler_->unscheduleAllForTarget(node);
+    dispatcher_->removeListenersOf(node);
+}
+
+Size Director::getDesignSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size();
+}
+
+Vec2 Director::viewToDesign(const Vec2& viewPoint) const {
+    return view_ ? view_->viewToDesign(viewPoint) : viewPoint;
+}
+
+Vec2 Director::designToView(const Vec2& glPoint) const {
+    return view_ ? view_->designToView(glPoint) : glPoint;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0) {
+        ENGINE_LOGE("director", "setAnimationInterval: %f is not a positive interval; keeping %f", seconds,
+                    animationInterval_);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::runWithScene(RefPtr<Scene> scene) {
+    if (!scene) {
+        ENGINE_LOGE("director", "runWithScene: null scene ignored");
+        return;
+    }
+    if (runningScene_ || nextScene_) {
+        ENGINE_LOGW("director", "runWithScene: a scene already runs; replacing it");
+    }
+    replaceScene(scene);
+}
+
+void Director::replaceScene(RefPtr<Scene> scene) {
+    if (!scene) {
+        ENGINE_LOGE("director", "replaceScene: null scene ignored");
+        return;
+    }
+    if (scene.get() == runningScene_.get() && !nextScene_) return;
+    nextScene_ = std::move(scene);
+    // Inside a frame the caller may be a callback of the old scene: it must outlive the call.
+    if (!inFrame_) swapPendingScene();
+}
+
+void Director::swapPendingScene() {
+    if (!nextScene_) return;
+    RefPtr<Scene> next = std::move(nextScene_);
+    if (next.get() == runningScene_.get()) return;
+    if (RefPtr<Scene> old = std::move(runningScene_)) {
+        old->onExit();
+        old->cleanup();
+    }  // the old scene is released here, with everything only it held
+    runningScene_ = next;
+    requestRedraw();
+    next->onEnter();
+}
+
+void Director::step(float dt) {
+    if (inFrame_) {
+        ENGINE_LOGE("director", "step: called from inside a frame; ignored");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        ENGINE_LOGE("director", "step: bad frame time %f, using 0", static_cast<double>(dt));
+        dt = 0.0f;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    inFrame_ = true;
+    totalTime_ += static_cast<double>(dt);
+
+    if (view_) {
+        // What input starts is timed from this frame on, like what callbacks start.
+        scheduler_->setHoldNewUntilNextUpdate(true);
+        actionManager_->setHoldNewUntilNextUpdate(true);
+        // The one poll of the frame: whatever it brings is observed and dispatched together.
+        view_->pollEvents();
+        const std::deque<InputEvent> events = view_->takeQueuedInput();
+        if (inputObserver_) inputObserver_(events);
+        if (!events.empty()) requestRedraw();
+        dispatchInput(events);
+        scheduler_->setHoldNewUntilNextUpdate(false);
+        actionManager_->setHoldNewUntilNextUpdate(false);
+    } else if (inputObserver_) {
+        inputObserver_({});
+    }
+    scheduler_->update(dt);
+    actionManager_->update(dt);
+    swapPendingScene();
+    if (idleFrameSkip_ && !isRedrawRequested() && !displayStats_ && renderer_ &&
+        !renderer_->hasQueuedWork() && view_ && view_->hasContext()) {
+        // Nothing changed: the frame on the view is what a redraw would give.
+        view_->makeCurrent();
+        renderer_->keepFrame();
+        view_->keepFrame();
+        lastFrameDrawn_ = false;
+    } else {
+        drawScene();
+    }
+
+    ++totalFrames_;
+    inFrame_ = false;
+    lastFrameStats_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Director::mainLoop() {
+    if (animating_) step(static_cast<float>(animationInterval_));
+}
+
+void Director::dispatchInput(const std::deque<InputEvent>& events) {
+    // Listeners may replace the view; hold on to the one whose events these are.
+    RefPtr<View> view = view_;
+    for (const InputEvent& event : events) {
+        switch (event.kind) {
+            case InputEvent::Kind::Touch:
+                dispatcher_->dispatchTouch(event.phase, event.touchId, event.viewPoint,
+                                           view->viewToDesign(event.viewPoint));
+                break;
+            case InputEvent::Kind::KeyPressed:
+                dispatcher_->dispatchKey(event.keyCode, true);
+                break;
+            case InputEvent::Kind::KeyReleased:
+                dispatcher_->dispatchKey(event.keyCode, false);
+                break;
+            case InputEvent::Kind::Quit:
+                end();
+                break;
+        }
+    }
+}
+
+void Director::drawScene() {
+    if (!view_ || !view_->hasContext()) return;
+    ensureRenderer();
+    view_->makeCurrent();
+    // Changes made while drawing (none are expected) ask for the next frame again.
+    clearRedrawRequest();
+    renderer_->beginFrame(view_->getDesignResolutionSize());
+    if (runningScene_) runningScene_->visit(renderer_.get(), AffineTransform::identity());
+    if (displayStats_) {
+        // Counted before the corner is queued, so the corner does not count itself.
+        renderer_->flush();
+        const unsigned drawCalls = renderer_->getDrawCallsSoFar();
+        const unsigned sprites = renderer_->getQuadsSoFar();
+        if (!statsCorner_) statsCorner_ = std::make_unique<StatsCorner>();
+        statsCorner_->draw(renderer_.get(), lastFrameStats_);
+        renderer_->endFrame();
+        lastFrameStats_.drawCalls = drawCalls;
+        lastFrameStats_.sprites = sprites;
+    } else {
+        renderer_->endFrame();
+        lastFrameStats_.drawCalls = renderer_->getDrawCallCount();
+        lastFrameStats_.sprites = renderer_->getQuadCount();
+    }
+    view_->swapBuffers();
+    lastFrameDrawn_ = true;
+    ++drawnFrames_;
+    if (!gFirstFrameReported) {
+        gFirstFrameReported = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProcessStart)
+                .count();
+        ENGINE_LOGI("director", "first frame drawn %.1f ms after the process started", ms);
+    }
+}
+
+std::string Director::getDisplayStatsText() const {
+    return displayStats_ && statsCorner_ ? statsCorner_->text() : std::string();
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/scene/RenderTexture.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneHost.h"
+#include "render/PictureSaver.h"
+#include "render/Png.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "render texture";
+
+// Render textures have no CPU pixels; their texture is made transparent on first use in a context.
+class RenderTargetTexture : public Texture {
+  public:
+    RenderTargetTexture(int width, int height) {
+        width_ = width;
+        height_ = height;
+        upsideDown_ = true;
+    }
+};
+
+}  // namespace
+
+RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
+    RefPtr<RenderTexture> texture(new RenderTexture());
+    if (!texture->initWithSize(width, height)) return nullptr;
+    return texture;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOGE(kTag, "create: %dx%d is not a positive size", width, height);
+        return false;
+    }
+    texture_ = RefPtr<Texture>(new RenderTargetTexture(width, height));
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    sprite_->setFlippedY(true);
+    const Size size = texture_->getContentSize();
+    setContentSize(size);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    sprite_->setPosition(size.width * 0.5f, size.height * 0.5f);
+    addChild(sprite_.get());
+    return true;
+}
+
+RenderTexture::~RenderTexture() = default;
+
+Renderer* RenderTexture::renderer() {
+    const SceneHost* host = SceneHost::current();
+    return host ? host->getRenderer() : nullptr;
+}
+
+void RenderTexture::begin() {
+    if (begun_) {
+        ENGINE_LOGE(kTag, "begin: already begun; end() it first");
+        return;
+    }
+    begun_ = true;
+    if (Renderer* r = renderer()) r->pushRenderTarget(texture_.get());
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    clear(r, g, b, a);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    Renderer* target = renderer();
+    if (!target) return;
+    const bool current = target->getCurrentRenderTarget() == texture_.get();
+    if (!current) target->pushRenderTarget(texture_.get());
+    // The texture holds premultiplied colour, like every picture the sprites draw.
+    target->clearRenderTarget(RgbaF{r * a, g * a, b * a, a});
+    if (!current) target->popRenderTarget();
+}
+
+void RenderTexture::end() {
+    if (!begun_) {
+        ENGINE_LOGE(kTag, "end: not begun");
+        return;
+    }
+    begun_ = false;
+    Renderer* r = renderer();
+    if (!r) return;
+    if (r->getCurrentRenderTarget() != texture_.get()) {
+        ENGINE_LOGE(kTag, "end: another render texture was begun after this one and is still open");
+        return;
+    }
+    r->popRenderTarget();
+}
+
+void RenderTexture::drawNode(Node* node) {
+    if (!node) return;
+    if (!begun_) {
+        ENGINE_LOGE(kTag, "drawNode: begin() first");
+        return;
+    }
+    if (Renderer* r = renderer()) node->visit(r, AffineTransform::identity());
+}
+
+void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha,
+                               SaveCallback callback) {
+    (void)format;  // PNG is the only format
+    const std::string path = !fileName.empty() && fileName.front() == '/'
+                                 ? fileName
+                                 : Files::getInstance()->getWritablePath() + fileName;
+    RefPtr<RenderTexture> self(this);
+    auto completion = [self, path, callback = std::move(callback)](bool success) {
+        if (callback) callback(self.get(), path, success);
+    };
+    Renderer* r = renderer();
+    if (!r) {
+        ENGINE_LOGE(kTag, "cannot save picture %s: no GL context to draw it", path.c_str());
+        completion(false);
+        return;
+    }
+    render::PictureSaver& saver = render::PictureSaver::instance();
+    const uint64_t id = saver.add(path, withAlpha, std::move(completion));
+    r->readRenderTarget(texture_.get(), [id](std::vector<uint8_t> rgba, int width, int height) {
+        render::PictureSaver& s = render::PictureSaver::instance();
+        if (rgba.empty()) {
+            s.fail(id, "the render texture could not be read");
+        } else {
+            s.encode(id, std::move(rgba), width, height);
+        }
+    });
+}
+
+void RenderTexture::runFinishedSaves() {
+    render::PictureSaver::instance().runFinished();
+}
+
+void RenderTexture::waitForPendingSaves() {
+    if (Renderer* r = renderer()) r->flush();
+    render::PictureSaver& saver = render::PictureSaver::instance();
+    saver.waitForEncoding();
+    saver.runFinished();
+}
+
+std::vector<uint8_t> RenderTexture::readPixels(int& width, int& height) {
+    width = height = 0;
+    Renderer* r = renderer();
+    if (!r) return {};
+    std::vector<uint8_t> pixels;
+    r->readRenderTarget(texture_.get(), [&](std::vector<uint8_t> rgba, int w, int h) {
+        pixels = std::move(rgba);
+        width = w;
+        height = h;
+    });
+    r->flush();
+    render::flipRows(pixels, width, height);
+    unpremultiplyAlpha(pixels);
+    return pixels;
+}
+
+}  // namespace engine

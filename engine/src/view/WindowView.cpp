@@ -1,0 +1,316 @@
+#include "engine/view/WindowView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/events/Listener.h"
+#include "render/GLContext.h"
+#include "render/GLProgram.h"
+#include "view/OffscreenFrame.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "view";
+
+constexpr const char* kPresentVertexShader = R"(
+attribute vec2 a_position;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_position * 0.5 + 0.5;
+}
+)";
+
+constexpr const char* kPresentFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+// The largest rectangle of the frame's shape centred in an area (the rest stays black).
+Rect fitFrame(const Size& frame, float areaWidth, float areaHeight) {
+    if (frame.width <= 0 || frame.height <= 0 || areaWidth <= 0 || areaHeight <= 0) {
+        return Rect(0, 0, areaWidth, areaHeight);
+    }
+    const float scale = std::min(areaWidth / frame.width, areaHeight / frame.height);
+    const float w = frame.width * scale;
+    const float h = frame.height * scale;
+    return Rect((areaWidth - w) * 0.5f, (areaHeight - h) * 0.5f, w, h);
+}
+
+}  // namespace
+
+void WindowInput::handle(const SDL_Event& event, View& view, int windowWidth, int windowHeight) {
+    const Size frame = view.getFrameSize();
+    // The picture keeps its shape inside the window, so map through the same fitted rectangle.
+    const Rect shown = fitFrame(frame, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    const auto toFrame = [&](int x, int y) {
+        const float sx = shown.size.width > 0 ? frame.width / shown.size.width : 1.0f;
+        const float sy = shown.size.height > 0 ? frame.height / shown.size.height : 1.0f;
+        return Vec2((static_cast<float>(x) - shown.origin.x) * sx,
+                    (static_cast<float>(y) - shown.origin.y) * sy);
+    };
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || pressed_) break;
+            pressed_ = true;
+            view.queueTouch(TouchPhase::Began, 0, toFrame(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (pressed_) view.queueTouch(TouchPhase::Moved, 0, toFrame(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+            pressed_ = false;
+            view.queueTouch(TouchPhase::Ended, 0, toFrame(event.button.x, event.button.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.repeat == 0 && isBackKey(event.key.keysym.sym)) {
+                view.queueKey(kKeyBack, event.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) view.queueQuit();
+            break;
+        case SDL_QUIT:
+            view.queueQuit();
+            break;
+        default:
+            break;
+    }
+}
+
+struct WindowView::Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    render::ContextId id = render::kNoContext;
+    render::OffscreenFrame frame;
+    GLuint presentProgram = 0;
+    bool videoStarted = false;
+    bool presentPending = true;
+
+    void makeCurrent() {
+        if (!context) return;
+        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+        render::setCurrentContext(id);
+    }
+    void destroy() {
+        if (context) {
+            makeCurrent();
+            frame.destroy();
+            if (presentProgram) glDeleteProgram(presentProgram);
+            presentProgram = 0;
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+            render::contextDestroyed(id);
+            context = nullptr;
+        }
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+};
+
+WindowView::WindowView(const std::string& name) : View(name), window_(std::make_unique<Window>()) {}
+
+WindowView::~WindowView() {
+    window_->destroy();
+}
+
+RefPtr<WindowView> WindowView::create(const std::string& name, int widthPx, int heightPx,
+                                      const std::string& title) {
+    if (widthPx <= 0 || heightPx <= 0) {
+        ENGINE_LOGE(kTag, "window view \"%s\": frame size %dx%d is not positive", name.c_str(), widthPx,
+                    heightPx);
+        return nullptr;
+    }
+    RefPtr<WindowView> view(new WindowView(name));
+    if (!view->init(widthPx, heightPx, title)) return nullptr;
+    return view;
+}
+
+bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
+    Window& w = *window_;
+    // SDL's GLX path refuses an ES context under Xvfb; EGL gives one.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot start SDL video: %s", viewName_.c_str(),
+                    SDL_GetError());
+        return false;
+    }
+    w.videoStarted = true;
+    const ContextAttrs attrs = getContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    // Depth and stencil live in the frame's framebuffer; the window only shows the result.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window fits the screen, with the frame's shape; the frame keeps its own size.
+    int windowWidth = widthPx;
+    int windowHeight = heightPx;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const float scale =
+            std::min({1.0f, 0.95f * static_cast<float>(usable.w) / static_cast<float>(widthPx),
+                      0.95f * static_cast<float>(usable.h) / static_cast<float>(heightPx)});
+        windowWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * scale)));
+        windowHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * scale)));
+    }
+    w.window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                         windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot open a window: %s", viewName_.c_str(), SDL_GetError());
+        w.destroy();
+        return false;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot create an OpenGL ES 2.0 context: %s", viewName_.c_str(),
+                    SDL_GetError());
+        w.destroy();
+        return false;
+    }
+    w.id = render::newContextId();
+    w.makeCurrent();
+    // The player paces frames by the real clock.
+    SDL_GL_SetSwapInterval(0);
+    std::string error;
+    w.presentProgram =
+        render::buildProgram(kPresentVertexShader, kPresentFragmentShader, {{0, "a_position"}}, error);
+    if (!w.presentProgram || !w.frame.create(widthPx, heightPx, attrs, error)) {
+        ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
+        w.destroy();
+        return false;
+    }
+    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+    ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s, %s",
+                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+bool WindowView::hasContext() const {
+    return window_->context != nullptr;
+}
+
+void WindowView::makeCurrent() {
+    if (!hasContext()) return;
+    window_->makeCurrent();
+    window_->frame.bind();
+}
+
+void WindowView::swapBuffers() {
+    if (!hasContext()) return;
+    Window& w = *window_;
+    w.makeCurrent();
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(w.window, &drawableWidth, &drawableHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Rect shown =
+        fitFrame(getFrameSize(), static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+    glViewport(static_cast<GLint>(std::lround(shown.origin.x)),
+               static_cast<GLint>(std::lround(shown.origin.y)),
+               static_cast<GLsizei>(std::lround(shown.size.width)),
+               static_cast<GLsizei>(std::lround(shown.size.height)));
+    glDisable(GL_BLEND);
+    glUseProgram(w.presentProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, w.frame.colorTexture());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+    SDL_GL_SwapWindow(w.window);
+    w.frame.bind();
+    w.presentPending = false;
+}
+
+void WindowView::keepFrame() {
+    // The window keeps what it showed unless the system asked for it again.
+    if (window_->presentPending) swapBuffers();
+}
+
+void WindowView::pollEvents() {
+    if (!window_->window) return;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_->window, &windowWidth, &windowHeight);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            window_->presentPending = true;
+        }
+        input_.handle(event, *this, windowWidth, windowHeight);
+    }
+}
+
+void WindowView::end() {
+    window_->destroy();
+}
+
+void WindowView::setFrameSize(float widthPx, float heightPx) {
+    const int width = static_cast<int>(widthPx);
+    const int height = static_cast<int>(heightPx);
+    if (!hasContext() || width <= 0 || height <= 0) {
+        View::setFrameSize(widthPx, heightPx);
+        return;
+    }
+    window_->makeCurrent();
+    std::string error;
+    if (!window_->frame.create(width, height, getContextAttrs(), error)) {
+        ENGINE_LOGE(kTag, "window view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width, height,
+                    error.c_str());
+        return;
+    }
+    View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool WindowView::useDepthStencil() {
+    if (!hasContext()) return false;
+    makeCurrent();
+    std::string error;
+    if (window_->frame.attachDepthStencil(error)) return true;
+    ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
+    return false;
+}
+
+std::vector<uint8_t> WindowView::readPixels(int& width, int& height) {
+    width = height = 0;
+    if (!hasContext()) return {};
+    makeCurrent();
+    return window_->frame.read(width, height);
+}
+
+}  // namespace engine
