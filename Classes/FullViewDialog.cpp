@@ -51,7 +51,7 @@ void FullView::Create_Alert_View() {
     make("Alert_No.png", Vec2(539, 392), kNoTag, dialogNoItem, dialogNoMenu);
 
     auto label =
-        Label::create(messageOf(1), "font64.ttf", 40, Size(), TextHAlignment::Left, TextVAlignment::Top);
+        Label::create(messageOf(1), "font64.ttf", 40, Size(), HorizontalAlign::Left, VerticalAlign::Top);
     label->setColor(Rgb{0, 0, 0});
     label->setPosition(384, 527);
     addChild(label, 220);
@@ -74,7 +74,7 @@ void FullView::Open_Alert_View(int kind, int value) {
     setDialogShown(true);
     if ((random32() & 3u) == 0) mHelper::showFullScreenAd();
     if (const char* message = messageOf(kind)) {
-        dialogLabel->setString(message);
+        dialogLabel->setText(message);
         // Kind 2's sizes stay for the kinds opened after it.
         if (kind == 2) {
             dialogLabel->setBitmapFontSize(37);
@@ -161,20 +161,20 @@ void FullView::applyToBothHands() {
     for (int f = 1; f <= 5; ++f) {
         dstRings[f]->setTag(srcRings[f]->getTag());
         dstRings[f]->setTexture(RefPtr<Texture>(srcRings[f]->getTexture()));
-        const bool created = store->getBoolForKey(game::nailCreateKey(from, f), false);
-        store->setBoolForKey(game::nailCreateKey(to, f), created);
+        const bool created = store->getBool(game::nailCreateKey(from, f), false);
+        store->setBool(game::nailCreateKey(to, f), created);
         store->flush();
         editorLayer->ApplyToBoth();
 
         // The source nail mirrored; a captured design is upside down as well.
-        auto nail = Sprite::createWithTexture(RefPtr<Texture>(srcNails[f]->getTexture()));
+        auto nail = Sprite::fromTexture(RefPtr<Texture>(srcNails[f]->getTexture()));
         if (!nail) nail = Sprite::create();
         nail->setFlippedX(true);
         if (created) nail->setFlippedY(true);
         dstNails[f] = replaceNail(dstNails[f], nail);
         dstShines[f] = replaceShine(dstShines[f], dstNails[f], shape);
         if (auto* gems = dynamic_cast<Sprite*>(srcShines[f]->getChildByTag(1))) {
-            auto copy = Sprite::createWithTexture(RefPtr<Texture>(gems->getTexture()));
+            auto copy = Sprite::fromTexture(RefPtr<Texture>(gems->getTexture()));
             if (copy) {
                 copy->setPosition(dstShines[f]->getContentSize().width / 2, 100);
                 copy->setTag(1);
@@ -213,7 +213,7 @@ void FullView::applyToAllNails() {
     const RefPtr<Texture> gems = editorLayer->Take_Photo_Diamond();
     for (int f = 1; f <= 5; ++f) paintNail(left, f, design, gems);
     for (int f = 1; f <= 5; ++f) {
-        store->setBoolForKey(game::nailCreateKey(hand, f), true);
+        store->setBool(game::nailCreateKey(hand, f), true);
         store->flush();
     }
     editorLayer->Take_Photo_Color();

@@ -104,7 +104,7 @@ void FullView::closeSkinPanel() {
 
 void FullView::touchMethod_MainButton(MenuItem* sender) {
     if (isEditorOpen()) return;
-    if (subPanel->getNumberOfRunningActions() > 0) return;
+    if (subPanel->getRunningActionCount() > 0) return;
     closeSkinPanel();
     game::runButtonPulse(sender);
     for (int i = 1; i <= 6; ++i)

@@ -78,7 +78,7 @@ void FullView::buildSettingsMenu() {
 
 void FullView::Setting_Touch_Method(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
-    if (settingsButton->getNumberOfRunningActions() > 0) return;
+    if (settingsButton->getRunningActionCount() > 0) return;
     game::runButtonPulse(sender);
     const float settingsY = settingsButton->getPositionY();
     auto* sound = SoundEngine::getInstance();
@@ -173,7 +173,7 @@ void FullView::shareSnapshot() {
     for (ImageMenuItem* item : {settingsButton, homeButton, shareButton, soundButton, musicButton})
         item->setVisible(true);
 
-    const std::string writable = Files::getInstance()->getWritablePath();
+    const std::string writable = Files::getInstance()->getWritableDirectory();
     ENGINE_LOGD(game::kLogTag, "Path is => %s", writable.c_str());
     // Only a picture that was written is offered to the host.
     picture->saveToFile(

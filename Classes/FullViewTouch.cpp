@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 bool idle(const Node* node) {
-    return node->getNumberOfRunningActions() == 0;
+    return node->getRunningActionCount() == 0;
 }
 
 // Where the editor goes when a nail is closed.
@@ -159,7 +159,7 @@ void FullView::onTouchEnded(Touch* touch) {
         isLeftOrRightHand = left;
         openEditor();
         showEditorButtons(left);
-        store->setBoolForKey(game::nailEditedKey(game::handIndex(left), f), false);
+        store->setBool(game::nailEditedKey(game::handIndex(left), f), false);
         store->flush();
     }
 }
@@ -176,12 +176,12 @@ void FullView::openEditor() {
 void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, const RefPtr<Texture>& gems) {
     Sprite** nails = leftHand ? leftNailSprites : rightNailSprites;
     Sprite* shine = (leftHand ? leftShineSprites : rightShineSprites)[f];
-    auto nail = design ? Sprite::createWithTexture(design) : Sprite::create();
+    auto nail = design ? Sprite::fromTexture(design) : Sprite::create();
     nail->setFlippedY(true);
     nails[f] = replaceNail(nails[f], nail);
 
     if (Node* previous = shine->getChildByTag(1)) shine->removeChild(previous, true);
-    auto gemSprite = gems ? Sprite::createWithTexture(gems) : Sprite::create();
+    auto gemSprite = gems ? Sprite::fromTexture(gems) : Sprite::create();
     gemSprite->setPosition(shine->getContentSize().width / 2, 100);
     gemSprite->setTag(1);
     gemSprite->setFlippedY(true);
@@ -195,14 +195,14 @@ void FullView::zoomOut() {
     showHandsViewButtons(left);
     auto* store = SettingsStore::getInstance();
     const int hand = game::handIndex(left);
-    if (f < 1 || f > 5 || !store->getBoolForKey(game::nailEditedKey(hand, f), false)) {
+    if (f < 1 || f > 5 || !store->getBool(game::nailEditedKey(hand, f), false)) {
         closeEditor();
         return;
     }
     const RefPtr<Texture> design = editorLayer->Take_Photo_Nail();
     const RefPtr<Texture> gems = editorLayer->Take_Photo_Diamond();
     paintNail(left, f, design, gems);
-    store->setBoolForKey(game::nailCreateKey(hand, f), true);
+    store->setBool(game::nailCreateKey(hand, f), true);
     store->flush();
     editorLayer->Take_Photo_Color();
     closeEditor();

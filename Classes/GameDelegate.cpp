@@ -36,7 +36,7 @@ bool classifyTallScreen(float width, float height) {
 GameDelegate::GameDelegate() = default;
 GameDelegate::~GameDelegate() = default;
 
-void GameDelegate::initGLContextAttrs() {
+void GameDelegate::chooseContextAttrs() {
     engine::View::ContextAttrs attrs;
     attrs.redBits = 8;
     attrs.greenBits = 8;
@@ -47,18 +47,18 @@ void GameDelegate::initGLContextAttrs() {
     engine::View::setContextAttrs(attrs);
 }
 
-bool GameDelegate::applicationDidFinishLaunching() {
+bool GameDelegate::onLaunch() {
     auto* director = engine::Director::getInstance();
     if (!director->getView()) {
         // The splash picture decodes while the view makes its GL context.
-        engine::Textures::getInstance()->prefetchImage(SplashScreen::kPicture);
+        engine::Textures::getInstance()->prefetch(SplashScreen::kPicture);
         director->setView(engine::View::createDefault("SampleProject"));
     }
-    director->setDisplayStats(false);
-    director->setAnimationInterval(1.0 / 60.0);
+    director->setStatsShown(false);
+    director->setFrameInterval(1.0 / 60.0);
 
     auto* store = engine::SettingsStore::getInstance();
-    store->setFloatForKey(game::kAdScaleRatioKey, 1.0f);
+    store->setFloat(game::kAdScaleRatioKey, 1.0f);
     store->flush();
 
     // Read before the design resolution is set: this is still the screen in pixels.
@@ -66,8 +66,7 @@ bool GameDelegate::applicationDidFinishLaunching() {
     isIphone5 = game::classifyTallScreen(screen.width, screen.height);
     const float designWidth = screen.width < screen.height ? 768.0f : 1024.0f;
     const float designHeight = screen.width > screen.height ? 768.0f : 1024.0f;
-    director->getView()->setDesignResolutionSize(designWidth, designHeight,
-                                                 engine::ResolutionPolicy::ExactFit);
+    director->getView()->setDesignSize(designWidth, designHeight);
 
     game::clearStoredNailFlags();
 
@@ -75,18 +74,18 @@ bool GameDelegate::applicationDidFinishLaunching() {
     sound->playBackgroundMusic("Background_Music.mp3", true);
     sound->setBackgroundMusicVolume(0.1f);
 
-    director->runWithScene(SplashScreen::createScene());
+    director->runFirstScene(SplashScreen::createScene());
     return true;
 }
 
-void GameDelegate::applicationDidEnterBackground() {
-    engine::Director::getInstance()->stopAnimation();
+void GameDelegate::onBackground() {
+    engine::Director::getInstance()->stopFrameLoop();
     engine::SoundEngine::getInstance()->pauseBackgroundMusic();
     engine::SoundEngine::getInstance()->pauseAllEffects();
 }
 
-void GameDelegate::applicationWillEnterForeground() {
-    engine::Director::getInstance()->startAnimation();
+void GameDelegate::onForeground() {
+    engine::Director::getInstance()->startFrameLoop();
     engine::SoundEngine::getInstance()->resumeBackgroundMusic();
     engine::SoundEngine::getInstance()->resumeAllEffects();
 }

@@ -8,10 +8,10 @@ class GameDelegate : public engine::Application {
     GameDelegate();
     ~GameDelegate() override;
 
-    void initGLContextAttrs() override;
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    void chooseContextAttrs() override;
+    bool onLaunch() override;
+    void onBackground() override;
+    void onForeground() override;
 };
 
 namespace game {

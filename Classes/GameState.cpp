@@ -42,7 +42,7 @@ void clearStoredNailFlags() {
         const std::string keys[] = {nailCreateKey(0, finger), nailCreateKey(1, finger),
                                     nailEditedKey(0, finger), nailEditedKey(1, finger)};
         for (const std::string& key : keys) {
-            store->setBoolForKey(key, false);
+            store->setBool(key, false);
             store->flush();
         }
     }

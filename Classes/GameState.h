@@ -104,7 +104,7 @@ inline engine::Vec2 touchPointIn(const engine::Node* node, const engine::Touch* 
 
 // The node's bounding box, in its parent's space, holds the point; a missing node holds nothing.
 inline bool boxContains(const engine::Node* node, const engine::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
+    return node && node->getBoundingBox().contains(point);
 }
 
 }  // namespace game

@@ -112,10 +112,10 @@ void MainPlayarea::buildBrushPanel() {
         brushSizeItems[i] = item;
         items.push_back(item);
     }
-    auto menu = Menu::createWithArray(items);
+    auto menu = Menu::fromItems(items);
     addChild(menu, 12);
     menu->setPosition(game::point(layout::kBrushSizeMenu));
-    menu->alignItemsVertically(14);
+    menu->arrangeInColumn(14);
     brushSizeMenu = menu;
 
     const Vec2 parked(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
@@ -179,7 +179,7 @@ void MainPlayarea::Nail_Edited() {
     else
         isAnyRightNailEdited = true;
     auto* store = SettingsStore::getInstance();
-    store->setBoolForKey(game::nailEditedKey(game::handIndex(isLeftOrRightHand), LastFinger), true);
+    store->setBool(game::nailEditedKey(game::handIndex(isLeftOrRightHand), LastFinger), true);
     store->flush();
 }
 

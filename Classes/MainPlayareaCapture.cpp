@@ -34,7 +34,7 @@ RefPtr<RenderTexture> MainPlayarea::beginCapture() {
 // Cuts the capture canvas to the hand's nail shape and returns the picture; the helper nodes go.
 RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     RefPtr<RenderTexture> canvas(captureCanvas);
-    auto capture = Sprite::createWithTexture(RefPtr<Texture>(canvas->getTexture()));
+    auto capture = Sprite::fromTexture(RefPtr<Texture>(canvas->getTexture()));
     capture->setPosition(kCaptureWidth / 2.0f, kCaptureSpriteY);
     capture->setFlippedY(true);
     addChild(capture, 50);
@@ -82,7 +82,7 @@ RefPtr<Sprite> MainPlayarea::maskedSpriteWithSprite(Sprite* texture, Sprite* mas
     target->drawNode(texture);
     target->end();
 
-    auto result = Sprite::createWithTexture(RefPtr<Texture>(target->getTexture()));
+    auto result = Sprite::fromTexture(RefPtr<Texture>(target->getTexture()));
     result->setFlippedY(true);
     texture->setPosition(texturePosition);
     maskSprite->setPosition(maskPosition);

@@ -11,7 +11,7 @@ void MainPlayarea::recordVisibleDesign(DesignRecord& into, bool logNames) const 
     for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
         Node* print = getChildByTag(tag);
         if (!print || !print->isVisible()) continue;
-        const std::string name = store->getStringForKey(game::stampKey(tag), "");
+        const std::string name = store->getString(game::stampKey(tag), "");
         if (logNames) ENGINE_LOGD(game::kLogTag, "%s", name.c_str());
         into.printNames.push_back(name);
         into.printPositions.push_back(print->getPosition());
@@ -20,7 +20,7 @@ void MainPlayarea::recordVisibleDesign(DesignRecord& into, bool logNames) const 
     for (int tag = kFirstClipartTag; tag < nextClipartTag; ++tag) {
         Node* clipart = getChildByTag(tag);
         if (!clipart || !clipart->isVisible()) continue;
-        const std::string name = store->getStringForKey(game::clipartKey(tag), "");
+        const std::string name = store->getString(game::clipartKey(tag), "");
         if (logNames) ENGINE_LOGD(game::kLogTag, "%s", name.c_str());
         into.clipartNames.push_back(name);
         into.clipartPositions.push_back(clipart->getPosition());

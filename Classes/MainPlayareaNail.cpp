@@ -52,10 +52,10 @@ void MainPlayarea::change_Nail() {
 
     // A captured colour picture is upside down, as render textures are.
     const bool created =
-        finger >= 1 && finger <= 5 && store->getBoolForKey(game::nailCreateKey(hand, finger), false);
+        finger >= 1 && finger <= 5 && store->getBool(game::nailCreateKey(hand, finger), false);
     RefPtr<Sprite> nail;
     if (created && colourPicture(isLeftOrRightHand, finger)) {
-        nail = Sprite::createWithTexture(colourPicture(isLeftOrRightHand, finger));
+        nail = Sprite::fromTexture(colourPicture(isLeftOrRightHand, finger));
         nail->setFlippedY(true);
     } else {
         nail = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
@@ -122,7 +122,7 @@ void MainPlayarea::addSavedPrints(const DesignRecord& saved) {
         print->setPosition(saved.printPositions[k]);
         print->setColor(saved.printColours[k]);
         print->setTag(nextPrintTag);
-        store->setStringForKey(game::stampKey(nextPrintTag), saved.printNames[k]);
+        store->setString(game::stampKey(nextPrintTag), saved.printNames[k]);
         store->flush();
         addChild(print, 3);
         ++nextPrintTag;
@@ -136,7 +136,7 @@ void MainPlayarea::addSavedCliparts(const DesignRecord& saved) {
         auto clipart = Sprite::create(saved.clipartNames[k]);
         clipart->setPosition(saved.clipartPositions[k]);
         clipart->setTag(nextClipartTag);
-        store->setStringForKey(game::clipartKey(nextClipartTag), saved.clipartNames[k]);
+        store->setString(game::clipartKey(nextClipartTag), saved.clipartNames[k]);
         store->flush();
         clipart->setRotation(saved.clipartRotations[k]);
         clipart->setScale(saved.clipartScales[k]);
@@ -197,7 +197,7 @@ void MainPlayarea::removeDataOf(int hand) {
     const int shown = game::handIndex(isLeftOrRightHand);
     for (int f = 1; f <= 5; ++f) {
         record(shown, f).clearLists();
-        store->setBoolForKey(game::nailCreateKey(hand, f), false);
+        store->setBool(game::nailCreateKey(hand, f), false);
         store->flush();
     }
     for (int f = 1; f <= 5; ++f) record(hand, f).patternNumber = 1;

@@ -106,7 +106,7 @@ void MainPlayarea::Create_Panel_View() {
         }
         const bool plainMenu = recipe.items == printShapeItems;
         RefPtr<Menu> panel =
-            plainMenu ? Menu::createWithArray(items) : RefPtr<Menu>(MenuPanel::createWithArray(items));
+            plainMenu ? Menu::fromItems(items) : RefPtr<Menu>(MenuPanel::createWithArray(items));
         addChild(panel, 10);
         // The colour panel keeps the place its creation gives it, the window centre.
         if (recipe.items != printColourItems) panel->setPosition(game::point(layout::kStrip));
@@ -132,7 +132,7 @@ void MainPlayarea::Create_Panel_View() {
 }
 
 void MainPlayarea::touchMethod_MainButton(MenuItem* sender) {
-    if (subPanel->getNumberOfRunningActions() > 0) return;
+    if (subPanel->getRunningActionCount() > 0) return;
     moveBrushColumn(Vec2(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y)),
                     0.5);
     toolMode = kNoTool;
@@ -177,7 +177,7 @@ void MainPlayarea::choosePolish(MenuItem* sender, int mode, int tagBase) {
     game::runButtonPulse(sender);
     toolMode = mode;
     selectedItem = sender->getTag() - tagBase;
-    if (brushPanel->getNumberOfRunningActions() == 0) {
+    if (brushPanel->getRunningActionCount() == 0) {
         moveBrushColumn(game::point(layout::kBrushPanelShown), 0.5);
     }
 }
@@ -233,7 +233,7 @@ void MainPlayarea::touchMethod_PatternButton(MenuItem* sender) {
 void MainPlayarea::addClipart(const std::string& picture, const Vec2 (&spots)[5]) {
     auto clipart = Sprite::create(picture);
     auto* store = SettingsStore::getInstance();
-    store->setStringForKey(game::clipartKey(nextClipartTag), picture);
+    store->setString(game::clipartKey(nextClipartTag), picture);
     store->flush();
     clipart->setPosition(spots[random32() % 5]);
     clipart->setTag(nextClipartTag);

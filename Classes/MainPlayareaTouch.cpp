@@ -73,7 +73,7 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         print->setTag(nextPrintTag);
         addChild(print, 3);
         auto* store = SettingsStore::getInstance();
-        store->setStringForKey(game::stampKey(nextPrintTag), name);
+        store->setString(game::stampKey(nextPrintTag), name);
         store->flush();
         Nail_Edited();
         ++nextPrintTag;

@@ -275,7 +275,7 @@ void MainScreen::onTouchEnded(Touch* touch) {
     storeTouchPoint(touch);
     ENGINE_LOGD(game::kLogTag, "Vec2(%0.2f,%0.2f)", panel->getPositionX(), panel->getPositionY());
 
-    if (character && character->getBoundingBox().containsPoint(touchPoint) && character->getTag() != 1) {
+    if (character && character->getBoundingBox().contains(touchPoint) && character->getTag() != 1) {
         game::playEffect("happy2.mp3");
         character->setTag(1);
         character->clearTracks();
@@ -284,8 +284,7 @@ void MainScreen::onTouchEnded(Touch* touch) {
         return;
     }
 
-    if (playPumpkin->getBoundingBox().containsPoint(touchPoint) &&
-        playPumpkin->getNumberOfRunningActions() == 1) {
+    if (playPumpkin->getBoundingBox().contains(touchPoint) && playPumpkin->getRunningActionCount() == 1) {
         setTouchOff();
         game::playEffect("6_bottom_icon_click.mp3");
         playPumpkin->stopAllActions();
@@ -297,8 +296,7 @@ void MainScreen::onTouchEnded(Touch* touch) {
         return;
     }
 
-    if (moreButton->getBoundingBox().containsPoint(touchPoint) &&
-        moreButton->getNumberOfRunningActions() == 2) {
+    if (moreButton->getBoundingBox().contains(touchPoint) && moreButton->getRunningActionCount() == 2) {
         game::playEffect("6_bottom_icon_click.mp3");
         moreButton->runAction(Sequence::create(
             {ScaleTo::create(0.25f, fitX_ * 0.7f, fitY_ * 1.2f), ScaleTo::create(0.25f, fitX_, fitY_)}));
@@ -306,11 +304,11 @@ void MainScreen::onTouchEnded(Touch* touch) {
         return;
     }
 
-    const bool onTitle = titlePart1->getBoundingBox().containsPoint(touchPoint) ||
-                         titlePart2->getBoundingBox().containsPoint(touchPoint) ||
-                         titlePart3->getBoundingBox().containsPoint(touchPoint) ||
-                         titlePart4->getBoundingBox().containsPoint(touchPoint);
-    if (onTitle && titlePart1->getNumberOfRunningActions() == 1) reactToTitleTap();
+    const bool onTitle = titlePart1->getBoundingBox().contains(touchPoint) ||
+                         titlePart2->getBoundingBox().contains(touchPoint) ||
+                         titlePart3->getBoundingBox().contains(touchPoint) ||
+                         titlePart4->getBoundingBox().contains(touchPoint);
+    if (onTitle && titlePart1->getRunningActionCount() == 1) reactToTitleTap();
 }
 
 void MainScreen::reactToTitleTap() {
@@ -332,5 +330,5 @@ void MainScreen::onKeyReleased(int keyCode) {
     if (keyCode != kKeyBack) return;
     SoundEngine::getInstance()->stopAllEffects();
     game::playEffect("tap.mp3");
-    if (auto* app = Application::getInstance()) app->ExitPopUp();
+    if (auto* app = Application::existingInstance()) app->ExitPopUp();
 }

@@ -14,7 +14,7 @@ RefPtr<MenuPanel> MenuPanel::create() {
 
 RefPtr<MenuPanel> MenuPanel::createWithArray(const Items& items) {
     RefPtr<MenuPanel> panel(new MenuPanel());
-    if (!panel->initWithArray(items)) return nullptr;
+    if (!panel->initWithItems(items)) return nullptr;
     return panel;
 }
 

@@ -44,7 +44,7 @@ void NodeMask::maskWithoutClear() {
 
 void NodeMask::maskWithClear(float r, float g, float b, float a) {
     if (!masked) return;
-    masked->beginWithClear(r, g, b, a);
+    masked->clearAndBegin(r, g, b, a);
     masked->drawNode(object.get());
     cutMask();
 }

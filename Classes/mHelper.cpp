@@ -3,13 +3,13 @@
 #include "engine/app/Application.h"
 
 void mHelper::MoreApps() {
-    if (auto* app = engine::Application::getInstance()) app->MoreApps();
+    if (auto* app = engine::Application::existingInstance()) app->MoreApps();
 }
 
 void mHelper::shareImage() {
-    if (auto* app = engine::Application::getInstance()) app->ShowShareDailog();
+    if (auto* app = engine::Application::existingInstance()) app->ShowShareDailog();
 }
 
 void mHelper::showFullScreenAd() {
-    if (auto* app = engine::Application::getInstance()) app->ShowFullAd();
+    if (auto* app = engine::Application::existingInstance()) app->ShowFullAd();
 }

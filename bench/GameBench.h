@@ -79,7 +79,7 @@ class Game {
         writable_ = mkdtemp(pattern) ? pattern : "/tmp/glimmora-bench";
         auto* files = engine::Files::getInstance();
         files->setAssetDirectory(GLIMMORA_ASSET_DIR);
-        files->setWritablePath(writable_);
+        files->setWritableDirectory(writable_);
         engine::seedRandom(1);
         engine::SoundEngine::setUseDummyDevice(true);
         engine::View::setDefaultViewFactory([](const std::string& name) -> engine::RefPtr<engine::View> {
@@ -87,9 +87,8 @@ class Game {
         });
         app_ = std::make_unique<GameDelegate>();
         app_->setHost(&host_);
-        app_->initGLContextAttrs();
-        ok_ = app_->applicationDidFinishLaunching() && director()->getView() &&
-              director()->getView()->hasContext();
+        app_->chooseContextAttrs();
+        ok_ = app_->onLaunch() && director()->getView() && director()->getView()->hasContext();
     }
 
     ~Game() {

@@ -174,7 +174,7 @@ void thousandSprites(benchmark::State& state) {
         state.SkipWithError("no headless GL view");
         return;
     }
-    view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+    view->setDesignSize(768, 1024);
     auto* director = engine::Director::getInstance();
     director->setView(view);
     // Every frame drawn, as the baseline draws every frame.
@@ -188,7 +188,7 @@ void thousandSprites(benchmark::State& state) {
         sprite->setOpacity(p.alpha);
         scene->addChild(sprite);
     }
-    director->runWithScene(scene);
+    director->runFirstScene(scene);
     director->step(1.0f / 60.0f);
     const unsigned drawCalls = director->getRenderer()->getDrawCallCount();
 

@@ -30,14 +30,14 @@ class OpenEditor {
         std::filesystem::create_directories(dir_);
         auto* files = engine::Files::getInstance();
         files->setAssetDirectory(GLIMMORA_ASSET_DIR);
-        files->setWritablePath(dir_.string());
+        files->setWritableDirectory(dir_.string());
         engine::SoundEngine::setUseDummyDevice(true);
         view_ = engine::HeadlessView::create("bench", 768, 1024);
         if (!view_) return;
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        view_->setDesignSize(768, 1024);
         auto* director = engine::Director::getInstance();
         director->setView(view_);
-        director->runWithScene(FullView::createScene());
+        director->runFirstScene(FullView::createScene());
         for (const auto& child : director->getRunningScene()->getChildren()) {
             if (auto* hands = dynamic_cast<FullView*>(child.get())) editor_ = hands->editorLayer;
         }

@@ -22,7 +22,7 @@ void glitterFrames(benchmark::State& state) {
         state.SkipWithError("no headless GL view");
         return;
     }
-    view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+    view->setDesignSize(768, 1024);
     auto* director = engine::Director::getInstance();
     director->setView(view);
     auto scene = engine::Scene::create();
@@ -35,7 +35,7 @@ void glitterFrames(benchmark::State& state) {
     // The editor parks what it doesn't show this far away.
     glitter->setPosition(parked ? engine::Vec2(55555, 555555) : engine::Vec2(384, 512));
     scene->addChild(glitter);
-    director->runWithScene(scene);
+    director->runFirstScene(scene);
     for (int i = 0; i < 300; ++i) director->step(1.0f / 60.0f);  // reach a steady number of particles
 
     for (auto _ : state) {

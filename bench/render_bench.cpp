@@ -38,7 +38,7 @@ class SpriteScene {
         }
         view_ = engine::HeadlessView::create("bench", 768, 1024);
         if (!view_) return;
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        view_->setDesignSize(768, 1024);
         auto* director = engine::Director::getInstance();
         director->setView(view_);
         auto scene = engine::Scene::create();
@@ -48,7 +48,7 @@ class SpriteScene {
             sprite->setRotation(static_cast<float>(i % 360));
             scene->addChild(sprite, grouped ? i % kPictures : 0);
         }
-        director->runWithScene(scene);
+        director->runFirstScene(scene);
         expectedDrawCalls_ = grouped ? kPictures : static_cast<unsigned>(count);
     }
 

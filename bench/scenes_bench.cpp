@@ -366,7 +366,7 @@ void share(benchmark::State& state) {
         int height = 0;
         benchmark::DoNotOptimize(director->getView()->readPixels(width, height));
         readBack.push_back(bench::wallSeconds() - wall0);
-        sample->beginWithClear(0.2f, 0.4f, 0.6f, 1);
+        sample->clearAndBegin(0.2f, 0.4f, 0.6f, 1);
         sample->end();
         Game::renderer()->flush();
         glFinish();

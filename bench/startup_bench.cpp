@@ -77,21 +77,21 @@ void launchFlushes(benchmark::State& state) {
     std::vector<double> opening;
     for (auto _ : state) {
         fs::remove_all(root);
-        engine::Files::getInstance()->setWritablePath(root.string());
+        engine::Files::getInstance()->setWritableDirectory(root.string());
         auto* store = engine::SettingsStore::getInstance();
         // Opening (making the file, checking it, the write-ahead mode) is timed on its own.
         const double open = bench::wallSeconds();
-        benchmark::DoNotOptimize(store->getBoolForKey("AdScaleRatio"));
+        benchmark::DoNotOptimize(store->getBool("AdScaleRatio"));
         opening.push_back(bench::wallSeconds() - open);
         const double start = bench::wallSeconds();
-        store->setFloatForKey("AdScaleRatio", 1.0f);
+        store->setFloat("AdScaleRatio", 1.0f);
         store->flush();
         for (int hand = 0; hand <= 1; ++hand) {
             for (int finger = 1; finger <= 5; ++finger) {
                 for (const char* key : {"NailCreate_%d_%d", "NailEditedd_%d_%d"}) {
                     char name[32];
                     std::snprintf(name, sizeof name, key, hand, finger);
-                    store->setBoolForKey(name, false);
+                    store->setBool(name, false);
                     store->flush();
                 }
             }

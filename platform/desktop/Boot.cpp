@@ -20,7 +20,7 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
 
     auto* files = engine::Files::getInstance();
     files->setAssetDirectory(options.assetDir);
-    if (!options.writableDir.empty()) files->setWritablePath(options.writableDir);
+    if (!options.writableDir.empty()) files->setWritableDirectory(options.writableDir);
     engine::seedRandom(options.seed);
     engine::SoundEngine::setUseDummyDevice(options.dummyAudio);
 
@@ -40,14 +40,13 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
                 case BootView::Bare:
                     break;
             }
-            return engine::View::createWithoutContext(name, static_cast<float>(width),
-                                                      static_cast<float>(height));
+            return engine::View::withoutContext(name, static_cast<float>(width), static_cast<float>(height));
         });
 
     app_ = &app;
     app.setHost(host);
-    app.initGLContextAttrs();
-    return app.applicationDidFinishLaunching();
+    app.chooseContextAttrs();
+    return app.onLaunch();
 }
 
 void Boot::shutDown() {

@@ -20,7 +20,7 @@ enum class BootView {
 
 struct BootOptions {
     std::string assetDir;
-    std::string writableDir;  // empty: the engine's default (see Files::defaultWritablePath)
+    std::string writableDir;  // empty: the engine's default (see Files::defaultWritableDirectory)
     uint32_t seed = 1;
     int width = 768;  // the screen the game believes it runs on, in pixels
     int height = 1024;

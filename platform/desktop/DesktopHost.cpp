@@ -40,7 +40,7 @@ void DesktopHost::fullScreenAd() {
 }
 
 void DesktopHost::share() {
-    const std::string path = engine::Files::getInstance()->getWritablePath() + "Image_Save.png";
+    const std::string path = engine::Files::getInstance()->getWritableDirectory() + "Image_Save.png";
     if (headless_) {
         ENGINE_LOGI("host", "share: the picture is %s", path.c_str());
         return;

@@ -16,13 +16,13 @@ using engine::TouchPhase;
 void GameDriver::frames(long long count) {
     auto* director = Director::getInstance();
     for (long long i = 0; i < count && !director->isEndRequested(); ++i) {
-        director->step(static_cast<float>(director->getAnimationInterval()));
+        director->step(static_cast<float>(director->getFrameInterval()));
         if (frameHook_) frameHook_();
     }
 }
 
 void GameDriver::wait(double seconds) {
-    const double count = seconds / Director::getInstance()->getAnimationInterval();
+    const double count = seconds / Director::getInstance()->getFrameInterval();
     if (!(count >= 0.5)) return;  // nothing to wait, or not a number
     frames(count < 1e15 ? std::llround(count) : static_cast<long long>(1e15));
 }

@@ -159,7 +159,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         return 1;
     }
     // The launch sets the game's own choice; the command line has the last word.
-    if (options.showStats) director->setDisplayStats(true);
+    if (options.showStats) director->setStatsShown(true);
     // Input is recorded where the director drains it, so every frame's input is seen exactly once.
     if (recorder) recorder->attach(*director);
 
@@ -176,7 +176,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         using Clock = std::chrono::steady_clock;
         auto next = Clock::now();
         const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(director->getAnimationInterval()));
+            std::chrono::duration<double>(director->getFrameInterval()));
         driver.setFrameHook([&]() {
             endOnSignal();
             next += interval;
@@ -187,7 +187,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         if (outcome.quit) director->end();
         while (!director->isEndRequested()) {
             // A stopped director does not poll, but the window must still answer; its input waits.
-            if (!director->isAnimating()) director->getView()->pollEvents();
+            if (!director->isFrameLoopRunning()) director->getView()->pollEvents();
             director->mainLoop();
             next += interval;
             if (Clock::now() > next + interval * 5)

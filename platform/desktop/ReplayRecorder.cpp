@@ -25,7 +25,7 @@ bool ReplayRecorder::open(const std::string& path) {
 
 void ReplayRecorder::attach(engine::Director& director) {
     director_ = &director;
-    interval_ = director.getAnimationInterval();
+    interval_ = director.getFrameInterval();
     director.setInputObserver([this](const std::deque<engine::InputEvent>& events) { frame(events); });
 }
 

@@ -53,7 +53,7 @@ GameSnapshot takeSnapshot() {
     s.scene = director->getRunningScene();
     s.sceneChildren = s.scene ? s.scene->getChildren().size() : 0;
     s.soundRequests = engine::SoundEngine::getInstance()->getJournal().size();
-    const std::string store = engine::Files::getInstance()->getWritablePath() + "settings.sqlite";
+    const std::string store = engine::Files::getInstance()->getWritableDirectory() + "settings.sqlite";
     s.storeFiles = fileBytes(store) + "|" + fileBytes(store + "-wal") + "|" + fileBytes(store + "-journal");
     return s;
 }

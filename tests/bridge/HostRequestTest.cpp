@@ -26,8 +26,8 @@ const Entry kEntries[] = {
      "ShowShareDailog done"},
     {"mHelper::showFullScreenAd", [] { mHelper::showFullScreenAd(); }, "showFullAd", "showFullAd",
      "ShowFullAd done"},
-    {"ExitPopUp", [] { engine::Application::getInstance()->ExitPopUp(); }, "showExitDialog", "showExitDialog",
-     "ExitPopUp done"},
+    {"ExitPopUp", [] { engine::Application::existingInstance()->ExitPopUp(); }, "showExitDialog",
+     "showExitDialog", "ExitPopUp done"},
 };
 
 const char* const kCountFields[] = {"moreApps", "shareImage", "showFullAd", "showExitDialog"};

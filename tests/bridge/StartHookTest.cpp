@@ -8,7 +8,7 @@ namespace glimmora::test {
 namespace {
 
 TEST(StartHook, LogsOneLineThenMakesTheApplicationThatReachesTheActivity) {
-    ASSERT_EQ(engine::Application::getInstance(), nullptr);
+    ASSERT_EQ(engine::Application::existingInstance(), nullptr);
     takeVmOutput();
     callStatic(kCounting, "install");
     android::JniHost host(javaVm(), android::kHostActivityClass);
@@ -18,13 +18,13 @@ TEST(StartHook, LogsOneLineThenMakesTheApplicationThatReachesTheActivity) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Debug);
     EXPECT_EQ(log.lines()[0].tag, "main");
-    EXPECT_EQ(engine::Application::getInstance(), app.get());
+    EXPECT_EQ(engine::Application::existingInstance(), app.get());
     EXPECT_EQ(app->getHost(), &host);
 
     app->MoreApps();
     EXPECT_EQ(staticInt(kCounting, "moreApps"), 1);
     app.reset();
-    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+    EXPECT_EQ(engine::Application::existingInstance(), nullptr);
     EXPECT_EQ(takePendingException(), "");
     EXPECT_EQ(takeVmOutput(), "") << "the JNI checker complained";
 }

@@ -16,7 +16,7 @@ using engine::Vec2;
 using ApplyDesigns = HandsViewTest;
 
 RefPtr<Texture> solid(uint8_t shade) {
-    return Texture::createWithPixels(std::vector<uint8_t>(4 * 4 * 4, shade), 4, 4);
+    return Texture::fromPixels(std::vector<uint8_t>(4 * 4 * 4, shade), 4, 4);
 }
 
 DesignRecord designWith(int pattern, std::vector<std::string> prints, std::vector<std::string> cliparts) {

@@ -27,7 +27,7 @@ TEST_F(DecorationPanels, CategoryButtonTogglesItsStripAndTurnsAwayTapsWhileTheSu
     EXPECT_FALSE(view->skinColourPanel->isVisible());
     EXPECT_FALSE(view->skinSwatches[7]->isVisible());
     EXPECT_FALSE(view->ringHints[1]->isVisible());
-    EXPECT_EQ(view->ringHints[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(view->ringHints[1]->getRunningActionCount(), 0u);
     EXPECT_FALSE(view->ringStrip->isVisible());
     EXPECT_EQ(view->openCategoryTag, 1002);
     EXPECT_TRUE(shows(view->categoryButtons[2]->getNormalImage(), "Game2_MainButton_select2.png"));
@@ -47,7 +47,7 @@ TEST_F(DecorationPanels, CategoryButtonTogglesItsStripAndTurnsAwayTapsWhileTheSu
     harness->wait(0.4);
     EXPECT_TRUE(view->nailShapeStrip->isVisible());
     EXPECT_EQ(view->subPanel->getPosition(), kSubPanelUp);
-    EXPECT_EQ(view->subPanel->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(view->subPanel->getRunningActionCount(), 0u);
 
     // The open category's own button closes it.
     press(view->categoryButtons[2]);
@@ -114,7 +114,7 @@ TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsD
     editor->record(1, 2).printColours = {{228, 2, 112}};
     editor->record(1, 2).patternNumber = 4;
     editor->record(0, 2).patternNumber = 4;
-    engine::SettingsStore::getInstance()->setBoolForKey("NailCreate_1_2", true);
+    engine::SettingsStore::getInstance()->setBool("NailCreate_1_2", true);
     engine::Sprite* rightNail = nailOf(false, 1);
 
     openCategory(2);
@@ -158,7 +158,7 @@ TEST_F(DecorationPanels, NailShapeWithAnEditedNailAsksAndNoKeepsShapePicturesAnd
     ASSERT_TRUE(dialogShown());
     EXPECT_EQ(view->dialogKind, 1);
     EXPECT_EQ(view->dialogValue, 6);
-    EXPECT_EQ(view->dialogLabel->getString(),
+    EXPECT_EQ(view->dialogLabel->getText(),
               "Are you sure you want to \n choose another kind of nail? \n All change will be lost.");
     EXPECT_EQ(effectCount("6_bottom_icon_click.mp3"), clicks + 1);
     EXPECT_EQ(Left_Nail_No, 1);
@@ -291,7 +291,7 @@ TEST_F(DecorationPanels, RingThumbnailOnlyChoosesTheRingAndStartsTheHints) {
         EXPECT_TRUE(shows(view->leftRingSprites[f], "Main_Ring_1.png"));
         EXPECT_EQ(view->leftRingSprites[f]->getTag(), 1);
         EXPECT_TRUE(view->ringHints[f]->isVisible());
-        EXPECT_EQ(view->ringHints[f]->getNumberOfRunningActions(), 1u);
+        EXPECT_EQ(view->ringHints[f]->getRunningActionCount(), 1u);
     }
 }
 

@@ -90,7 +90,7 @@ TEST_F(Dialog, BothHandsCopiesTheShownHandMirroredWithItsRingsBraceletTattooAndF
     choose(view->applyButton);
     EXPECT_EQ(view->dialogKind, 3);
     EXPECT_EQ(view->dialogValue, 4);
-    EXPECT_EQ(view->dialogLabel->getString(), kBothMessage);
+    EXPECT_EQ(view->dialogLabel->getText(), kBothMessage);
     answer(true);
 
     EXPECT_FALSE(isLeftOrRightHand);
@@ -192,7 +192,7 @@ TEST_F(Dialog, AllNailsPutsTheEditedDesignOnEveryNailOfTheHandAndRecordsOnlyVisi
     EXPECT_TRUE(view->isEditorOpen());
     EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
     EXPECT_EQ(view->dialogKind, 4);
-    EXPECT_EQ(view->dialogLabel->getString(), kAllMessage);
+    EXPECT_EQ(view->dialogLabel->getText(), kAllMessage);
     answer(true);
 
     EXPECT_EQ(editor->getPosition(), engine::Vec2(97987, 897987));
@@ -240,7 +240,7 @@ TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKi
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_EQ(view->dialogKind, 2);
     EXPECT_EQ(view->dialogValue, 3);
-    EXPECT_EQ(view->dialogLabel->getString(),
+    EXPECT_EQ(view->dialogLabel->getText(),
               "If you want to design your own nails, \n these nail stickers will be lost.");
     EXPECT_EQ(view->dialogLabel->getBitmapFontSize(), 37.0f);
     EXPECT_EQ(view->dialogLabel->getSystemFontSize(), 40.0f);
@@ -260,7 +260,7 @@ TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKi
 
     harness->wait(0.3);
     choose(view->applyButton);
-    EXPECT_EQ(view->dialogLabel->getString(), kAllMessage);
+    EXPECT_EQ(view->dialogLabel->getText(), kAllMessage);
     EXPECT_EQ(view->dialogLabel->getBitmapFontSize(), 37.0f);
     EXPECT_EQ(view->dialogLabel->getSystemFontSize(), 40.0f);
 }

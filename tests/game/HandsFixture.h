@@ -52,7 +52,7 @@ inline engine::Vec2 pressPoint(const engine::Node* node) {
 
 // The cached picture of that name: what a sprite made from the name shows.
 inline engine::Texture* picture(const std::string& name) {
-    return engine::Textures::getInstance()->addImage(name);
+    return engine::Textures::getInstance()->load(name);
 }
 
 inline bool shows(const engine::Sprite* sprite, const std::string& name) {
@@ -60,7 +60,7 @@ inline bool shows(const engine::Sprite* sprite, const std::string& name) {
 }
 
 inline bool store(const std::string& key) {
-    return engine::SettingsStore::getInstance()->getBoolForKey(key, false);
+    return engine::SettingsStore::getInstance()->getBool(key, false);
 }
 
 // Read-back pixels, top row first as render textures give them, looked up from the bottom left.
@@ -87,10 +87,10 @@ struct Picture {
 inline Picture readTexture(engine::Texture* texture) {
     Picture out;
     if (!texture) return out;
-    auto target = engine::RenderTexture::create(texture->getPixelsWide(), texture->getPixelsHigh());
-    auto sprite = engine::Sprite::createWithTexture(engine::RefPtr<engine::Texture>(texture));
+    auto target = engine::RenderTexture::create(texture->getWidth(), texture->getHeight());
+    auto sprite = engine::Sprite::fromTexture(engine::RefPtr<engine::Texture>(texture));
     sprite->setAnchorPoint(engine::Vec2(0, 0));
-    sprite->setFlippedY(texture->isUpsideDown());
+    sprite->setFlippedY(texture->isRenderTarget());
     sprite->setBlendFunc(engine::BlendFunc::opaque());
     target->begin();
     target->drawNode(sprite);

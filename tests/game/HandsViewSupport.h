@@ -47,12 +47,12 @@ inline engine::Vec2 pressPoint(const engine::Node* node) {
 // Whether a sprite (or an item's image sprite) shows the cached picture of that name.
 inline bool shows(const engine::Node* node, const std::string& picture) {
     const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-    const engine::Texture* cached = engine::Textures::getInstance()->getTextureForKey(picture);
+    const engine::Texture* cached = engine::Textures::getInstance()->find(picture);
     return sprite && cached && sprite->getTexture() == cached;
 }
 
 inline bool storedFlag(const std::string& key) {
-    return engine::SettingsStore::getInstance()->getBoolForKey(key, false);
+    return engine::SettingsStore::getInstance()->getBool(key, false);
 }
 
 class HandsViewTest : public ::testing::Test {

@@ -127,11 +127,11 @@ TEST_F(HandsView, WelcomeMessageAndTheFirstHintBlinkComeOneSecondAfterTheBuild) 
     EXPECT_EQ(harness->logCount(kWelcomeLine), 0u);
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(view->nailHints[i]->getOpacity(), 0);
-        EXPECT_EQ(view->nailHints[i]->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(view->nailHints[i]->getRunningActionCount(), 0u);
     }
     harness->wait(0.1);
     EXPECT_EQ(harness->logCount(kWelcomeLine), 1u);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(view->nailHints[i]->getNumberOfRunningActions(), 1u);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(view->nailHints[i]->getRunningActionCount(), 1u);
     harness->wait(0.45);  // half way into the first fade-in
     for (int i = 1; i <= 5; ++i) {
         EXPECT_TRUE(view->nailHints[i]->isVisible());
@@ -195,7 +195,7 @@ TEST_F(HandsView, RingHintsReopenAtFullOpacityAndThenBlink) {
     for (int i = 1; i <= 5; ++i) {
         EXPECT_FALSE(view->ringHints[i]->isVisible());
         EXPECT_EQ(view->ringHints[i]->getOpacity(), 255);
-        EXPECT_EQ(view->ringHints[i]->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(view->ringHints[i]->getRunningActionCount(), 0u);
     }
     view->Open_Ring_Hint();
     harness->frames(2);

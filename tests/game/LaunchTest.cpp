@@ -41,9 +41,9 @@ TEST(Launch, SetsUpViewStoreAndMusicInOrder) {
     ASSERT_TRUE(harness.launch());
     auto* director = engine::Director::getInstance();
     EXPECT_EQ(director->getView()->getViewName(), "SampleProject");
-    EXPECT_FALSE(director->isDisplayStats());
-    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
-    EXPECT_FLOAT_EQ(engine::SettingsStore::getInstance()->getFloatForKey("AdScaleRatio", 0.0f), 1.0f);
+    EXPECT_FALSE(director->isStatsShown());
+    EXPECT_DOUBLE_EQ(director->getFrameInterval(), 1.0 / 60.0);
+    EXPECT_FLOAT_EQ(engine::SettingsStore::getInstance()->getFloat("AdScaleRatio", 0.0f), 1.0f);
     EXPECT_NE(harness.runningLayer<SplashScreen>(), nullptr);
 
     const auto& journal = engine::SoundEngine::getInstance()->getJournal();
@@ -63,8 +63,8 @@ TEST(Launch, EveryNailFlagReadsFalseAfterALaunchEvenWhenStoredTrue) {
     auto* store = engine::SettingsStore::getInstance();
     for (int hand = 0; hand <= 1; ++hand) {
         for (int finger = 1; finger <= 5; ++finger) {
-            store->setBoolForKey(game::nailCreateKey(hand, finger), true);
-            store->setBoolForKey(game::nailEditedKey(hand, finger), true);
+            store->setBool(game::nailCreateKey(hand, finger), true);
+            store->setBool(game::nailEditedKey(hand, finger), true);
         }
     }
     store->flush();
@@ -74,8 +74,8 @@ TEST(Launch, EveryNailFlagReadsFalseAfterALaunchEvenWhenStoredTrue) {
     store = engine::SettingsStore::getInstance();
     for (int hand = 0; hand <= 1; ++hand) {
         for (int finger = 1; finger <= 5; ++finger) {
-            EXPECT_FALSE(store->getBoolForKey(game::nailCreateKey(hand, finger), true)) << hand << finger;
-            EXPECT_FALSE(store->getBoolForKey(game::nailEditedKey(hand, finger), true)) << hand << finger;
+            EXPECT_FALSE(store->getBool(game::nailCreateKey(hand, finger), true)) << hand << finger;
+            EXPECT_FALSE(store->getBool(game::nailEditedKey(hand, finger), true)) << hand << finger;
         }
     }
 }
@@ -84,12 +84,12 @@ TEST(Launch, BackgroundAndForegroundPauseAndResumeSound) {
     GameHarness harness({.withGL = false});
     ASSERT_TRUE(harness.launch());
     auto* director = engine::Director::getInstance();
-    harness.app()->applicationDidEnterBackground();
-    EXPECT_FALSE(director->isAnimating());
+    harness.app()->onBackground();
+    EXPECT_FALSE(director->isFrameLoopRunning());
     EXPECT_TRUE(harness.logContains("sound: pause-music"));
     EXPECT_TRUE(harness.logContains("sound: pause-effects"));
-    harness.app()->applicationWillEnterForeground();
-    EXPECT_TRUE(director->isAnimating());
+    harness.app()->onForeground();
+    EXPECT_TRUE(director->isFrameLoopRunning());
     EXPECT_TRUE(harness.logContains("sound: resume-music"));
     EXPECT_TRUE(harness.logContains("sound: resume-effects"));
 }

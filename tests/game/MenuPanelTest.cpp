@@ -48,11 +48,11 @@ RefPtr<MenuItem> sizedItem(float width, float height) {
 class MenuPanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        view_ = engine::View::createWithoutContext("panel", 384, 512);
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        view_ = engine::View::withoutContext("panel", 384, 512);
+        view_->setDesignSize(768, 1024);
         director()->setView(view_);
         scene_ = engine::Scene::create();
-        director()->runWithScene(scene_);
+        director()->runFirstScene(scene_);
         sink_ =
             engine::addLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& m) {
                 lines_.push_back({level, tag, m});
@@ -86,9 +86,9 @@ class MenuPanelTest : public ::testing::Test {
     static engine::Director* director() { return engine::Director::getInstance(); }
 
     RefPtr<MenuItem> item(int tag) {
-        RefPtr<ImageMenuItem> made = ImageMenuItem::createWithImages(
-            picture({100, 80}), picture({100, 80}),
-            [this](MenuItem* sender) { activated_.push_back(sender->getTag()); });
+        RefPtr<ImageMenuItem> made =
+            ImageMenuItem::fromImages(picture({100, 80}), picture({100, 80}),
+                                      [this](MenuItem* sender) { activated_.push_back(sender->getTag()); });
         made->setTag(tag);
         return made;
     }
@@ -270,8 +270,8 @@ TEST_F(MenuPanelTest, ConstructorsHoldTheirItemsInOrderUpToTheFirstNull) {
     const auto children = [](const RefPtr<MenuPanel>& panel) { return panel->sortedChildren(); };
 
     EXPECT_EQ(children(MenuPanel::create(x, y, nullptr, z)), (std::vector<Node*>{x.get(), y.get()}));
-    x->removeFromParent();
-    y->removeFromParent();
+    x->detach();
+    y->detach();
     RefPtr<MenuPanel> listed = MenuPanel::createWithItems(z, y, x, nullptr);
     EXPECT_EQ(children(listed), (std::vector<Node*>{z.get(), y.get(), x.get()}));
     EXPECT_EQ(z->getLocalZOrder(), 0);
@@ -287,7 +287,7 @@ TEST_F(MenuPanelTest, ConstructorsHoldTheirItemsInOrderUpToTheFirstNull) {
     // Built like the base menu: full window, centred, cascading.
     EXPECT_EQ(single->getPosition(), Vec2(384, 512));
     EXPECT_EQ(single->getContentSize(), Size(768, 1024));
-    EXPECT_TRUE(single->isIgnoreAnchorPointForPosition());
+    EXPECT_TRUE(single->isPositionedByCorner());
     EXPECT_TRUE(single->isCascadeOpacityEnabled());
     EXPECT_TRUE(single->isCascadeColorEnabled());
 }

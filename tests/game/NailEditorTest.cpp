@@ -23,7 +23,7 @@ bool sameRgb(const Rgb& a, const Rgb& b) {
 }
 
 std::string stored(const std::string& key) {
-    return engine::SettingsStore::getInstance()->getStringForKey(key, "");
+    return engine::SettingsStore::getInstance()->getString(key, "");
 }
 
 class NailEditor : public HandsFixture {
@@ -229,7 +229,7 @@ TEST_F(NailEditor, EachLoadMakesANewMaskAndReleasesThePreviousOne) {
     load(1);
     EXPECT_NE(mask, first.get());
     EXPECT_EQ(first->getParent(), nullptr);
-    EXPECT_EQ(first->getReferenceCount(), 1);  // only this test holds it now
+    EXPECT_EQ(first->getOwnerCount(), 1);  // only this test holds it now
     EXPECT_EQ(mask->getParent(), editor);
 
     // The mask shows the background with a hole where the nail is: paint shows only inside it.
@@ -319,8 +319,8 @@ TEST_F(NailEditor, RemovingTheLeftHandsDataLeavesTheRightHandAndThePicturesAlone
             editor->record(hand, f).patternNumber = 4;
             editor->colourPicture(hand == 1, f) = colour;
             editor->designPicture(hand == 1, f) = colour;
-            settings->setBoolForKey(game::nailCreateKey(hand, f), true);
-            settings->setBoolForKey(game::nailEditedKey(hand, f), true);
+            settings->setBool(game::nailCreateKey(hand, f), true);
+            settings->setBool(game::nailEditedKey(hand, f), true);
         }
     }
     isLeftOrRightHand = true;
@@ -488,7 +488,7 @@ TEST_F(NailEditor, APatternThumbnailReplacesThePatternAndMarksTheNailEdited) {
     EXPECT_TRUE(store("NailEditedd_1_2"));
     EXPECT_EQ(editor->toolMode, MainPlayarea::kNoTool);
 
-    engine::SettingsStore::getInstance()->setBoolForKey("NailEditedd_1_2", false);
+    engine::SettingsStore::getInstance()->setBool("NailEditedd_1_2", false);
     harness->wait(0.25);
     tapItem(editor->patternItems[1]);
     EXPECT_EQ(editor->record(1, 2).patternNumber, 1);

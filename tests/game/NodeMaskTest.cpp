@@ -51,7 +51,7 @@ RefPtr<Sprite> solidSprite(Rgba color, float width, float height) {
         rgba[i + 2] = color.b;
         rgba[i + 3] = color.a;
     }
-    auto sprite = Sprite::createWithTexture(Texture::createWithPixels(std::move(rgba), 8, 8));
+    auto sprite = Sprite::fromTexture(Texture::fromPixels(std::move(rgba), 8, 8));
     sprite->setAnchorPoint(Vec2(0, 0));
     sprite->setScale(width / 8, height / 8);
     return sprite;
@@ -76,7 +76,7 @@ RefPtr<Sprite> discSprite(Vec2 position) {
             p[0] = p[1] = p[2] = p[3] = a;  // premultiplied white
         }
     }
-    auto sprite = Sprite::createWithTexture(Texture::createWithPixels(std::move(rgba), kDiscSize, kDiscSize));
+    auto sprite = Sprite::fromTexture(Texture::fromPixels(std::move(rgba), kDiscSize, kDiscSize));
     sprite->setPosition(position);
     return sprite;
 }
@@ -92,10 +92,10 @@ class NodeMaskTest : public ::testing::Test {
         });
         view_ = engine::HeadlessView::create("mask", 768, 1024);
         ASSERT_TRUE(view_);
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        view_->setDesignSize(768, 1024);
         director()->setView(view_);
         scene_ = engine::Scene::create();
-        director()->runWithScene(scene_);
+        director()->runFirstScene(scene_);
         scene_->addChild(solidSprite(kRed, 768, 1024));
 
         object = solidSprite(kGreen, 400, 600);
@@ -270,14 +270,14 @@ TEST_F(NodeMaskTest, AStretchedAndLoweredMaskNodeMovesItsPictureWithIt) {
 }
 
 TEST_F(NodeMaskTest, BuildingHoldsItsPartsAndGivesThemTheirBlendFunctions) {
-    const int objectRefs = object->getReferenceCount();
-    const int shapeRefs = shape->getReferenceCount();
+    const int objectRefs = object->getOwnerCount();
+    const int shapeRefs = shape->getOwnerCount();
     {
         RefPtr<NodeMask> node = NodeMask::createMaskForObject(object, shape);
         EXPECT_EQ(node->object.get(), object.get());
         EXPECT_EQ(node->maskSprite(), shape.get());
-        EXPECT_EQ(object->getReferenceCount(), objectRefs + 1);
-        EXPECT_EQ(shape->getReferenceCount(), shapeRefs + 1);
+        EXPECT_EQ(object->getOwnerCount(), objectRefs + 1);
+        EXPECT_EQ(shape->getOwnerCount(), shapeRefs + 1);
         EXPECT_EQ(shape->getBlendFunc(),
                   (engine::BlendFunc{engine::blend::kZero, engine::blend::kOneMinusSrcAlpha}));
 
@@ -292,20 +292,20 @@ TEST_F(NodeMaskTest, BuildingHoldsItsPartsAndGivesThemTheirBlendFunctions) {
         RefPtr<engine::RenderTexture> other = engine::RenderTexture::create(16, 16);
         node->setMasked(other);
         EXPECT_EQ(node->getMasked(), other.get());
-        EXPECT_EQ(other->getReferenceCount(), 2);
+        EXPECT_EQ(other->getOwnerCount(), 2);
         EXPECT_EQ(texture->getParent(), node.get());
         EXPECT_EQ(node->getChildrenCount(), 1u);
         node->setMasked(other);
-        EXPECT_EQ(other->getReferenceCount(), 2);
+        EXPECT_EQ(other->getOwnerCount(), 2);
         node->setMasked(RefPtr<engine::RenderTexture>(texture));
 
         // Replacements let go of what they replace.
         RefPtr<Sprite> otherObject = solidSprite(kRed, 10, 10);
         node->setObject(otherObject);
-        EXPECT_EQ(object->getReferenceCount(), objectRefs);
+        EXPECT_EQ(object->getOwnerCount(), objectRefs);
         RefPtr<Sprite> otherShape = discSprite({600, 800});
         node->setMask(otherShape);
-        EXPECT_EQ(shape->getReferenceCount(), shapeRefs);
+        EXPECT_EQ(shape->getOwnerCount(), shapeRefs);
         EXPECT_EQ(node->maskSprite(), otherShape.get());
         EXPECT_EQ(otherShape->getBlendFunc(), shape->getBlendFunc());
 
@@ -314,10 +314,10 @@ TEST_F(NodeMaskTest, BuildingHoldsItsPartsAndGivesThemTheirBlendFunctions) {
         EXPECT_TRUE(near(p.at(5, 5), kRed, 0)) << "the new object is drawn";
         EXPECT_TRUE(near(p.at(200, 450), kGreen, 0)) << "the old mask no longer cuts";
         EXPECT_EQ(p.at(600, 800).a, 0) << "the new mask cuts";
-        node->removeFromParent();
+        node->detach();
     }
-    EXPECT_EQ(object->getReferenceCount(), objectRefs);
-    EXPECT_EQ(shape->getReferenceCount(), shapeRefs);
+    EXPECT_EQ(object->getOwnerCount(), objectRefs);
+    EXPECT_EQ(shape->getOwnerCount(), shapeRefs);
 }
 
 TEST_F(NodeMaskTest, AMissingPartIsReportedAndTheNodeStillMasksWhatItHas) {

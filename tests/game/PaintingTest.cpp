@@ -231,7 +231,7 @@ TEST_F(Painting, APrintGoesWhereTheShineIsTappedTintedAndRecordedAndNowhereElse)
     EXPECT_EQ(print->getPosition(), Vec2(382, 600));
     EXPECT_EQ(print->getColor(), (Rgb{0, 0, 0}));
     EXPECT_EQ(print->getLocalZOrder(), 3);
-    EXPECT_EQ(engine::SettingsStore::getInstance()->getStringForKey("Stamp300", ""), "Main_Print_5.png");
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getString("Stamp300", ""), "Main_Print_5.png");
     EXPECT_TRUE(store("NailEditedd_1_3"));
     EXPECT_TRUE(harness->logContains("SelectedColor 0"));
     EXPECT_EQ(editor->nextPrintTag, 301);
@@ -254,7 +254,7 @@ TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
     harness->tap({400, 600});
     editor->touchMethod_PrintButton(editor->printShapeItems[1]);
     ASSERT_EQ(editor->printShape, 0);
-    engine::SettingsStore::getInstance()->setBoolForKey("NailEditedd_1_3", false);
+    engine::SettingsStore::getInstance()->setBool("NailEditedd_1_3", false);
     harness->tap({390, 600});
     EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
     EXPECT_EQ(editor->getChildByTag(300)->getPosition(), Vec2(89897, 78978));

@@ -108,8 +108,8 @@ TEST_F(TamperedRegistry, NamesOutsideTheAssetDirectoryAreRefusedAndShowThePlaceh
 
     auto* store = engine::SettingsStore::getInstance();
     for (int k = 0; k < n; ++k) {
-        store->setStringForKey(game::stampKey(MainPlayarea::kFirstPrintTag + k), cases[k].name);
-        store->setStringForKey(game::clipartKey(MainPlayarea::kFirstClipartTag + k), cases[k].name);
+        store->setString(game::stampKey(MainPlayarea::kFirstPrintTag + k), cases[k].name);
+        store->setString(game::clipartKey(MainPlayarea::kFirstClipartTag + k), cases[k].name);
     }
     store->flush();
 
@@ -156,7 +156,7 @@ TEST_F(TamperedRegistry, AGoodNameSwappedInIsLoadedSoTheChecksCanTellThemApart) 
     harness->tap(pressPoint(editor->diamondItems[2]));
     ASSERT_EQ(editor->nextClipartTag, MainPlayarea::kFirstClipartTag + 1);
     auto* store = engine::SettingsStore::getInstance();
-    store->setStringForKey(game::clipartKey(MainPlayarea::kFirstClipartTag), "Main_Diamond_5.png");
+    store->setString(game::clipartKey(MainPlayarea::kFirstClipartTag), "Main_Diamond_5.png");
     store->flush();
     harness->keyBack();
     harness->wait(0.5);

@@ -79,7 +79,7 @@ class SettingsShare : public HandsViewTest {
         harness->wait(0.6);
         ASSERT_TRUE(view->isSettingsOpen);
     }
-    std::string savedPath() const { return engine::Files::getInstance()->getWritablePath() + kSaved; }
+    std::string savedPath() const { return engine::Files::getInstance()->getWritableDirectory() + kSaved; }
     std::optional<Picture> saved() {
         engine::RenderTexture::waitForPendingSaves();
         auto image = engine::loadPng(savedPath());
@@ -122,7 +122,7 @@ TEST_F(SettingsShare, TapsWithinHalfASecondOfAFoldOrUnfoldOnlySound) {
     EXPECT_TRUE(isSoundOnOff);
     EXPECT_TRUE(view->isSettingsOpen);
     EXPECT_EQ(harness->runningLayer<FullView>(), view);
-    EXPECT_EQ(view->soundButton->getNumberOfRunningActions(), 0u);  // no pulse either
+    EXPECT_EQ(view->soundButton->getRunningActionCount(), 0u);  // no pulse either
 
     harness->wait(0.1);
     press(view->soundButton);
@@ -269,7 +269,7 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     }
     for (auto* item : settingsItems()) EXPECT_TRUE(item->isVisible());
     EXPECT_FALSE(view->shareFrame->isVisible());
-    EXPECT_TRUE(harness->logContains("Path is => " + engine::Files::getInstance()->getWritablePath()));
+    EXPECT_TRUE(harness->logContains("Path is => " + engine::Files::getInstance()->getWritableDirectory()));
 
     const auto picture = saved();
     ASSERT_TRUE(picture.has_value());
@@ -315,7 +315,7 @@ TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {
     harness->expectError("cannot create writable directory " + blocker);
     harness->expectError("cannot save picture " + blocker);
     harness->expectError("share: " + blocker + "/sub/" + kSaved + " was not written");
-    engine::Files::getInstance()->setWritablePath(blocker + "/sub/");
+    engine::Files::getInstance()->setWritableDirectory(blocker + "/sub/");
     press(view->shareButton);
     engine::RenderTexture::waitForPendingSaves();
     harness->wait(0.2);
@@ -331,7 +331,7 @@ TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {
     EXPECT_TRUE(view->shareButton->isVisible());
 
     // With a directory that works again, the next share is offered.
-    engine::Files::getInstance()->setWritablePath(harness->writableDir() + "/");
+    engine::Files::getInstance()->setWritableDirectory(harness->writableDir() + "/");
     harness->wait(0.3);
     press(view->shareButton);
     ASSERT_TRUE(saved().has_value());

@@ -81,7 +81,7 @@ TEST_F(TitleScreen, TwoQuickTapsOnMoreAskOnceAndATapAfterTheSquashAsksAgain) {
     EXPECT_EQ(harness->runningLayer<MainScreen>(), title);
 
     harness->wait(0.1);
-    EXPECT_EQ(title->moreButton->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(title->moreButton->getRunningActionCount(), 2u);
     tap(pressPoint(title->moreButton));
     harness->wait(0.5);
     EXPECT_EQ(harness->host().count("moreApps"), 2u);
@@ -89,20 +89,20 @@ TEST_F(TitleScreen, TwoQuickTapsOnMoreAskOnceAndATapAfterTheSquashAsksAgain) {
 
 TEST_F(TitleScreen, TitleReactsOnlyAfterItsIntroAndNotWhileReacting) {
     open();
-    const size_t pumpkinActions = title->rightPumpkin->getNumberOfRunningActions();
+    const size_t pumpkinActions = title->rightPumpkin->getRunningActionCount();
     until(1.0);
     tap(pressPoint(title->titlePart3));
     EXPECT_EQ(effectCount("title.mp3"), 1u);  // only the one played when the screen was built
-    EXPECT_EQ(title->rightPumpkin->getNumberOfRunningActions(), pumpkinActions);
+    EXPECT_EQ(title->rightPumpkin->getRunningActionCount(), pumpkinActions);
 
     until(2.5);
-    ASSERT_EQ(title->titlePart1->getNumberOfRunningActions(), 1u);
-    const size_t before = title->rightPumpkin->getNumberOfRunningActions();
+    ASSERT_EQ(title->titlePart1->getRunningActionCount(), 1u);
+    const size_t before = title->rightPumpkin->getRunningActionCount();
     tap(pressPoint(title->titlePart1));
     EXPECT_EQ(effectCount("title.mp3"), 2u);
-    EXPECT_EQ(title->titlePart1->getNumberOfRunningActions(), 2u);
-    EXPECT_EQ(title->rightPumpkin->getNumberOfRunningActions(), before + 2);
-    EXPECT_EQ(title->leftPumpkin->getNumberOfRunningActions(), before + 2);
+    EXPECT_EQ(title->titlePart1->getRunningActionCount(), 2u);
+    EXPECT_EQ(title->rightPumpkin->getRunningActionCount(), before + 2);
+    EXPECT_EQ(title->leftPumpkin->getRunningActionCount(), before + 2);
 
     until(3.5);  // the 1.9 s reaction still runs
     tap(pressPoint(title->titlePart2));
@@ -169,7 +169,7 @@ TEST_F(TitleScreen, BuildLogsAndResetsTheGameWideState) {
     isLeftOrRightHand = false;
     LastFinger = 4;
     isAnyLeftNailEdited = true;
-    engine::SettingsStore::getInstance()->setBoolForKey(game::nailCreateKey(1, 3), true);
+    engine::SettingsStore::getInstance()->setBool(game::nailCreateKey(1, 3), true);
     isMusicOnOff = false;
     engine::Director::getInstance()->replaceScene(MainScreen::createScene());
     EXPECT_EQ(Background_No, 1);
@@ -180,7 +180,7 @@ TEST_F(TitleScreen, BuildLogsAndResetsTheGameWideState) {
     EXPECT_TRUE(isLeftOrRightHand);
     EXPECT_EQ(LastFinger, 1);
     EXPECT_FALSE(isAnyLeftNailEdited);
-    EXPECT_FALSE(engine::SettingsStore::getInstance()->getBoolForKey(game::nailCreateKey(1, 3), true));
+    EXPECT_FALSE(engine::SettingsStore::getInstance()->getBool(game::nailCreateKey(1, 3), true));
     EXPECT_FALSE(isMusicOnOff);  // the switches are not reset
     isMusicOnOff = true;
 }

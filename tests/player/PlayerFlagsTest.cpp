@@ -19,17 +19,17 @@ namespace {
 // Launches like the game: its own view, the statistics off, an empty (black) scene.
 class QuietApp : public engine::Application {
   public:
-    bool applicationDidFinishLaunching() override {
+    bool onLaunch() override {
         ++launches;
         auto* director = engine::Director::getInstance();
         director->setView(engine::View::createDefault("quiet"));
-        director->getView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
-        director->setDisplayStats(false);
-        director->runWithScene(engine::Scene::create());
+        director->getView()->setDesignSize(768, 1024);
+        director->setStatsShown(false);
+        director->runFirstScene(engine::Scene::create());
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
     int launches = 0;
 };
 

@@ -13,12 +13,12 @@ namespace {
 
 class CountingApp : public engine::Application {
   public:
-    bool applicationDidFinishLaunching() override {
+    bool onLaunch() override {
         ++launches;
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
     int launches = 0;
 };
 

@@ -85,15 +85,15 @@ class JournalScene : public engine::Scene {
 // The game, reduced to a journal.
 class JournalApp : public engine::Application {
   public:
-    bool applicationDidFinishLaunching() override {
+    bool onLaunch() override {
         auto* director = engine::Director::getInstance();
         director->setView(engine::View::createDefault("journal"));
-        director->getView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
-        director->runWithScene(JournalScene::create(journal));
+        director->getView()->setDesignSize(768, 1024);
+        director->runFirstScene(JournalScene::create(journal));
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
     Journal journal;
 };
 
@@ -226,10 +226,10 @@ TEST_F(RecorderRoundTrip, WindowInputReplaysInTheFramesItArrivedIn) {
     {
         engine::RefPtr<ScriptedWindow> window(new ScriptedWindow());
         window->schedule = schedule;
-        window->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        window->setDesignSize(768, 1024);
         auto* director = engine::Director::getInstance();
         director->setView(window);
-        director->runWithScene(JournalScene::create(recorded));
+        director->runFirstScene(JournalScene::create(recorded));
         ReplayRecorder recorder;
         ASSERT_TRUE(recorder.open(path("recorded.replay")));
         recorder.attach(*director);

@@ -65,7 +65,7 @@ void LogCapture::clear() {
 Frame Frame::read(engine::View& view) {
     Frame frame;
     frame.pixels = view.readPixels(frame.width, frame.height);
-    frame.designHeight = view.getDesignResolutionSize().height;
+    frame.designHeight = view.getDesignSize().height;
     frame.scaleX = view.getScaleX();
     frame.scaleY = view.getScaleY();
     return frame;

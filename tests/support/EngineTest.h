@@ -143,11 +143,11 @@ inline ::testing::AssertionResult near(const engine::Rgba& actual, const engine:
 class ContextlessSceneTest : public EngineTest {
   protected:
     void SetUp() override {
-        view_ = engine::View::createWithoutContext("test", 384, 512);
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        view_ = engine::View::withoutContext("test", 384, 512);
+        view_->setDesignSize(768, 1024);
         director()->setView(view_);
         scene_ = engine::Scene::create();
-        director()->runWithScene(scene_);
+        director()->runFirstScene(scene_);
     }
     void TearDown() override {
         scene_.reset();

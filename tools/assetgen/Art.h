@@ -30,7 +30,7 @@ struct Settings {
 class Registry {
   public:
     void add(std::string_view pattern, Drawer drawer);
-    void addImage(std::string_view pattern, std::function<Image(int)> draw);
+    void load(std::string_view pattern, std::function<Image(int)> draw);
     const Drawer* find(std::string_view pattern) const;
 
   private:

@@ -327,7 +327,7 @@ Artifact skeleton(int) {
 }  // namespace
 
 void registerCharacter(Registry& r) {
-    r.addImage("Main.png", drawPage);
+    r.load("Main.png", drawPage);
     r.add("Main.atlas", atlas);
     r.add("Main.json", skeleton);
 }

@@ -631,15 +631,15 @@ Image drawTattooThumb(int n) {
 }  // namespace
 
 void registerHands(Registry& r) {
-    r.addImage("MainHand_%d.png", drawHand);
-    r.addImage("MainFinger_%d.png", drawEditorFinger);
-    r.addImage("Skin_Color_Button_%d.png", drawSwatch);
-    r.addImage("Main_Ring_%d.png", drawRing);
-    r.addImage("thumb_ring_%d.png", drawRingThumb);
-    r.addImage("Main_bracelet_%d.png", drawBracelet);
-    r.addImage("thumb_bracelet_%d.png", drawBraceletThumb);
-    r.addImage("Main_Tatoos_%d.png", drawTattoo);
-    r.addImage("thumb_tatoos_%d.png", drawTattooThumb);
+    r.load("MainHand_%d.png", drawHand);
+    r.load("MainFinger_%d.png", drawEditorFinger);
+    r.load("Skin_Color_Button_%d.png", drawSwatch);
+    r.load("Main_Ring_%d.png", drawRing);
+    r.load("thumb_ring_%d.png", drawRingThumb);
+    r.load("Main_bracelet_%d.png", drawBracelet);
+    r.load("thumb_bracelet_%d.png", drawBraceletThumb);
+    r.load("Main_Tatoos_%d.png", drawTattoo);
+    r.load("thumb_tatoos_%d.png", drawTattooThumb);
 }
 
 }  // namespace glimmora::assetgen

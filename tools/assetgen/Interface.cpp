@@ -586,31 +586,31 @@ Image alertPopup(int) {
 }  // namespace
 
 void registerInterface(Registry& r) {
-    r.addImage("Nail_Hint_%d.png", hint);
-    r.addImage("Game2_MainButton_%d.png", [](int i) {
+    r.load("Nail_Hint_%d.png", hint);
+    r.load("Game2_MainButton_%d.png", [](int i) {
         return categoryButton(100, 92, kHandsColours[i], false, kHandsWords[i],
                               [i](cairo_t* cr) { hintCategoryIcon(cr, i); });
     });
-    r.addImage("Game2_MainButton_select%d.png", [](int i) {
+    r.load("Game2_MainButton_select%d.png", [](int i) {
         return categoryButton(100, 92, kHandsColours[i], true, kHandsWords[i],
                               [i](cairo_t* cr) { hintCategoryIcon(cr, i); });
     });
-    r.addImage("MainButton_%d.png", [](int i) {
+    r.load("MainButton_%d.png", [](int i) {
         return categoryButton(90, 92, kHandsColours[(i - 1) % 6 + 1], false, kEditorWords[i],
                               [i](cairo_t* cr) { editorCategoryIcon(cr, i); });
     });
-    r.addImage("MainButton_select%d.png", [](int i) {
+    r.load("MainButton_select%d.png", [](int i) {
         return categoryButton(90, 92, kHandsColours[(i - 1) % 6 + 1], true, kEditorWords[i],
                               [i](cairo_t* cr) { editorCategoryIcon(cr, i); });
     });
-    r.addImage("Right_Hand_Button.png", [](int) {
+    r.load("Right_Hand_Button.png", [](int) {
         return roundIconButton(100, palette::kLilac, "Right", [](cairo_t* cr) {
             handIcon(cr);
             cairo_translate(cr, 22, 18);
             arrow(cr, 1);
         });
     });
-    r.addImage("Left_Hand_Button.png", [](int) {
+    r.load("Left_Hand_Button.png", [](int) {
         return roundIconButton(100, palette::kLilac, "Left", [](cairo_t* cr) {
             cairo_save(cr);
             cairo_scale(cr, -1, 1);
@@ -620,7 +620,7 @@ void registerInterface(Registry& r) {
             arrow(cr, -1);
         });
     });
-    r.addImage("Apply_To_Both_Button.png", [](int) {
+    r.load("Apply_To_Both_Button.png", [](int) {
         return roundIconButton(100, palette::kMint, "Both", [](cairo_t* cr) {
             cairo_save(cr);
             cairo_translate(cr, -14, 0);
@@ -632,7 +632,7 @@ void registerInterface(Registry& r) {
             handIcon(cr);
         });
     });
-    r.addImage("Apply_To_All_Button.png", [](int) {
+    r.load("Apply_To_All_Button.png", [](int) {
         return roundIconButton(100, palette::kMint, "All", [](cairo_t* cr) {
             for (int k = -2; k <= 2; ++k) {
                 cairo_save(cr);
@@ -643,7 +643,7 @@ void registerInterface(Registry& r) {
             }
         });
     });
-    r.addImage("Hand_Color_Button.png", [](int) {
+    r.load("Hand_Color_Button.png", [](int) {
         return roundIconButton(100, palette::kGold, "Skin", [](cairo_t* cr) {
             cairo_new_path(cr);
             ellipse(cr, 0, 0, 30, 24);
@@ -658,36 +658,36 @@ void registerInterface(Registry& r) {
             }
         });
     });
-    r.addImage("No_Image_Button.png", noImage);
-    r.addImage("Buttons_setting.png", [](int) { return roundIconButton(96, palette::kLilac, "", gearIcon); });
-    r.addImage("Buttons_home.png", [](int) { return roundIconButton(96, palette::kPink, "", houseIcon); });
-    r.addImage("Buttons_share.png", [](int) { return roundIconButton(96, palette::kSky, "", shareIcon); });
-    r.addImage("Buttons_soundon.png", [](int) {
+    r.load("No_Image_Button.png", noImage);
+    r.load("Buttons_setting.png", [](int) { return roundIconButton(96, palette::kLilac, "", gearIcon); });
+    r.load("Buttons_home.png", [](int) { return roundIconButton(96, palette::kPink, "", houseIcon); });
+    r.load("Buttons_share.png", [](int) { return roundIconButton(96, palette::kSky, "", shareIcon); });
+    r.load("Buttons_soundon.png", [](int) {
         return roundIconButton(96, palette::kMint, "", [](cairo_t* cr) { speakerIcon(cr, true); });
     });
-    r.addImage("Buttons_soundoff.png", [](int) {
+    r.load("Buttons_soundoff.png", [](int) {
         return roundIconButton(96, rgb(190, 180, 200), "", [](cairo_t* cr) {
             speakerIcon(cr, false);
             crossOut(cr);
         });
     });
-    r.addImage("Buttons_musicon.png", [](int) { return roundIconButton(96, palette::kGold, "", noteIcon); });
-    r.addImage("Buttons_musicoff.png", [](int) {
+    r.load("Buttons_musicon.png", [](int) { return roundIconButton(96, palette::kGold, "", noteIcon); });
+    r.load("Buttons_musicoff.png", [](int) {
         return roundIconButton(96, rgb(190, 180, 200), "", [](cairo_t* cr) {
             noteIcon(cr);
             crossOut(cr);
         });
     });
-    r.addImage("Alert_Bg.png", alertBg);
-    r.addImage("Alert_Popup.png", alertPopup);
-    r.addImage("Alert_Yes.png", [](int) { return pill("YES", rgb(60, 200, 130)); });
-    r.addImage("Alert_No.png", [](int) { return pill("NO", rgb(240, 80, 110)); });
-    r.addImage("MainPanel.png", [](int) { return bar(false); });
-    r.addImage("share_Panel.png", [](int) { return bar(true); });
-    r.addImage("SubPanel.png", subPanel);
-    r.addImage("Paint_Panel_1.png", columnPanel);
-    r.addImage("Paint_Panel_Thumb.png", sizeDot);
-    r.addImage("Clipart_Panel_%d.png", clipartButton);
+    r.load("Alert_Bg.png", alertBg);
+    r.load("Alert_Popup.png", alertPopup);
+    r.load("Alert_Yes.png", [](int) { return pill("YES", rgb(60, 200, 130)); });
+    r.load("Alert_No.png", [](int) { return pill("NO", rgb(240, 80, 110)); });
+    r.load("MainPanel.png", [](int) { return bar(false); });
+    r.load("share_Panel.png", [](int) { return bar(true); });
+    r.load("SubPanel.png", subPanel);
+    r.load("Paint_Panel_1.png", columnPanel);
+    r.load("Paint_Panel_Thumb.png", sizeDot);
+    r.load("Clipart_Panel_%d.png", clipartButton);
 }
 
 }  // namespace glimmora::assetgen

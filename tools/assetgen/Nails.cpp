@@ -149,13 +149,13 @@ Image drawReadyThumb(int n) {
 }  // namespace
 
 void registerNails(Registry& r) {
-    r.addImage("BigNail_%d.png", drawBigNail);
-    r.addImage("Nail_Shining_%d.png", drawShine);
-    r.addImage("Thumb_BigNail_%d.png", drawShapeThumb);
-    r.addImage("Main_Pattern_%d.png", drawPattern);
-    r.addImage("Main_Pattern_Thumb_%d.png", drawPatternThumb);
-    r.addImage("Ready_Match_%d.png", drawReadyMade);
-    r.addImage("thumb_ready_Pattern_%d.png", drawReadyThumb);
+    r.load("BigNail_%d.png", drawBigNail);
+    r.load("Nail_Shining_%d.png", drawShine);
+    r.load("Thumb_BigNail_%d.png", drawShapeThumb);
+    r.load("Main_Pattern_%d.png", drawPattern);
+    r.load("Main_Pattern_Thumb_%d.png", drawPatternThumb);
+    r.load("Ready_Match_%d.png", drawReadyMade);
+    r.load("thumb_ready_Pattern_%d.png", drawReadyThumb);
 }
 
 }  // namespace glimmora::assetgen

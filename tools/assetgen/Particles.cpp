@@ -89,7 +89,7 @@ Image particle(int) {
 
 void registerParticles(Registry& r) {
     r.add("paint.plist", plist);
-    r.addImage("glitter_particle.png", particle);
+    r.load("glitter_particle.png", particle);
 }
 
 }  // namespace glimmora::assetgen

@@ -9,7 +9,7 @@ void Registry::add(std::string_view pattern, Drawer drawer) {
     drawers_.emplace(std::string(pattern), std::move(drawer));
 }
 
-void Registry::addImage(std::string_view pattern, std::function<Image(int)> draw) {
+void Registry::load(std::string_view pattern, std::function<Image(int)> draw) {
     add(pattern, [draw = std::move(draw)](int n) { return Artifact{draw(n), {}}; });
 }
 

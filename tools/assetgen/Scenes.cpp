@@ -549,17 +549,17 @@ Image drawSplash(int) {
 }  // namespace
 
 void registerScenes(Registry& r) {
-    r.addImage("Game_Bg_%d.png", drawBackground);
-    r.addImage("thumb_bg_%d.png", drawBackgroundThumb);
-    r.addImage("SplashIPAD.png", drawSplash);
-    r.addImage("MainScreen_Bg.png", drawTitleBackground);
-    r.addImage("main_title_part%d.png", drawTitlePart);
-    r.addImage("main_pumpkin_On.png", [](int) { return drawPumpkin(true); });
-    r.addImage("main_pumpkin_Off.png", [](int) { return drawPumpkin(false); });
-    r.addImage("main_Panel.png", drawTitlePanel);
-    r.addImage("main_Play_Pumpkin.png", drawPlayPumpkin);
-    r.addImage("main_Play.png", drawPlayWord);
-    r.addImage("main_More.png", drawMore);
+    r.load("Game_Bg_%d.png", drawBackground);
+    r.load("thumb_bg_%d.png", drawBackgroundThumb);
+    r.load("SplashIPAD.png", drawSplash);
+    r.load("MainScreen_Bg.png", drawTitleBackground);
+    r.load("main_title_part%d.png", drawTitlePart);
+    r.load("main_pumpkin_On.png", [](int) { return drawPumpkin(true); });
+    r.load("main_pumpkin_Off.png", [](int) { return drawPumpkin(false); });
+    r.load("main_Panel.png", drawTitlePanel);
+    r.load("main_Play_Pumpkin.png", drawPlayPumpkin);
+    r.load("main_Play.png", drawPlayWord);
+    r.load("main_More.png", drawMore);
 }
 
 }  // namespace glimmora::assetgen

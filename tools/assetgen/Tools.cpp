@@ -641,24 +641,23 @@ Image clipartThumb(Art&& art, int n, const Colour& accent) {
 }  // namespace
 
 void registerTools(Registry& r) {
-    r.addImage("SimpleBrush_%d.png", drawSimpleBrush);
-    r.addImage("OpacityBrush_%d.png", drawOpacityBrush);
-    r.addImage("GlitterBrush_%d.png", drawGlitterBrush);
-    r.addImage("nail_polish%d.png", drawPolishThumb);
-    r.addImage("spart_thumb%d.png", drawSheerThumb);
-    r.addImage("glitter_thumb%d.png", drawGlitterThumb);
-    r.addImage("thumbBlank.png", drawThumbBlank);
-    r.addImage("Main_Print_%d.png", drawPrint);
-    r.addImage("Main_Print_Thumb_%d.png", drawPrintThumb);
-    r.addImage("patten_color_thumb%d.png", drawColourThumb);
-    r.addImage("color_back1.png", drawColourBack);
-    r.addImage("Main_Diamond_%d.png", [](int n) { return clipart(diamondArt, n); });
-    r.addImage("Main_Diamond_Thumb_%d.png", [](int n) { return clipartThumb(diamondArt, n, palette::kSky); });
-    r.addImage("Main_Diamond2_%d.png", [](int n) { return clipart(jewelArt, n); });
-    r.addImage("Main_Diamond2_Thumb_%d.png", [](int n) { return clipartThumb(jewelArt, n, palette::kGold); });
-    r.addImage("Main_Polymer_%d.png", [](int n) { return clipart(polymerArt, n); });
-    r.addImage("Main_Polymer_Thumb_%d.png",
-               [](int n) { return clipartThumb(polymerArt, n, palette::kMint); });
+    r.load("SimpleBrush_%d.png", drawSimpleBrush);
+    r.load("OpacityBrush_%d.png", drawOpacityBrush);
+    r.load("GlitterBrush_%d.png", drawGlitterBrush);
+    r.load("nail_polish%d.png", drawPolishThumb);
+    r.load("spart_thumb%d.png", drawSheerThumb);
+    r.load("glitter_thumb%d.png", drawGlitterThumb);
+    r.load("thumbBlank.png", drawThumbBlank);
+    r.load("Main_Print_%d.png", drawPrint);
+    r.load("Main_Print_Thumb_%d.png", drawPrintThumb);
+    r.load("patten_color_thumb%d.png", drawColourThumb);
+    r.load("color_back1.png", drawColourBack);
+    r.load("Main_Diamond_%d.png", [](int n) { return clipart(diamondArt, n); });
+    r.load("Main_Diamond_Thumb_%d.png", [](int n) { return clipartThumb(diamondArt, n, palette::kSky); });
+    r.load("Main_Diamond2_%d.png", [](int n) { return clipart(jewelArt, n); });
+    r.load("Main_Diamond2_Thumb_%d.png", [](int n) { return clipartThumb(jewelArt, n, palette::kGold); });
+    r.load("Main_Polymer_%d.png", [](int n) { return clipart(polymerArt, n); });
+    r.load("Main_Polymer_Thumb_%d.png", [](int n) { return clipartThumb(polymerArt, n, palette::kMint); });
 }
 
 }  // namespace glimmora::assetgen

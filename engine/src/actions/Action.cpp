@@ -8,7 +8,7 @@ namespace engine {
 
 static_assert(BoundedAction::kTimeTolerance == Scheduler::kTimeTolerance);
 
-void Action::startWithTarget(Node* target) {
+void Action::start(Node* target) {
     target_ = target;
     ++startCount_;
 }
@@ -17,8 +17,8 @@ void Action::stop() {
     target_ = nullptr;
 }
 
-void BoundedAction::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void BoundedAction::start(Node* target) {
+    Action::start(target);
     elapsed_ = 0.0;
     stepped_ = false;
 }

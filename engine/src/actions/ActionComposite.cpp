@@ -31,7 +31,7 @@ bool ActionComposite::loop(BoundedAction& inner, bool& innerStarted, uint64_t& c
     double remaining = dt;
     while (completed < limit) {
         if (!innerStarted) {
-            inner.startWithTarget(target_);
+            inner.start(target_);
             innerStarted = true;
         }
         inner.step(remaining);
@@ -65,8 +65,8 @@ RefPtr<Sequence> Sequence::create(std::vector<RefPtr<BoundedAction>> actions) {
     return RefPtr<Sequence>(new Sequence(std::move(actions), duration));
 }
 
-void Sequence::startWithTarget(Node* target) {
-    ActionComposite::startWithTarget(target);
+void Sequence::start(Node* target) {
+    ActionComposite::start(target);
     current_ = 0;
     currentStarted_ = false;
 }
@@ -81,7 +81,7 @@ void Sequence::step(double dt) {
         // The parts live as long as this sequence, which whoever steps it holds.
         BoundedAction& part = *actions_[current_];
         if (!currentStarted_) {
-            part.startWithTarget(target_);
+            part.start(target_);
             currentStarted_ = true;
         }
         part.step(remaining);
@@ -122,8 +122,8 @@ RefPtr<Repeat> Repeat::create(RefPtr<BoundedAction> inner, uint32_t count) {
     return RefPtr<Repeat>(new Repeat(std::move(inner), count, duration));
 }
 
-void Repeat::startWithTarget(Node* target) {
-    ActionComposite::startWithTarget(target);
+void Repeat::start(Node* target) {
+    ActionComposite::start(target);
     completed_ = 0;
     innerStarted_ = false;
 }
@@ -164,8 +164,8 @@ RefPtr<RepeatForever> RepeatForever::create(RefPtr<BoundedAction> inner) {
     return RefPtr<RepeatForever>(new RepeatForever(std::move(inner)));
 }
 
-void RepeatForever::startWithTarget(Node* target) {
-    ActionComposite::startWithTarget(target);
+void RepeatForever::start(Node* target) {
+    ActionComposite::start(target);
     completed_ = 0;
     innerStarted_ = false;
 }

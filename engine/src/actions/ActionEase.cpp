@@ -15,9 +15,9 @@ bool ActionEase::checkInner(const TimedAction* inner, const char* what) {
     return false;
 }
 
-void ActionEase::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
-    inner_->startWithTarget(target);
+void ActionEase::start(Node* target) {
+    TimedAction::start(target);
+    inner_->start(target);
 }
 
 void ActionEase::update(double t) {

@@ -82,7 +82,7 @@ struct ActionManager::Impl {
             // The target must outlive its actions' steps, even if one of them takes it off the stage.
             // A node nothing owns yet (count 0) is not held: letting go would destroy it.
             RefPtr<Node> keep;
-            if (element->target->getReferenceCount() > 0) keep = element->target;
+            if (element->target->getOwnerCount() > 0) keep = element->target;
             const size_t slotCount = element->slots.size();
             for (size_t j = 0; j < slotCount && j < element->slots.size(); ++j) {
                 if (!element->target || element->paused) break;
@@ -151,7 +151,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         impl_->byTarget[target] = element;
     }
     element->slots.push_back(Slot{RefPtr<Action>(action), impl_->updating || impl_->holdNew});
-    action->startWithTarget(target);
+    action->start(target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -169,7 +169,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
+void ActionManager::removeActionsOf(Node* target) {
     // Also called from the node's destructor: the target must not be retained here.
     Element* element = impl_->find(target);
     if (!element) return;
@@ -200,7 +200,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
-size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+size_t ActionManager::getRunningActionCount(const Node* target) const {
     const Element* element = impl_->find(target);
     if (!element) return 0;
     return static_cast<size_t>(

@@ -25,8 +25,8 @@ RefPtr<FrameAnimation> FrameAnimation::create(std::vector<std::string> frames, d
     return RefPtr<FrameAnimation>(new FrameAnimation(std::move(frames), delayPerFrame, restoreFirstFrame));
 }
 
-void FrameAnimation::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void FrameAnimation::start(Node* target) {
+    TimedAction::start(target);
     shown_ = 0;
     anyShown_ = false;
 }

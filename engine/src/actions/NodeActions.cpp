@@ -28,7 +28,7 @@ Action* Node::runAction(RefPtr<Action> action) {
 }
 
 void Node::stopAllActions() {
-    if (ActionManager* actions = ActionManager::current()) actions->removeAllActionsFromTarget(this);
+    if (ActionManager* actions = ActionManager::current()) actions->removeActionsOf(this);
 }
 
 void Node::stopAction(Action* action) {
@@ -44,9 +44,9 @@ Action* Node::getActionByTag(int tag) const {
     return actions ? actions->getActionByTag(tag, this) : nullptr;
 }
 
-size_t Node::getNumberOfRunningActions() const {
+size_t Node::getRunningActionCount() const {
     const ActionManager* actions = ActionManager::current();
-    return actions ? actions->getNumberOfRunningActionsInTarget(this) : 0;
+    return actions ? actions->getRunningActionCount(this) : 0;
 }
 
 }  // namespace engine

@@ -34,8 +34,8 @@ RefPtr<MoveBy> MoveBy::create(double duration, const Vec2& delta) {
     return RefPtr<MoveBy>(new MoveBy(duration, delta));
 }
 
-void MoveBy::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void MoveBy::start(Node* target) {
+    TimedAction::start(target);
     if (!target) return;
     start_ = target->getPosition();
     end_ = start_ + delta_;
@@ -55,8 +55,8 @@ RefPtr<MoveTo> MoveTo::create(double duration, const Vec2& position) {
     return RefPtr<MoveTo>(new MoveTo(duration, position));
 }
 
-void MoveTo::startWithTarget(Node* target) {
-    MoveBy::startWithTarget(target);
+void MoveTo::start(Node* target) {
+    MoveBy::start(target);
     if (!target) return;
     delta_ = destination_ - start_;
     end_ = destination_;
@@ -73,8 +73,8 @@ RefPtr<ScaleTo> ScaleTo::create(double duration, float scaleX, float scaleY) {
     return RefPtr<ScaleTo>(new ScaleTo(duration, scaleX, scaleY));
 }
 
-void ScaleTo::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void ScaleTo::start(Node* target) {
+    TimedAction::start(target);
     if (!target) return;
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
@@ -96,8 +96,8 @@ RefPtr<RotateTo> RotateTo::create(double duration, float degrees) {
     return RefPtr<RotateTo>(new RotateTo(duration, degrees));
 }
 
-void RotateTo::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void RotateTo::start(Node* target) {
+    TimedAction::start(target);
     if (!target) return;
     start_ = target->getRotation();
     float diff = std::fmod(end_ - start_, 360.0f);
@@ -116,8 +116,8 @@ RefPtr<RotateBy> RotateBy::create(double duration, float degrees) {
     return RefPtr<RotateBy>(new RotateBy(duration, degrees));
 }
 
-void RotateBy::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void RotateBy::start(Node* target) {
+    TimedAction::start(target);
     if (target) start_ = target->getRotation();
 }
 
@@ -137,8 +137,8 @@ RefPtr<JumpBy> JumpBy::create(double duration, const Vec2& delta, float height, 
     return RefPtr<JumpBy>(new JumpBy(duration, delta, height, jumps));
 }
 
-void JumpBy::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void JumpBy::start(Node* target) {
+    TimedAction::start(target);
     if (!target) return;
     start_ = target->getPosition();
     end_ = start_ + delta_;
@@ -165,8 +165,8 @@ RefPtr<JumpTo> JumpTo::create(double duration, const Vec2& position, float heigh
     return RefPtr<JumpTo>(new JumpTo(duration, position, height, jumps));
 }
 
-void JumpTo::startWithTarget(Node* target) {
-    JumpBy::startWithTarget(target);
+void JumpTo::start(Node* target) {
+    JumpBy::start(target);
     if (!target) return;
     delta_ = destination_ - start_;
     end_ = destination_;
@@ -183,8 +183,8 @@ RefPtr<Blink> Blink::create(double duration, int count) {
     return RefPtr<Blink>(new Blink(duration, count));
 }
 
-void Blink::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void Blink::start(Node* target) {
+    TimedAction::start(target);
     if (target) originalVisible_ = target->isVisible();
 }
 
@@ -206,8 +206,8 @@ RefPtr<FadeTo> FadeTo::create(double duration, uint8_t opacity) {
     return RefPtr<FadeTo>(new FadeTo(duration, opacity));
 }
 
-void FadeTo::startWithTarget(Node* target) {
-    TimedAction::startWithTarget(target);
+void FadeTo::start(Node* target) {
+    TimedAction::start(target);
     if (target) start_ = target->getOpacity();
 }
 

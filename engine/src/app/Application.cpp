@@ -7,7 +7,7 @@ namespace {
 Application* gInstance = nullptr;
 }
 
-Application* Application::getInstance() {
+Application* Application::existingInstance() {
     return gInstance;
 }
 

@@ -115,13 +115,13 @@ void Director::pauseNode(Node* node) {
 }
 
 void Director::forgetNode(Node* node) {
-    actionManager_->removeAllActionsFromTarget(node);
+    actionManager_->removeActionsOf(node);
     scheduler_->unscheduleAllForTarget(node);
     dispatcher_->removeListenersOf(node);
 }
 
 Size Director::getDesignSize() const {
-    return view_ ? view_->getDesignResolutionSize() : Size();
+    return view_ ? view_->getDesignSize() : Size();
 }
 
 Vec2 Director::viewToDesign(const Vec2& viewPoint) const {
@@ -132,22 +132,22 @@ Vec2 Director::designToView(const Vec2& glPoint) const {
     return view_ ? view_->designToView(glPoint) : glPoint;
 }
 
-void Director::setAnimationInterval(double seconds) {
+void Director::setFrameInterval(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) {
-        ENGINE_LOGE("director", "setAnimationInterval: %f is not a positive interval; keeping %f", seconds,
-                    animationInterval_);
+        ENGINE_LOGE("director", "setFrameInterval: %f is not a positive interval; keeping %f", seconds,
+                    frameInterval_);
         return;
     }
-    animationInterval_ = seconds;
+    frameInterval_ = seconds;
 }
 
-void Director::runWithScene(RefPtr<Scene> scene) {
+void Director::runFirstScene(RefPtr<Scene> scene) {
     if (!scene) {
-        ENGINE_LOGE("director", "runWithScene: null scene ignored");
+        ENGINE_LOGE("director", "runFirstScene: null scene ignored");
         return;
     }
     if (runningScene_ || nextScene_) {
-        ENGINE_LOGW("director", "runWithScene: a scene already runs; replacing it");
+        ENGINE_LOGW("director", "runFirstScene: a scene already runs; replacing it");
     }
     replaceScene(scene);
 }
@@ -207,8 +207,8 @@ void Director::step(float dt) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     swapPendingScene();
-    if (idleFrameSkip_ && !isRedrawRequested() && !displayStats_ && renderer_ &&
-        !renderer_->hasQueuedWork() && view_ && view_->hasContext()) {
+    if (idleFrameSkip_ && !isRedrawRequested() && !statsShown_ && renderer_ && !renderer_->hasQueuedWork() &&
+        view_ && view_->hasContext()) {
         // Nothing changed: the frame on the view is what a redraw would give.
         view_->makeCurrent();
         renderer_->keepFrame();
@@ -225,7 +225,7 @@ void Director::step(float dt) {
 }
 
 void Director::mainLoop() {
-    if (animating_) step(static_cast<float>(animationInterval_));
+    if (frameLoopRunning_) step(static_cast<float>(frameInterval_));
 }
 
 void Director::dispatchInput(const std::deque<InputEvent>& events) {
@@ -256,9 +256,9 @@ void Director::drawScene() {
     view_->makeCurrent();
     // Changes made while drawing (none are expected) ask for the next frame again.
     clearRedrawRequest();
-    renderer_->beginFrame(view_->getDesignResolutionSize());
+    renderer_->beginFrame(view_->getDesignSize());
     if (runningScene_) runningScene_->visit(renderer_.get(), AffineTransform::identity());
-    if (displayStats_) {
+    if (statsShown_) {
         // Counted before the corner is queued, so the corner does not count itself.
         renderer_->flush();
         const unsigned drawCalls = renderer_->getDrawCallsSoFar();
@@ -285,8 +285,8 @@ void Director::drawScene() {
     }
 }
 
-std::string Director::getDisplayStatsText() const {
-    return displayStats_ && statsCorner_ ? statsCorner_->text() : std::string();
+std::string Director::getStatsText() const {
+    return statsShown_ && statsCorner_ ? statsCorner_->text() : std::string();
 }
 
 }  // namespace engine

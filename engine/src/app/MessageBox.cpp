@@ -21,7 +21,7 @@ constexpr int kOverlayZOrder = std::numeric_limits<int>::max();
 
 // A plain rectangle: one white texel stretched and tinted.
 RefPtr<Sprite> makeRectangle(const Size& size, const Rgb& color, uint8_t opacity) {
-    RefPtr<Sprite> rect = Sprite::createWithTexture(Texture::createWithPixels({255, 255, 255, 255}, 1, 1));
+    RefPtr<Sprite> rect = Sprite::fromTexture(Texture::fromPixels({255, 255, 255, 255}, 1, 1));
     if (!rect) return nullptr;
     rect->setScale(size.width, size.height);
     rect->setColor(color);
@@ -48,8 +48,8 @@ class MessageBoxOverlay : public Node {
 
         const float panelWidth = std::min(window.width * 0.85f, 620.0f);
         const Size textBox(panelWidth - 2 * kMargin, 0.0f);
-        RefPtr<Label> titleLabel = Label::create(title, kFont, 28.0f, textBox, TextHAlignment::Center);
-        RefPtr<Label> messageLabel = Label::create(message, kFont, 32.0f, textBox, TextHAlignment::Center);
+        RefPtr<Label> titleLabel = Label::create(title, kFont, 28.0f, textBox, HorizontalAlign::Center);
+        RefPtr<Label> messageLabel = Label::create(message, kFont, 32.0f, textBox, HorizontalAlign::Center);
         if (!titleLabel || !messageLabel) return false;
         const float titleHeight = titleLabel->getContentSize().height;
         const float messageHeight = messageLabel->getContentSize().height;
@@ -82,7 +82,7 @@ class MessageBoxOverlay : public Node {
     }
 
     void dismiss() {
-        if (getParent()) removeFromParent();
+        if (getParent()) detach();
     }
 };
 

@@ -22,7 +22,7 @@ void StatsCorner::draw(Renderer* renderer, const Director::FrameStats& last) {
         label_->setAnchorPoint(Vec2(0.0f, 0.0f));
         label_->setPosition(Vec2(kMargin + kPadding, kMargin + kPadding));
     } else {
-        label_->setString(text_);
+        label_->setText(text_);
     }
     // Without its font the label has no size; the backing alone still marks the corner.
     const Size size = label_->getContentSize();

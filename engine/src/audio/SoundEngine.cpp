@@ -73,7 +73,7 @@ struct SoundEngine::Mixer {
 
     Mix_Chunk* chunk(const std::string& name) {
         if (auto it = chunks.find(name); it != chunks.end()) return it->second;
-        const std::string path = Files::getInstance()->fullPathForFilename(name);
+        const std::string path = Files::getInstance()->resolve(name);
         if (path.empty()) {
             ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
             return nullptr;
@@ -205,7 +205,7 @@ void SoundEngine::playBackgroundMusic(const std::string& name, bool loop) {
 bool SoundEngine::startMusic(const std::string& name, bool loop) {
     if (!mixer_->open) return false;
     mixer_->freeMusic();
-    const std::string path = Files::getInstance()->fullPathForFilename(name);
+    const std::string path = Files::getInstance()->resolve(name);
     if (path.empty()) {
         ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
         return false;

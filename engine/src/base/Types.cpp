@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Rect Rect::unionWithRect(const Rect& r) const {
+Rect Rect::united(const Rect& r) const {
     const float minX = std::min(getMinX(), r.getMinX());
     const float minY = std::min(getMinY(), r.getMinY());
     const float maxX = std::max(getMaxX(), r.getMaxX());

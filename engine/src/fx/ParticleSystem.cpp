@@ -42,7 +42,7 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
-    const auto text = Files::getInstance()->getStringFromFile(plistName);
+    const auto text = Files::getInstance()->readText(plistName);
     if (!text) {
         ENGINE_LOGE(kTag, "cannot read \"%s\"", plistName.c_str());
         return nullptr;
@@ -51,7 +51,7 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
     if (!config) return nullptr;
     RefPtr<ParticleSystem> system(new ParticleSystem());
     if (!system->init()) return nullptr;
-    system->texture_ = Textures::getInstance()->addImage(config->textureFileName);
+    system->texture_ = Textures::getInstance()->load(config->textureFileName);
     system->blendFunc_ = config->blendFunc;
     system->config_ = std::make_unique<fx::ParticleConfig>(std::move(*config));
     system->particles_.reserve(static_cast<size_t>(system->config_->maxParticles));

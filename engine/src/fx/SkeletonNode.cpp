@@ -22,14 +22,14 @@ SkeletonNode::~SkeletonNode() = default;
 RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std::string& atlasName,
                                           float skeletonScale) {
     Files* files = Files::getInstance();
-    const auto atlasText = files->getStringFromFile(atlasName);
+    const auto atlasText = files->readText(atlasName);
     if (!atlasText) {
         ENGINE_LOGE(kTag, "cannot read atlas \"%s\"", atlasName.c_str());
         return nullptr;
     }
     auto atlas = fx::parseAtlas(*atlasText, atlasName);
     if (!atlas) return nullptr;
-    const auto jsonText = files->getStringFromFile(jsonName);
+    const auto jsonText = files->readText(jsonName);
     if (!jsonText) {
         ENGINE_LOGE(kTag, "cannot read skeleton \"%s\"", jsonName.c_str());
         return nullptr;
@@ -40,12 +40,12 @@ RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std
     RefPtr<SkeletonNode> node(new SkeletonNode());
     if (!node->init()) return nullptr;
     node->skeletonScale_ = skeletonScale;
-    node->page_ = Textures::getInstance()->addImage(atlas->page);
+    node->page_ = Textures::getInstance()->load(atlas->page);
     if (!node->page_->isPlaceholder() &&
-        (node->page_->getPixelsWide() != atlas->width || node->page_->getPixelsHigh() != atlas->height)) {
+        (node->page_->getWidth() != atlas->width || node->page_->getHeight() != atlas->height)) {
         ENGINE_LOGW(kTag, "%s: page %s is %dx%d, not %dx%d as the atlas says", atlasName.c_str(),
-                    atlas->page.c_str(), node->page_->getPixelsWide(), node->page_->getPixelsHigh(),
-                    atlas->width, atlas->height);
+                    atlas->page.c_str(), node->page_->getWidth(), node->page_->getHeight(), atlas->width,
+                    atlas->height);
     }
     for (const auto& animation : data->animations) node->animationNames_.push_back(animation.name);
     node->data_ = std::make_unique<fx::SkeletonData>(std::move(*data));
@@ -95,8 +95,8 @@ void SkeletonNode::clearTrack(int trackIndex) {
     if (checkTrack(trackIndex, "clearTrack")) tracks_->clear(trackIndex);
 }
 
-bool SkeletonNode::isAnimating() const {
-    return tracks_->isAnimating();
+bool SkeletonNode::isFrameLoopRunning() const {
+    return tracks_->isFrameLoopRunning();
 }
 
 std::string SkeletonNode::getCurrentAnimationName(int trackIndex) const {
@@ -111,7 +111,7 @@ void SkeletonNode::onEnter() {
 
 void SkeletonNode::update(float dt) {
     // A skeleton at rest costs nothing per frame.
-    if (!tracks_->isAnimating()) return;
+    if (!tracks_->isFrameLoopRunning()) return;
     tracks_->advance(dt);
     poseChanged();
 }
@@ -126,7 +126,7 @@ bool SkeletonNode::getDrawnArea(Rect& area) const {
     std::optional<Rect> box;
     forEachQuad([&](const fx::AtlasRegion&, const Vec2(&corners)[4]) {
         const Rect quad = Rect::enclosing(corners);
-        box = box ? box->unionWithRect(quad) : quad;
+        box = box ? box->united(quad) : quad;
     });
     area = box ? *box : Rect();
     return true;
@@ -168,7 +168,7 @@ Rect SkeletonNode::getBoundingBox() const {
         const Vec2 inParent[4] = {toParent.apply(corners[0]), toParent.apply(corners[1]),
                                   toParent.apply(corners[2]), toParent.apply(corners[3])};
         const Rect quad = Rect::enclosing(inParent);
-        box = box ? box->unionWithRect(quad) : quad;
+        box = box ? box->united(quad) : quad;
     });
     return box ? *box : Rect(toParent.apply(Vec2()), Size());
 }

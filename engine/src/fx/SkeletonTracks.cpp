@@ -87,7 +87,7 @@ void SkeletonTracks::flushStarts() {
     }
 }
 
-bool SkeletonTracks::isAnimating() const {
+bool SkeletonTracks::isFrameLoopRunning() const {
     for (const Track& t : tracks_) {
         if (!t.queue.empty()) return true;
         if (t.hasCurrent && (t.current.loop || t.current.time < t.current.duration)) return true;

@@ -33,7 +33,7 @@ class SkeletonTracks {
     void advance(float dt);
 
     // True while some track plays (a looping entry, one not yet at its end, or one still queued).
-    bool isAnimating() const;
+    bool isFrameLoopRunning() const;
     // The entry that poses the track: playing, or finished and holding its last pose. Null when none.
     const Entry* current(int track) const;
     int trackCount() const { return static_cast<int>(tracks_.size()); }

@@ -40,10 +40,10 @@ bool isRefusedName(const std::string& name) {
 
 }  // namespace
 
-Files::Files() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritablePath()) {}
+Files::Files() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritableDirectory()) {}
 
 // The XDG rule: a relative XDG_DATA_HOME is to be ignored, and so is an empty one.
-std::string Files::defaultWritablePath() {
+std::string Files::defaultWritableDirectory() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return withTrailingSlash(xdg) + "glimmora/";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -65,11 +65,11 @@ void Files::setAssetDirectory(const std::string& dir) {
     assetDir_ = withTrailingSlash(dir);
 }
 
-void Files::setWritablePath(const std::string& dir) {
+void Files::setWritableDirectory(const std::string& dir) {
     writableDir_ = withTrailingSlash(dir);
 }
 
-std::string Files::getWritablePath() {
+std::string Files::getWritableDirectory() {
     std::error_code ec;
     if (!std::filesystem::is_directory(writableDir_, ec)) {
         std::filesystem::create_directories(writableDir_, ec);
@@ -81,7 +81,7 @@ std::string Files::getWritablePath() {
     return writableDir_;
 }
 
-std::string Files::fullPathForFilename(const std::string& name) const {
+std::string Files::resolve(const std::string& name) const {
     if (name.empty()) return "";
     if (isRefusedName(name)) {
         ENGINE_LOGE(kTag, "refused asset name \"%s\": must be relative and without \"..\"", name.c_str());
@@ -93,8 +93,8 @@ std::string Files::fullPathForFilename(const std::string& name) const {
     return full;
 }
 
-std::optional<std::vector<uint8_t>> Files::getDataFromFile(const std::string& name) const {
-    const std::string full = fullPathForFilename(name);
+std::optional<std::vector<uint8_t>> Files::readBytes(const std::string& name) const {
+    const std::string full = resolve(name);
     if (full.empty()) return std::nullopt;
     std::ifstream in(full, std::ios::binary);
     if (!in) {
@@ -109,8 +109,8 @@ std::optional<std::vector<uint8_t>> Files::getDataFromFile(const std::string& na
     return data;
 }
 
-std::optional<std::string> Files::getStringFromFile(const std::string& name) const {
-    auto data = getDataFromFile(name);
+std::optional<std::string> Files::readText(const std::string& name) const {
+    auto data = readBytes(name);
     if (!data) return std::nullopt;
     return std::string(data->begin(), data->end());
 }

@@ -298,8 +298,7 @@ void Renderer::setClearColor(const RgbaF& color) {
 Rect Renderer::getVisibleArea() const {
     if (!targets_.empty()) {
         const Texture* target = targets_.back().get();
-        return Rect(0, 0, static_cast<float>(target->getPixelsWide()),
-                    static_cast<float>(target->getPixelsHigh()));
+        return Rect(0, 0, static_cast<float>(target->getWidth()), static_cast<float>(target->getHeight()));
     }
     return Rect(Vec2(), gl_->frameDesignSize);
 }
@@ -418,10 +417,10 @@ bool Renderer::laysTexelsOnPixels(const Texture& texture, const Quad& q) const {
     const double right = tr.x * sx;
     const double bottom = bl.y * sy;
     const double top = tr.y * sy;
-    const double u0 = tbl.x * static_cast<double>(texture.getPixelsWide());
-    const double u1 = ttr.x * static_cast<double>(texture.getPixelsWide());
-    const double v0 = tbl.y * static_cast<double>(texture.getPixelsHigh());
-    const double v1 = ttr.y * static_cast<double>(texture.getPixelsHigh());
+    const double u0 = tbl.x * static_cast<double>(texture.getWidth());
+    const double u1 = ttr.x * static_cast<double>(texture.getWidth());
+    const double v0 = tbl.y * static_cast<double>(texture.getHeight());
+    const double v1 = ttr.y * static_cast<double>(texture.getHeight());
     return whole(left) && whole(right) && whole(bottom) && whole(top) && whole(u0) && whole(u1) &&
            whole(v0) && whole(v1) && std::abs(std::abs(right - left) - std::abs(u1 - u0)) < 1e-3 &&
            std::abs(std::abs(top - bottom) - std::abs(v1 - v0)) < 1e-3;
@@ -572,9 +571,9 @@ void Renderer::bindTarget(Texture* target) {
     float height = 0.0f;
     if (target) {
         glBindFramebuffer(GL_FRAMEBUFFER, target->getFramebuffer());
-        glViewport(0, 0, target->getPixelsWide(), target->getPixelsHigh());
-        width = static_cast<float>(target->getPixelsWide());
-        height = static_cast<float>(target->getPixelsHigh());
+        glViewport(0, 0, target->getWidth(), target->getHeight());
+        width = static_cast<float>(target->getWidth());
+        height = static_cast<float>(target->getHeight());
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(gl_->frameFramebuffer));
         glViewport(gl_->frameViewport[0], gl_->frameViewport[1], gl_->frameViewport[2],
@@ -666,7 +665,7 @@ void Renderer::flush() {
                         break;
                     }
                     if (!useProgram(command.tinted)) break;
-                    const GLuint name = command.texture ? command.texture->getName() : gl_->white;
+                    const GLuint name = command.texture ? command.texture->upload() : gl_->white;
                     if (name != boundTexture) {
                         glBindTexture(GL_TEXTURE_2D, name);
                         boundTexture = name;
@@ -734,7 +733,7 @@ void Renderer::flush() {
                     break;
                 case Command::Kind::ReadBack: {
                     Texture* texture = command.texture.get();
-                    Read read{command.callback, {}, texture->getPixelsWide(), texture->getPixelsHigh()};
+                    Read read{command.callback, {}, texture->getWidth(), texture->getHeight()};
                     if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0) {
                         read.pixels.resize(static_cast<size_t>(read.width) *
                                            static_cast<size_t>(read.height) * 4);

@@ -117,10 +117,10 @@ void Texture::dropSpareRenderTargets() {
     gSpareTargets.clear();
 }
 
-RefPtr<Texture> Texture::createWithPixels(std::vector<uint8_t> rgba, int width, int height) {
+RefPtr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int width, int height) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        ENGINE_LOGE(kTag, "createWithPixels: %zu bytes do not make a %dx%d RGBA picture", rgba.size(), width,
+        ENGINE_LOGE(kTag, "fromPixels: %zu bytes do not make a %dx%d RGBA picture", rgba.size(), width,
                     height);
         return nullptr;
     }
@@ -132,9 +132,8 @@ RefPtr<Texture> Texture::createWithPixels(std::vector<uint8_t> rgba, int width, 
     return texture;
 }
 
-RefPtr<Texture> Texture::createFromFile(std::vector<uint8_t> rgba, int width, int height,
-                                        const std::string& path) {
-    RefPtr<Texture> texture = createWithPixels(std::move(rgba), width, height);
+RefPtr<Texture> Texture::fromFile(std::vector<uint8_t> rgba, int width, int height, const std::string& path) {
+    RefPtr<Texture> texture = fromPixels(std::move(rgba), width, height);
     if (texture) texture->fromFile_ = path;
     return texture;
 }
@@ -147,7 +146,7 @@ RefPtr<Texture> Texture::createPlaceholder() {
         magenta[i + 2] = 255;
         magenta[i + 3] = 255;
     }
-    RefPtr<Texture> texture = createWithPixels(std::move(magenta), kPlaceholderSize, kPlaceholderSize);
+    RefPtr<Texture> texture = fromPixels(std::move(magenta), kPlaceholderSize, kPlaceholderSize);
     texture->placeholder_ = true;
     return texture;
 }
@@ -172,7 +171,7 @@ void Texture::noteDrawnInto(const Rect& texels) {
     if (!(texels.getMaxX() > 0 && texels.getMinX() < whole.getMaxX() && texels.getMaxY() > 0 &&
           texels.getMinY() < whole.getMaxY()))
         return;
-    content_ = contentEmpty_ ? texels : content_.unionWithRect(texels);
+    content_ = contentEmpty_ ? texels : content_.united(texels);
     contentEmpty_ = false;
 }
 
@@ -185,7 +184,7 @@ bool Texture::ownsGLObjects() const {
     return glContext_ != render::kNoContext && glContext_ == render::currentContext();
 }
 
-unsigned Texture::getName() {
+unsigned Texture::upload() {
     const render::ContextId context = render::currentContext();
     if (context == render::kNoContext) return 0;
     if (glName_ != 0 && glContext_ == context) return glName_;
@@ -255,7 +254,7 @@ unsigned Texture::getName() {
 }
 
 unsigned Texture::getFramebuffer() {
-    const unsigned name = getName();
+    const unsigned name = upload();
     if (name == 0) return 0;
     if (framebuffer_ != 0 || !makeFramebuffer()) return framebuffer_;
     clearToTransparent(framebuffer_);

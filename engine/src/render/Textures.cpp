@@ -21,7 +21,7 @@ std::unique_ptr<Textures>& instanceSlot() {
 }
 
 RefPtr<Texture> loadPicture(const std::string& name) {
-    const auto data = Files::getInstance()->getDataFromFile(name);
+    const auto data = Files::getInstance()->readBytes(name);
     if (!data) {
         ENGINE_LOGE(kTag, "cannot load picture \"%s\": file not found; showing a placeholder", name.c_str());
         return Texture::createPlaceholder();
@@ -35,8 +35,8 @@ RefPtr<Texture> loadPicture(const std::string& name) {
     }
     premultiplyAlpha(image->pixels);
     // Once uploaded, the pixels are dropped and read from here again should the context go.
-    RefPtr<Texture> texture = Texture::createFromFile(std::move(image->pixels), image->width, image->height,
-                                                      Files::getInstance()->fullPathForFilename(name));
+    RefPtr<Texture> texture = Texture::fromFile(std::move(image->pixels), image->width, image->height,
+                                                Files::getInstance()->resolve(name));
     return texture ? texture : Texture::createPlaceholder();
 }
 
@@ -70,10 +70,10 @@ void Textures::destroyInstance() {
     instanceSlot().reset();
 }
 
-void Textures::prefetchImage(const std::string& name) {
+void Textures::prefetch(const std::string& name) {
     if (textures_.count(name) || prefetched_.count(name)) return;
-    const std::string path = Files::getInstance()->fullPathForFilename(name);
-    if (path.empty()) return;  // addImage reports it
+    const std::string path = Files::getInstance()->resolve(name);
+    if (path.empty()) return;  // load reports it
     // The worker touches nothing shared: the file, the decoder and a texture only it holds until handed
     // over. The GL size limit is checked on this thread when the picture is taken.
     prefetched_.emplace(
@@ -84,19 +84,18 @@ void Textures::prefetchImage(const std::string& name) {
             std::string error;
             if (!render::readPictureFile(path, rgba, width, height, error, Texture::kPictureSideCap))
                 return nullptr;
-            return Texture::createFromFile(std::move(rgba), width, height, path);
+            return Texture::fromFile(std::move(rgba), width, height, path);
         }));
 }
 
-Texture* Textures::addImage(const std::string& name) {
+Texture* Textures::load(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second.get();
     RefPtr<Texture> texture;
     if (auto pending = prefetched_.find(name); pending != prefetched_.end()) {
         texture = pending->second.get();
         prefetched_.erase(pending);
         const int side = Texture::getMaxPictureSide();
-        if (texture && (texture->getPixelsWide() > side || texture->getPixelsHigh() > side))
-            texture = nullptr;
+        if (texture && (texture->getWidth() > side || texture->getHeight() > side)) texture = nullptr;
     }
     if (!texture) texture = loadPicture(name);
     Texture* raw = texture.get();
@@ -104,12 +103,12 @@ Texture* Textures::addImage(const std::string& name) {
     return raw;
 }
 
-Texture* Textures::getTextureForKey(const std::string& name) const {
+Texture* Textures::find(const std::string& name) const {
     const auto found = textures_.find(name);
     return found == textures_.end() ? nullptr : found->second.get();
 }
 
-void Textures::removeTextureForKey(const std::string& name) {
+void Textures::remove(const std::string& name) {
     textures_.erase(name);
 }
 

@@ -15,7 +15,7 @@ bool Layer::init() {
     // Centre anchor, so scaling and turning a layer happen about the middle of the screen
     // while its position still names its bottom-left corner.
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setIgnoreAnchorPointForPosition(true);
+    setPositionedByCorner(true);
     return true;
 }
 

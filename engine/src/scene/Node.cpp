@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUpdateKey = "node.update";
 
 // Global so that order of arrival is unique across the whole graph.
-unsigned gNextOrderOfArrival = 0;
+unsigned gNextInsertionOrder = 0;
 
 // Keeps the node alive for the length of its own callback, so the callback may remove it.
 Scheduler::Callback retainingCallback(Node* node, std::function<void(float)> callback) {
@@ -64,9 +64,9 @@ Vec2 Node::getAnchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    if (ignoreAnchorPointForPosition_ == ignore) return;
-    ignoreAnchorPointForPosition_ = ignore;
+void Node::setPositionedByCorner(bool ignore) {
+    if (positionedByCorner_ == ignore) return;
+    positionedByCorner_ = ignore;
     markTransformDirty();
 }
 
@@ -188,7 +188,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     children_.emplace_back(child);
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
-    child->orderOfArrival_ = ++gNextOrderOfArrival;
+    child->insertionOrder_ = ++gNextInsertionOrder;
     child->markWorldDirty();
     // Arrival only grows, so the new child goes last unless its z is lower than the last one's.
     if (!drawOrder_.empty() && drawOrder_.back()->localZOrder_ > localZOrder) drawOrderDirty_ = true;
@@ -218,7 +218,7 @@ const std::vector<Node*>& Node::getDrawOrder() const {
         // needs no scratch memory.
         std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Node* a, const Node* b) {
             return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
-                                                      : a->orderOfArrival_ < b->orderOfArrival_;
+                                                      : a->insertionOrder_ < b->insertionOrder_;
         });
         drawOrderDirty_ = false;
     }
@@ -259,11 +259,11 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     detachChild(child, cleanup);
 }
 
-void Node::removeFromParentAndCleanup(bool cleanup) {
+void Node::detach(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
+void Node::removeAllChildren(bool cleanup) {
     if (!children_.empty()) markRedraw();
     std::vector<RefPtr<Node>> leaving;
     leaving.swap(children_);
@@ -345,7 +345,7 @@ void Node::computeSubtreeArea() const {
     bool empty = true;
     Rect area;
     const auto include = [&](const Rect& r) {
-        area = empty ? r : area.unionWithRect(r);
+        area = empty ? r : area.united(r);
         empty = false;
     };
     Rect own;
@@ -383,7 +383,7 @@ void Node::markWorldDirty() {
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (localDirty_) {
         const Vec2 anchor = getAnchorPointInPoints();
-        const Vec2 origin = ignoreAnchorPointForPosition_ ? position_ + anchor : position_;
+        const Vec2 origin = positionedByCorner_ ? position_ + anchor : position_;
         localTransform_ =
             AffineTransform::translation(origin.x, origin.y) * AffineTransform::rotationClockwise(rotation_) *
             AffineTransform::scaling(scaleX_, scaleY_) * AffineTransform::translation(-anchor.x, -anchor.y);

@@ -19,7 +19,7 @@ class RenderTargetTexture : public Texture {
     RenderTargetTexture(int width, int height) {
         width_ = width;
         height_ = height;
-        upsideDown_ = true;
+        renderTarget_ = true;
     }
 };
 
@@ -37,7 +37,7 @@ bool RenderTexture::initWithSize(int width, int height) {
         return false;
     }
     texture_ = RefPtr<Texture>(new RenderTargetTexture(width, height));
-    sprite_ = Sprite::createWithTexture(texture_.get());
+    sprite_ = Sprite::fromTexture(texture_.get());
     sprite_->setFlippedY(true);
     const Size size = texture_->getContentSize();
     setContentSize(size);
@@ -63,7 +63,7 @@ void RenderTexture::begin() {
     if (Renderer* r = renderer()) r->pushRenderTarget(texture_.get());
 }
 
-void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+void RenderTexture::clearAndBegin(float r, float g, float b, float a) {
     begin();
     clear(r, g, b, a);
 }
@@ -107,7 +107,7 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     (void)format;  // PNG is the only format
     const std::string path = !fileName.empty() && fileName.front() == '/'
                                  ? fileName
-                                 : Files::getInstance()->getWritablePath() + fileName;
+                                 : Files::getInstance()->getWritableDirectory() + fileName;
     RefPtr<RenderTexture> self(this);
     auto completion = [self, path, callback = std::move(callback)](bool success) {
         if (callback) callback(self.get(), path, success);

@@ -15,13 +15,13 @@ Sprite::Sprite() {
 
 RefPtr<Sprite> Sprite::create(const std::string& pictureName) {
     RefPtr<Sprite> sprite(new Sprite());
-    sprite->initWithTexture(Textures::getInstance()->addImage(pictureName));
+    sprite->initWithTexture(Textures::getInstance()->load(pictureName));
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture) {
+RefPtr<Sprite> Sprite::fromTexture(RefPtr<Texture> texture) {
     if (!texture) {
-        ENGINE_LOGE("sprite", "createWithTexture: no texture");
+        ENGINE_LOGE("sprite", "fromTexture: no texture");
         return nullptr;
     }
     RefPtr<Sprite> sprite(new Sprite());
@@ -64,7 +64,7 @@ void Sprite::setBlendFunc(const BlendFunc& blendFunc) {
 }
 
 void Sprite::setTexture(const std::string& pictureName) {
-    setTexture(Textures::getInstance()->addImage(pictureName));
+    setTexture(Textures::getInstance()->load(pictureName));
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
@@ -86,8 +86,8 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     Rect texels;
     if (clearIsNothing) {
         if (!texture_->getContentTexels(texels)) return;
-        const float tw = static_cast<float>(texture_->getPixelsWide());
-        const float th = static_cast<float>(texture_->getPixelsHigh());
+        const float tw = static_cast<float>(texture_->getWidth());
+        const float th = static_cast<float>(texture_->getHeight());
         u0 = std::max(0.0f, (texels.getMinX() - 1.0f) / tw);
         u1 = std::min(1.0f, (texels.getMaxX() + 1.0f) / tw);
         v0 = std::max(0.0f, (texels.getMinY() - 1.0f) / th);

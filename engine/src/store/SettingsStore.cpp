@@ -90,7 +90,7 @@ struct SettingsStore::Impl {
     void ensureOpen() {
         if (opened) return;
         opened = true;
-        path = Files::getInstance()->getWritablePath() + kFileName;
+        path = Files::getInstance()->getWritableDirectory() + kFileName;
 
         OpenResult result = openAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (result == OpenResult::Damaged) {
@@ -125,7 +125,7 @@ struct SettingsStore::Impl {
             return;
         }
         // Without a writable directory the journal cannot be made, so writes would fail one by one.
-        const std::string dir = Files::getInstance()->getWritablePath();
+        const std::string dir = Files::getInstance()->getWritableDirectory();
         if (sqlite3_db_readonly(db, "main") == 1 || access(dir.c_str(), W_OK) != 0) {
             ENGINE_LOGE(kTag, "%s cannot be written; reading it and keeping changes in memory for this run",
                         path.c_str());
@@ -349,7 +349,7 @@ bool SettingsStore::hasInstance() {
 }
 
 // Booleans and floats are both numbers and read each other; any other stored kind reads as the default.
-bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
     sqlite3_stmt* row = impl_->find(key);
     StatementReset reset{row};
     if (!row) return defaultValue;
@@ -364,11 +364,11 @@ bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
     }
 }
 
-void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+void SettingsStore::setBool(const std::string& key, bool value) {
     impl_->write(key, [value](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 2, value ? 1 : 0); });
 }
 
-float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
+float SettingsStore::getFloat(const std::string& key, float defaultValue) {
     sqlite3_stmt* row = impl_->find(key);
     StatementReset reset{row};
     if (!row) return defaultValue;
@@ -382,11 +382,11 @@ float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) 
     }
 }
 
-void SettingsStore::setFloatForKey(const std::string& key, float value) {
+void SettingsStore::setFloat(const std::string& key, float value) {
     impl_->write(key, [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 2, value); });
 }
 
-std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) {
     sqlite3_stmt* row = impl_->find(key);
     StatementReset reset{row};
     if (!row) return defaultValue;
@@ -398,7 +398,7 @@ std::string SettingsStore::getStringForKey(const std::string& key, const std::st
     return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
 }
 
-void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+void SettingsStore::setString(const std::string& key, const std::string& value) {
     impl_->write(
         key, [&value](sqlite3_stmt* stmt) { return bindText(stmt, 2, value) ? SQLITE_OK : SQLITE_ERROR; });
 }

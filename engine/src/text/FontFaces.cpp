@@ -15,7 +15,7 @@ class FaceCache {
     }
 
     FT_Face find(const std::string& fontFile, std::string& error) {
-        const std::string path = Files::getInstance()->fullPathForFilename(fontFile);
+        const std::string path = Files::getInstance()->resolve(fontFile);
         if (path.empty()) {
             error = "no such font file";
             return nullptr;

@@ -11,7 +11,7 @@ constexpr const char* kTag = "label";
 }
 
 RefPtr<Label> Label::create(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                            const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
     RefPtr<Label> label(new Label());
     if (!label->initWithFont(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) return nullptr;
     return label;
@@ -20,7 +20,7 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& fontFile
 Label::Label() = default;
 
 bool Label::initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
-                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                         const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     text_ = text;
     fontFile_ = fontFile;
@@ -48,7 +48,7 @@ void Label::loadFont() {
         ENGINE_LOGE(kTag, "font \"%s\": %s; the label shows no text", fontFile_.c_str(), error.c_str());
 }
 
-void Label::setString(const std::string& text) {
+void Label::setText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     rebuild();
@@ -78,13 +78,13 @@ void Label::setDimensions(const Size& dimensions) {
     rebuild();
 }
 
-void Label::setHorizontalAlignment(TextHAlignment alignment) {
+void Label::setHorizontalAlignment(HorizontalAlign alignment) {
     if (alignment == hAlignment_) return;
     hAlignment_ = alignment;
     rebuild();
 }
 
-void Label::setVerticalAlignment(TextVAlignment alignment) {
+void Label::setVerticalAlignment(VerticalAlign alignment) {
     if (alignment == vAlignment_) return;
     vAlignment_ = alignment;
     rebuild();
@@ -108,7 +108,7 @@ void Label::rebuild() {
             rgba[i * 4 + 2] = c;
             rgba[i * 4 + 3] = c;
         }
-        setTexture(Texture::createWithPixels(std::move(rgba), image.width, image.height));
+        setTexture(Texture::fromPixels(std::move(rgba), image.width, image.height));
     }
     setContentSize(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
 }

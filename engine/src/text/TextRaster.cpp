@@ -171,25 +171,25 @@ int boxSide(float fixed, int natural) {
     return fixed > 0.0f ? static_cast<int>(std::ceil(fixed)) : natural;
 }
 
-int alignOffset(int box, int content, TextHAlignment alignment) {
+int alignOffset(int box, int content, HorizontalAlign alignment) {
     switch (alignment) {
-        case TextHAlignment::Left:
+        case HorizontalAlign::Left:
             return 0;
-        case TextHAlignment::Center:
+        case HorizontalAlign::Center:
             return (box - content) / 2;
-        case TextHAlignment::Right:
+        case HorizontalAlign::Right:
             return box - content;
     }
     return 0;
 }
 
-int alignOffset(int box, int content, TextVAlignment alignment) {
+int alignOffset(int box, int content, VerticalAlign alignment) {
     switch (alignment) {
-        case TextVAlignment::Top:
+        case VerticalAlign::Top:
             return 0;
-        case TextVAlignment::Center:
+        case VerticalAlign::Center:
             return (box - content) / 2;
-        case TextVAlignment::Bottom:
+        case VerticalAlign::Bottom:
             return box - content;
     }
     return 0;

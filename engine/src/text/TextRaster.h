@@ -12,8 +12,8 @@ namespace engine::text {
 struct TextStyle {
     float fontSize = 0.0f;
     Size dimensions;
-    TextHAlignment hAlignment = TextHAlignment::Left;
-    TextVAlignment vAlignment = TextVAlignment::Top;
+    HorizontalAlign hAlignment = HorizontalAlign::Left;
+    VerticalAlign vAlignment = VerticalAlign::Top;
 };
 
 // Glyph coverage, one byte per pixel, top row first. Either side may be zero (no text, empty lines).

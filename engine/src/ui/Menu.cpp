@@ -8,29 +8,29 @@
 namespace engine {
 
 RefPtr<Menu> Menu::create() {
-    return createWithArray({});
+    return fromItems({});
 }
 
 RefPtr<Menu> Menu::create(std::initializer_list<RefPtr<MenuItem>> items) {
-    return createWithArray(std::vector<RefPtr<MenuItem>>(items));
+    return fromItems(std::vector<RefPtr<MenuItem>>(items));
 }
 
-RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
+RefPtr<Menu> Menu::fromItems(const std::vector<RefPtr<MenuItem>>& items) {
     RefPtr<Menu> menu(new Menu());
-    if (!menu->initWithArray(items)) return nullptr;
+    if (!menu->initWithItems(items)) return nullptr;
     return menu;
 }
 
 bool Menu::init() {
-    return initWithArray({});
+    return initWithItems({});
 }
 
-bool Menu::initWithArray(const std::vector<RefPtr<MenuItem>>& items) {
+bool Menu::initWithItems(const std::vector<RefPtr<MenuItem>>& items) {
     const SceneHost* host = SceneHost::current();
     const Size window = host ? host->getDesignSize() : Size();
     setContentSize(window);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setIgnoreAnchorPointForPosition(true);
+    setPositionedByCorner(true);
     setPosition(window.width / 2, window.height / 2);
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
@@ -65,7 +65,7 @@ MenuItem* Menu::getItemForTouch(Touch* touch) const {
         auto* item = dynamic_cast<MenuItem*>(child.get());
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         const Size& size = item->getContentSize();
-        if (Rect(0.0f, 0.0f, size.width, size.height).containsPoint(item->worldToNode(location))) {
+        if (Rect(0.0f, 0.0f, size.width, size.height).contains(item->worldToNode(location))) {
             return item;
         }
     }
@@ -132,7 +132,7 @@ void Menu::onExit() {
     Node::onExit();
 }
 
-void Menu::alignItemsVertically(float padding) {
+void Menu::arrangeInColumn(float padding) {
     const auto& children = getChildren();
     float height = children.empty() ? 0.0f : -padding;
     for (const RefPtr<Node>& child : children) {

@@ -50,12 +50,11 @@ void MenuItem::unselect() {
 
 RefPtr<ImageMenuItem> ImageMenuItem::create(const std::string& normalPicture,
                                             const std::string& selectedPicture, Callback callback) {
-    return createWithImages(Sprite::create(normalPicture), Sprite::create(selectedPicture),
-                            std::move(callback));
+    return fromImages(Sprite::create(normalPicture), Sprite::create(selectedPicture), std::move(callback));
 }
 
-RefPtr<ImageMenuItem> ImageMenuItem::createWithImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage,
-                                                      Callback callback) {
+RefPtr<ImageMenuItem> ImageMenuItem::fromImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage,
+                                                Callback callback) {
     RefPtr<ImageMenuItem> item(new ImageMenuItem());
     if (!item->initWithImages(std::move(normalImage), std::move(selectedImage), std::move(callback)))
         return nullptr;

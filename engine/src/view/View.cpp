@@ -26,7 +26,7 @@ View::ContextAttrs View::getContextAttrs() {
     return gContextAttrs;
 }
 
-RefPtr<View> View::createWithoutContext(const std::string& name, float widthPx, float heightPx) {
+RefPtr<View> View::withoutContext(const std::string& name, float widthPx, float heightPx) {
     if (!isPositiveSize(widthPx, heightPx)) {
         ENGINE_LOGE("view", "view \"%s\": frame size %gx%g is not positive", name.c_str(),
                     static_cast<double>(widthPx), static_cast<double>(heightPx));
@@ -48,7 +48,7 @@ RefPtr<View> View::createDefault(const std::string& name) {
     } else {
         ENGINE_LOGE("view", "view \"%s\": no platform view factory; drawing nothing", name.c_str());
     }
-    return createWithoutContext(name, 768.0f, 1024.0f);
+    return withoutContext(name, 768.0f, 1024.0f);
 }
 
 void View::setFrameSize(float widthPx, float heightPx) {
@@ -61,37 +61,36 @@ void View::setFrameSize(float widthPx, float heightPx) {
     requestRedraw();
 }
 
-void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+void View::setDesignSize(float width, float height) {
     if (!isPositiveSize(width, height)) {
-        ENGINE_LOGE("view", "setDesignResolutionSize: %gx%g is not positive; ignored",
-                    static_cast<double>(width), static_cast<double>(height));
+        ENGINE_LOGE("view", "setDesignSize: %gx%g is not positive; ignored", static_cast<double>(width),
+                    static_cast<double>(height));
         return;
     }
     designSize_ = Size(width, height);
-    policy_ = policy;
     requestRedraw();
 }
 
-Size View::getDesignResolutionSize() const {
-    return hasDesignResolution() ? designSize_ : frameSize_;
+Size View::getDesignSize() const {
+    return hasDesignSize() ? designSize_ : frameSize_;
 }
 
 // Exact fit: each axis is stretched on its own.
 float View::getScaleX() const {
-    return hasDesignResolution() ? frameSize_.width / designSize_.width : 1.0f;
+    return hasDesignSize() ? frameSize_.width / designSize_.width : 1.0f;
 }
 
 float View::getScaleY() const {
-    return hasDesignResolution() ? frameSize_.height / designSize_.height : 1.0f;
+    return hasDesignSize() ? frameSize_.height / designSize_.height : 1.0f;
 }
 
 Vec2 View::viewToDesign(const Vec2& viewPoint) const {
-    const Size design = getDesignResolutionSize();
+    const Size design = getDesignSize();
     return {viewPoint.x / getScaleX(), design.height - viewPoint.y / getScaleY()};
 }
 
 Vec2 View::designToView(const Vec2& designPoint) const {
-    const Size design = getDesignResolutionSize();
+    const Size design = getDesignSize();
     return {designPoint.x * getScaleX(), (design.height - designPoint.y) * getScaleY()};
 }
 

@@ -34,7 +34,7 @@ TEST_F(ActionsFixture, SequenceHandsTheOvershootToTheNextPart) {
         SCOPED_TRACE(testing::Message() << "frame " << director()->getTotalFrames());
         EXPECT_NEAR(node->getPositionX(), row.x, 1e-3);
         EXPECT_NEAR(node->getPositionY(), row.y, 1e-3);
-        EXPECT_EQ(node->getNumberOfRunningActions(), row.running);
+        EXPECT_EQ(node->getRunningActionCount(), row.running);
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(ActionsFixture, OneLongFrameRunsEveryPartInOrderAndInstantsWhenReached) {
     director()->step(1.0f);
     EXPECT_EQ(seen, (std::vector<Vec2>{{110, 200}, {110, 210}}));
     EXPECT_FALSE(node->isVisible());
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
 
     // In frames, the call comes in the frame that reaches it, not before.
     double calledAt = -1;
@@ -72,7 +72,7 @@ TEST_F(ActionsFixture, RepeatCrossesSeveralIterationsInOneFrame) {
     director()->step(0.25f);
     EXPECT_EQ(calls, 5);
     EXPECT_NEAR(node->getPositionX(), 150, 1e-3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
 }
 
 TEST_F(ActionsFixture, RepeatCountsReachTheLargestUnsigned32BitNumberAndZero) {
@@ -83,14 +83,14 @@ TEST_F(ActionsFixture, RepeatCountsReachTheLargestUnsigned32BitNumberAndZero) {
     director()->step(100.0f);
     EXPECT_EQ(loop->getCompletedCount(), 1000u);
     EXPECT_NEAR(node->getPositionX(), 1100, 1e-2);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getRunningActionCount(), 1u);
 
     int calls = 0;
     node->stopAllActions();
     node->runAction(Repeat::create(Call::create([&calls] { ++calls; }), 0));
     stepFrames(1);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
 }
 
 TEST_F(ActionsFixture, LoopsOfAZeroLengthActionRunItOncePerFrame) {
@@ -127,7 +127,7 @@ TEST_F(ActionsFixture, TitlePartOneIntroAndLoop) {
         stepTo(row.time);
         EXPECT_NEAR(title->getScaleY(), row.scaleY, 1e-4);
         EXPECT_EQ(title->getScaleX(), 1.0f);
-        EXPECT_EQ(title->getNumberOfRunningActions(), row.running);
+        EXPECT_EQ(title->getRunningActionCount(), row.running);
     }
 }
 
@@ -156,6 +156,6 @@ TEST_F(ActionsFixture, MoreButtonIntroAndTwoLoops) {
         stepTo(row.time);
         EXPECT_NEAR(more->getPositionY(), row.y, 1e-2);
         EXPECT_NEAR(more->getRotation(), row.rotation, 1e-3);
-        EXPECT_EQ(more->getNumberOfRunningActions(), row.running);
+        EXPECT_EQ(more->getRunningActionCount(), row.running);
     }
 }

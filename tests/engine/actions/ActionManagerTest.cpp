@@ -9,18 +9,18 @@ using actionstest::framesFor;
 
 TEST_F(ActionsFixture, RunningCountBeforeDuringAndAfterAFiniteSequence) {
     Node* node = addNode();
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
     // Float durations, as the game writes them, end in the frame whose clock reaches their sum.
     node->runAction(
         Sequence::create({Delay::create(0.4f), ScaleTo::create(0.3f, 2.0f), Delay::create(1.5f)}));
     node->runAction(Call::create([] {}));
-    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(node->getRunningActionCount(), 2u);
     stepFrames(1);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getRunningActionCount(), 1u);
     stepFrames(framesFor(2.2) - 2);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getRunningActionCount(), 1u);
     stepFrames(1);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
     EXPECT_EQ(node->getScale(), 2.0f);
 }
 
@@ -35,11 +35,11 @@ TEST_F(ActionsFixture, StoppingByTagAndStoppingAll) {
     EXPECT_EQ(node->getActionByTag(7), spin.get());
     node->stopActionByTag(7);
     EXPECT_EQ(node->getActionByTag(7), nullptr);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(node->getRunningActionCount(), 2u);
     EXPECT_FALSE(node->isVisible());
 
     node->stopAllActions();
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
     EXPECT_TRUE(node->isVisible());
     const Vec2 stoppedAt = node->getPosition();
     stepFrames(framesFor(0.5));
@@ -56,9 +56,9 @@ TEST_F(ActionsFixture, CallbackThatRemovesItsOwnNodeMidSequence) {
         doomed = child.get();
         parent->addChild(child);
     }
-    doomed->runAction(Sequence::create({MoveBy::create(0.1, Vec2(10, 0)),
-                                        Call::create([doomed] { doomed->removeFromParent(); }),
-                                        MoveBy::create(0.1, Vec2(0, 10))}));
+    doomed->runAction(
+        Sequence::create({MoveBy::create(0.1, Vec2(10, 0)), Call::create([doomed] { doomed->detach(); }),
+                          MoveBy::create(0.1, Vec2(0, 10))}));
     Node* later = addNode();  // stepped after the doomed node in the same frames
     later->runAction(MoveBy::create(0.5, Vec2(50, 0)));
     ASSERT_EQ(CountedNode::alive, 1);
@@ -87,9 +87,9 @@ TEST_F(ActionsFixture, CallbackStopsAndStartsActionsOfAnyNode) {
     stepFrames(framesFor(0.1));
     EXPECT_NEAR(b->getPositionX(), 105, 1e-3);  // stopped before its sixth frame was stepped
     EXPECT_FALSE(b->isVisible());
-    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(b->getRunningActionCount(), 0u);
     EXPECT_EQ(a->getPosition(), Vec2(100, 200));
-    EXPECT_EQ(a->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(a->getRunningActionCount(), 1u);
     stepFrames(framesFor(0.25));
     EXPECT_NEAR(a->getPositionX(), 115, 1e-3);
     EXPECT_EQ(a->getPositionY(), 200);
@@ -103,14 +103,14 @@ TEST_F(ActionsFixture, NodesOffTheStageKeepTheirActionsTime) {
     scene->addChild(node);
     stepFrames(framesFor(0.5));
     EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
-    node->removeFromParentAndCleanup(false);
+    node->detach(false);
     stepFrames(framesFor(0.5));
     EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getRunningActionCount(), 1u);
     scene->addChild(node);
     stepFrames(framesFor(0.5));
     EXPECT_NEAR(node->getPositionX(), 60, 1e-3);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
 }
 
 // A node removed without clean-up and held by nothing dies with running actions; one of them holds
@@ -142,7 +142,7 @@ TEST_F(ActionsFixture, AnActionRunsOnOneNodeAtATime) {
     auto move = MoveBy::create(0.5, Vec2(10, 0));
     first->runAction(move);
     second->runAction(move);
-    EXPECT_EQ(second->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(second->getRunningActionCount(), 0u);
     stepFrames(framesFor(0.5));
     EXPECT_NEAR(first->getPositionX(), 110, 1e-3);
     EXPECT_EQ(second->getPositionX(), 100);

@@ -123,7 +123,7 @@ TEST_F(ActionsFixture, EachActionShowsItsValueAtStartMiddleAndEnd) {
             stepped = framesFor(p.time);
             EXPECT_NEAR(read(*node, c.quantity), p.expected, 1e-3);
         }
-        node->removeFromParent();
+        node->detach();
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ActionsFixture, BlinkGivesBackTheVisibilityItStartedWithWhenStoppedEarly)
         ASSERT_NE(node->isVisible(), visible);
         node->stopAllActions();
         EXPECT_EQ(node->isVisible(), visible);
-        node->removeFromParent();
+        node->detach();
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(ActionsFixture, FrameAnimationShowsEachPictureAtItsMoment) {
             EXPECT_NEAR(pumpkin->shown[i].time, expectedTimes[i], 1e-4) << "picture " << i;
             EXPECT_EQ(pumpkin->shown[i].picture, pictures[i % 2]);
         }
-        EXPECT_EQ(pumpkin->getNumberOfRunningActions(), 1u);
+        EXPECT_EQ(pumpkin->getRunningActionCount(), 1u);
     }
 }
 
@@ -225,8 +225,8 @@ TEST_F(ActionsFixture, FrameAnimationRestoresTheFirstPictureOnlyWhenAsked) {
         EXPECT_EQ(pictures, expected);
         EXPECT_NEAR(node->shown[1].time - start, 0.1, 1e-4);
         EXPECT_NEAR(node->shown.back().time - start, restore ? 0.3 : 0.2, 1e-4);
-        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
-        node->removeFromParent();
+        EXPECT_EQ(node->getRunningActionCount(), 0u);
+        node->detach();
     }
 }
 

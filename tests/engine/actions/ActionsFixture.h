@@ -52,7 +52,7 @@ class ActionsFixture : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         scene = engine::Scene::create();
-        director()->runWithScene(scene);
+        director()->runFirstScene(scene);
     }
 
     // A node on the stage at (100, 200).

@@ -14,8 +14,8 @@ using engine::Vec2;
 class DirectorInputTest : public EventsTest {
   protected:
     void SetUp() override {
-        view_ = engine::View::createWithoutContext("events", 720, 1280);
-        view_->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+        view_ = engine::View::withoutContext("events", 720, 1280);
+        view_->setDesignSize(768, 1024);
         director()->setView(view_);
         EventsTest::SetUp();
     }

@@ -19,7 +19,7 @@ class EventsTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         scene_ = engine::Scene::create();
-        director()->runWithScene(scene_);
+        director()->runFirstScene(scene_);
     }
     static engine::InputDispatcher* dispatcher() { return director()->getDispatcher(); }
 

@@ -230,7 +230,7 @@ TEST_F(EventsTest, ListenersOfARemovedNodeGoAwayWithIt) {
 
     touch(TouchPhase::Began);
     EXPECT_EQ(take(), (Journal{"child:began", "layer:began", "below:began"}));
-    layer->removeFromParent();
+    layer->detach();
     EXPECT_EQ(dispatcher()->getListenerCount(), before - 2);
     touch(TouchPhase::Ended);
     touch(TouchPhase::Began);
@@ -298,7 +298,7 @@ TEST_F(EventsTest, ACallbackMayRemoveTheNodeOfItsOwnListener) {
     // Only the dispatcher holds this listener, and only the scene holds its node.
     listen(top, "top")->onTouchBegan = [this, top](Touch*) {
         journal_.push_back("top:began");
-        top->removeFromParent();
+        top->detach();
         return true;
     };
 
@@ -328,7 +328,7 @@ TEST_F(EventsTest, ANodeRemovedByItsOwnHandlerLivesUntilTheHandlerReturns) {
         node = owned.get();
     }
     listen(node, "self")->onTouchEnded = [&, node](Touch*) {
-        node->removeFromParent();
+        node->detach();
         destroyedInsideHandler = destroyed;
         node->setTag(7);  // still a valid object here
     };

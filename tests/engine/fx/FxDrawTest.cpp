@@ -20,10 +20,10 @@ class FxDrawTest : public FxTest {
     void open(int widthPx, int heightPx, float designW, float designH) {
         view_ = engine::HeadlessView::create("fx", widthPx, heightPx);
         ASSERT_TRUE(view_);
-        view_->setDesignResolutionSize(designW, designH, engine::ResolutionPolicy::ExactFit);
+        view_->setDesignSize(designW, designH);
         director()->setView(view_);
         scene_ = engine::Scene::create();
-        director()->runWithScene(scene_);
+        director()->runFirstScene(scene_);
     }
 
     static void step(int frames) { stepFrames(frames); }

@@ -27,7 +27,7 @@ class ParticleTest : public FxTest {
         if (!system) return nullptr;
         system->setPosition(position);
         parent->addChild(system);
-        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->runFirstScene(scene);
         return system;
     }
 

@@ -47,12 +47,12 @@ TEST_F(SkeletonTest, FiveHundredQueuedIdlesPlayInOrderThenTheNodeRests) {
         for (const auto& name : queued) total += name == "Idle" ? 0.05f : 0.08f;
 
         float elapsed = 0;
-        while (node->isAnimating() && elapsed < total + 10) {
+        while (node->isFrameLoopRunning() && elapsed < total + 10) {
             node->update(dt);
             elapsed += dt;
         }
         EXPECT_EQ(started, queued);
-        EXPECT_FALSE(node->isAnimating());
+        EXPECT_FALSE(node->isFrameLoopRunning());
         EXPECT_GE(elapsed, total - 0.01f);
         EXPECT_LE(elapsed, total + dt + 0.01f);
 
@@ -71,9 +71,9 @@ TEST_F(SkeletonTest, AnimatesFromTheSchedulerOnceOnStage) {
     auto node = tiny();
     node->setAnimation(0, "Tap", false);
     scene->addChild(node);
-    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->runFirstScene(scene);
     stepFrames(90);
-    EXPECT_FALSE(node->isAnimating());
+    EXPECT_FALSE(node->isFrameLoopRunning());
     expectRectNear(node->getBoundingBox(), Rect(-20, 0, 44, 36));
 }
 
@@ -83,7 +83,7 @@ TEST_F(SkeletonTest, ClearingTracksHoldsThePoseAndATapThenPlaysAlone) {
     node->update(0.03f);
     const Rect midIdle = node->getBoundingBox();
     node->clearTracks();
-    EXPECT_FALSE(node->isAnimating());
+    EXPECT_FALSE(node->isFrameLoopRunning());
     EXPECT_EQ(node->getCurrentAnimationName(0), "");
     node->update(0.5f);
     expectRectNear(node->getBoundingBox(), midIdle);
@@ -91,10 +91,10 @@ TEST_F(SkeletonTest, ClearingTracksHoldsThePoseAndATapThenPlaysAlone) {
     std::vector<std::string> started;
     node->onAnimationStart = [&started](int, const std::string& name) { started.push_back(name); };
     ASSERT_TRUE(node->addAnimation(0, "Tap", false, 0.0f));
-    EXPECT_TRUE(node->isAnimating());
+    EXPECT_TRUE(node->isFrameLoopRunning());
     for (int i = 0; i < 120; ++i) node->update(kFrame);
     EXPECT_EQ(started, std::vector<std::string>{"Tap"});
-    EXPECT_FALSE(node->isAnimating());
+    EXPECT_FALSE(node->isFrameLoopRunning());
     expectRectNear(node->getBoundingBox(), Rect(-20, 0, 44, 36));
 }
 
@@ -106,7 +106,7 @@ TEST_F(SkeletonTest, SetAnimationReplacesWhatPlaysAndWhatIsQueued) {
     EXPECT_EQ(node->getCurrentAnimationName(0), "Tap");
     node->update(2.0f);
     EXPECT_EQ(node->getCurrentAnimationName(0), "Tap");
-    EXPECT_FALSE(node->isAnimating());
+    EXPECT_FALSE(node->isFrameLoopRunning());
 }
 
 TEST_F(SkeletonTest, DelaysCountFromTheEndOfThePreviousPlay) {
@@ -292,7 +292,7 @@ TEST_F(SkeletonTest, UnknownAnimationOrTrackIsLoggedAndChangesNothing) {
     EXPECT_FALSE(node->setAnimation(SkeletonNode::kMaxTracks, "Tap", false));
     EXPECT_EQ(log.errors().size(), 4u);
     EXPECT_EQ(node->getCurrentAnimationName(0), "Idle");
-    EXPECT_TRUE(node->isAnimating());
+    EXPECT_TRUE(node->isFrameLoopRunning());
 }
 
 TEST_F(SkeletonTest, GeneratedCharacterHasItsAnimationsAndRestsAfterFiveHundredIdles) {
@@ -312,9 +312,9 @@ TEST_F(SkeletonTest, GeneratedCharacterHasItsAnimationsAndRestsAfterFiveHundredI
     std::vector<std::string> started;
     node->onAnimationStart = [&started](int, const std::string& name) { started.push_back(name); };
     const std::vector<std::string> queued = queueRandomIdles(*node, 500);
-    for (int frame = 0; node->isAnimating() && frame < 60 * 60 * 60; ++frame) node->update(kFrame);
+    for (int frame = 0; node->isFrameLoopRunning() && frame < 60 * 60 * 60; ++frame) node->update(kFrame);
     EXPECT_EQ(started, queued);
-    EXPECT_FALSE(node->isAnimating());
+    EXPECT_FALSE(node->isFrameLoopRunning());
 }
 
 }  // namespace

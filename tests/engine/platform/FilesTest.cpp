@@ -47,17 +47,17 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        const std::string full = files->fullPathForFilename(c.name);
-        const auto text = files->getStringFromFile(c.name);
+        const std::string full = files->resolve(c.name);
+        const auto text = files->readText(c.name);
         if (c.expectedContent) {
             EXPECT_EQ(fs::path(full), assets_ / c.name);
             ASSERT_TRUE(text.has_value());
             EXPECT_EQ(*text, c.expectedContent);
-            EXPECT_TRUE(files->isFileExist(c.name));
+            EXPECT_TRUE(files->exists(c.name));
         } else {
             EXPECT_EQ(full, "");
             EXPECT_FALSE(text.has_value());
-            EXPECT_FALSE(files->getDataFromFile(c.name).has_value());
+            EXPECT_FALSE(files->readBytes(c.name).has_value());
         }
         // A refusal is logged naming the file; a plain missing file is left to the caller to report.
         EXPECT_EQ(log.errorsMentioning(c.name) > 0, c.refused);
@@ -70,7 +70,7 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
 TEST_F(FilesTest, ReadsBinaryDataWhole) {
     const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11);
     writeFile(assets_ / "raw.bin", bytes);
-    const auto data = engine::Files::getInstance()->getDataFromFile("raw.bin");
+    const auto data = engine::Files::getInstance()->readBytes("raw.bin");
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(std::string(data->begin(), data->end()), bytes);
 }
@@ -78,8 +78,8 @@ TEST_F(FilesTest, ReadsBinaryDataWhole) {
 TEST_F(FilesTest, WritableDirectoryIsCreatedWithParents) {
     const fs::path dir = root_ / "one" / "two" / "three";
     auto* files = engine::Files::getInstance();
-    files->setWritablePath(dir.string());
-    const std::string path = files->getWritablePath();
+    files->setWritableDirectory(dir.string());
+    const std::string path = files->getWritableDirectory();
     EXPECT_EQ(path, dir.string() + "/");
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_TRUE(log.errors().empty());
@@ -117,7 +117,7 @@ TEST(FilesDefault, WritableDirectoryFollowsTheUsersDataDirectory) {
                      << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
         put("XDG_DATA_HOME", c.xdg);
         put("HOME", c.home);
-        EXPECT_EQ(engine::Files::defaultWritablePath(), c.expected);
+        EXPECT_EQ(engine::Files::defaultWritableDirectory(), c.expected);
     }
     put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
     put("HOME", home ? home->c_str() : nullptr);

@@ -139,7 +139,7 @@ TEST_F(CullingTest, ARenderTextureIsItsOwnScreenWhenDrawnInto) {
     // Inside the frame, outside the 64-pixel-high texture.
     auto aboveTexture = Sprite::create("red.png");
     aboveTexture->setPosition(300, 500);
-    wide->beginWithClear(0, 0, 0, 0);
+    wide->clearAndBegin(0, 0, 0, 0);
     wide->drawNode(beyondFrame.get());
     wide->drawNode(aboveTexture.get());
     wide->end();

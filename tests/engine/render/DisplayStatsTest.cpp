@@ -59,16 +59,16 @@ TEST_F(DisplayStatsTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
     const Frame off = drawFrame();
     EXPECT_EQ(director()->getLastFrameStats().drawCalls, 2u);
     EXPECT_EQ(director()->getLastFrameStats().sprites, 4u);
-    EXPECT_EQ(director()->getDisplayStatsText(), "");
+    EXPECT_EQ(director()->getStatsText(), "");
     EXPECT_EQ(cornerDifferences(off, drawFrame()), 0);
 
-    director()->setDisplayStats(true);
+    director()->setStatsShown(true);
     drawFrame();
     const Frame on = drawFrame();
     // The corner does not count its own backing and text.
     EXPECT_EQ(director()->getLastFrameStats().drawCalls, 2u);
     EXPECT_EQ(director()->getLastFrameStats().sprites, 4u);
-    const std::string text = director()->getDisplayStatsText();
+    const std::string text = director()->getStatsText();
     EXPECT_NE(text.find("\n2 draws\n4 sprites"), std::string::npos) << text;
     EXPECT_GT(std::strtod(text.c_str(), nullptr), 0.0) << text;
     EXPECT_GT(cornerDifferences(off, on), 100);
@@ -82,14 +82,14 @@ TEST_F(DisplayStatsTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
     drawFrame();
     EXPECT_EQ(director()->getLastFrameStats().drawCalls, 3u);
     EXPECT_EQ(director()->getLastFrameStats().sprites, 5u);
-    EXPECT_NE(director()->getDisplayStatsText().find("\n2 draws\n4 sprites"), std::string::npos);
+    EXPECT_NE(director()->getStatsText().find("\n2 draws\n4 sprites"), std::string::npos);
     drawFrame();
-    EXPECT_NE(director()->getDisplayStatsText().find("\n3 draws\n5 sprites"), std::string::npos)
-        << director()->getDisplayStatsText();
+    EXPECT_NE(director()->getStatsText().find("\n3 draws\n5 sprites"), std::string::npos)
+        << director()->getStatsText();
 
-    director()->setDisplayStats(false);
+    director()->setStatsShown(false);
     const Frame offAgain = drawFrame();
-    EXPECT_EQ(director()->getDisplayStatsText(), "");
+    EXPECT_EQ(director()->getStatsText(), "");
     EXPECT_EQ(cornerDifferences(off, offAgain), 0);
     EXPECT_TRUE(log.errors().empty());
 }

@@ -167,15 +167,15 @@ TEST_F(KeptFrameTest, LabelsAndTheStatisticsCornerDraw) {
     scene->addChild(label);
     drawFrame();
     drawFrame();
-    EXPECT_TRUE(drawsAfter([&] { label->setString("two"); }));
+    EXPECT_TRUE(drawsAfter([&] { label->setText("two"); }));
     drawFrame();
     // The corner shows the time of each frame, so every frame is drawn while it is on.
-    director()->setDisplayStats(true);
+    director()->setStatsShown(true);
     for (int i = 0; i < 3; ++i) {
         drawFrame();
         EXPECT_TRUE(director()->wasLastFrameDrawn());
     }
-    director()->setDisplayStats(false);
+    director()->setStatsShown(false);
     EXPECT_TRUE(drawsAfter([] {}));
     EXPECT_FALSE(drawsAfter([] {}));
 }

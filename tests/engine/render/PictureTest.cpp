@@ -98,8 +98,8 @@ TEST_F(PictureTest, PngKeepsStraightAlphaAndRowOrderBothWays) {
 
 TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     writePicture("half.png", solidPicture(6, 2, {200, 100, 50, 128}));
-    engine::Texture* first = Textures::getInstance()->addImage("half.png");
-    EXPECT_EQ(Textures::getInstance()->addImage("half.png"), first);
+    engine::Texture* first = Textures::getInstance()->load("half.png");
+    EXPECT_EQ(Textures::getInstance()->load("half.png"), first);
 
     auto sprite = engine::Sprite::create("half.png");
     EXPECT_EQ(sprite->getTexture(), first);
@@ -110,31 +110,31 @@ TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     EXPECT_TRUE(log.errors().empty());
 }
 
-// A picture decoded ahead on a worker is the picture addImage would load; one that cannot be decoded
+// A picture decoded ahead on a worker is the picture load would load; one that cannot be decoded
 // is loaded as usual, its error line written once, when it is asked for.
 TEST_F(PictureTest, PrefetchedPicturesMatchLoadedOnesAndFailuresReportOnceWhenAskedFor) {
     writePicture("half.png", solidPicture(6, 2, {200, 100, 50, 128}));
     std::ofstream(root() / "assets" / "Broken.png") << "not a picture at all";
     Textures* textures = Textures::getInstance();
     for (const char* name : {"half.png", "Broken.png", "Missing.png"}) {
-        textures->prefetchImage(name);
-        textures->prefetchImage(name);
+        textures->prefetch(name);
+        textures->prefetch(name);
     }
     EXPECT_TRUE(log.errors().empty());
 
-    engine::Texture* ahead = textures->addImage("half.png");
-    EXPECT_EQ(textures->addImage("half.png"), ahead);
+    engine::Texture* ahead = textures->load("half.png");
+    EXPECT_EQ(textures->load("half.png"), ahead);
     EXPECT_FALSE(ahead->isPlaceholder());
     const std::vector<uint8_t> aheadPixels = ahead->getPixels();
     const std::string aheadSource = ahead->getSourcePath();
-    textures->removeAllTextures();
-    engine::Texture* loaded = textures->addImage("half.png");
+    textures->removeAll();
+    engine::Texture* loaded = textures->load("half.png");
     EXPECT_EQ(aheadPixels, loaded->getPixels());
     EXPECT_EQ(aheadSource, loaded->getSourcePath());
 
     for (const char* name : {"Broken.png", "Missing.png"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(textures->addImage(name)->isPlaceholder());
+        EXPECT_TRUE(textures->load(name)->isPlaceholder());
         EXPECT_EQ(log.errorsMentioning(name), 1u);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
     }
     for (const char* name : {"Missing.png", "Broken.png", "Truncated.png"}) {
         SCOPED_TRACE(name);
-        engine::Texture* texture = Textures::getInstance()->addImage(name);
+        engine::Texture* texture = Textures::getInstance()->load(name);
         ASSERT_NE(texture, nullptr);
         auto sprite = engine::Sprite::create(name);
         EXPECT_EQ(sprite->getTexture(), texture);
@@ -186,10 +186,10 @@ TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
     const long peakBefore = peakResidentKb();
     for (const char* name : {"Claims.png", "Huge.png", "Wide.png", "Tall.png"}) {
         SCOPED_TRACE(name);
-        engine::Texture* texture = Textures::getInstance()->addImage(name);
+        engine::Texture* texture = Textures::getInstance()->load(name);
         ASSERT_NE(texture, nullptr);
         EXPECT_TRUE(texture->isPlaceholder());
-        EXPECT_EQ(texture->getPixelsWide(), 64);
+        EXPECT_EQ(texture->getWidth(), 64);
         ASSERT_EQ(log.errorsMentioning(name), 1u);
         EXPECT_EQ(log.errorsMentioning("more than the " + std::to_string(cap) + "x" + std::to_string(cap)),
                   1u);
@@ -202,9 +202,9 @@ TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
     // Nothing near the size the headers claim was ever allocated.
     EXPECT_LT(peakResidentKb() - peakBefore, 256 * 1024);
 
-    engine::Texture* widest = Textures::getInstance()->addImage("Widest.png");
+    engine::Texture* widest = Textures::getInstance()->load("Widest.png");
     EXPECT_FALSE(widest->isPlaceholder());
-    EXPECT_EQ(widest->getPixelsWide(), cap);
+    EXPECT_EQ(widest->getWidth(), cap);
 }
 
 TEST_F(PictureTest, WritingWherePicturesCannotGoFailsWithAnErrorLine) {

@@ -109,11 +109,11 @@ class RenderTest : public enginetest::EngineTest {
         std::filesystem::create_directories(root_ / "assets");
         auto* files = engine::Files::getInstance();
         files->setAssetDirectory((root_ / "assets").string());
-        files->setWritablePath((root_ / "writable").string());
+        files->setWritableDirectory((root_ / "writable").string());
         if (withView()) {
             view = engine::HeadlessView::create("render-test", 768, 1024);
             ASSERT_TRUE(view);
-            view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+            view->setDesignSize(768, 1024);
             director()->setView(view);
             ASSERT_NE(renderer(), nullptr);
         }
@@ -140,7 +140,7 @@ class RenderTest : public enginetest::EngineTest {
     // A running scene, drawn once so its pixels can be read.
     engine::Scene* runScene() {
         auto scene = engine::Scene::create();
-        director()->runWithScene(scene);
+        director()->runFirstScene(scene);
         return scene.get();
     }
 

@@ -31,9 +31,9 @@ TEST_F(RenderTextureTest, TextureIsUpsideDownAndItsOwnSpriteUpright) {
     EXPECT_EQ(picture->getParent(), nullptr);
 
     engine::Scene* scene = runScene();
-    auto plain = Sprite::createWithTexture(canvas->getTexture());
+    auto plain = Sprite::fromTexture(canvas->getTexture());
     plain->setPosition(100, 100);
-    auto flipped = Sprite::createWithTexture(canvas->getTexture());
+    auto flipped = Sprite::fromTexture(canvas->getTexture());
     flipped->setFlippedY(true);
     flipped->setPosition(300, 100);
     canvas->setPosition(500, 100);
@@ -89,7 +89,7 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     int w = 0;
     int h = 0;
 
-    canvas->beginWithClear(0, 0, 1, 1);
+    canvas->clearAndBegin(0, 0, 1, 1);
     canvas->end();
     canvas->begin();
     canvas->drawNode(dot);
@@ -98,7 +98,7 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor(kRed, 0));
     EXPECT_THAT(texel(pixels, w, h, 20, 20), IsColor(kBlue, 0));
 
-    canvas->beginWithClear(0, 1, 0, 0.5f);
+    canvas->clearAndBegin(0, 1, 0, 0.5f);
     canvas->end();
     pixels = canvas->readPixels(w, h);
     EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor((Rgba{0, 255, 0, 128}), 1));
@@ -125,7 +125,7 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
     int h = 0;
     for (int round = 0; round < 3; ++round) {
         auto used = RenderTexture::create(32, 32);
-        used->beginWithClear(1, 0, 0, 1);
+        used->clearAndBegin(1, 0, 0, 1);
         used->end();
         ASSERT_THAT(texel(used->readPixels(w, h), w, h, 3, 3), IsColor(kRed, 0));
     }
@@ -139,7 +139,7 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
     // and the mask still holds for what follows.
     {
         auto used = RenderTexture::create(16, 16);
-        used->beginWithClear(0, 0, 1, 1);
+        used->clearAndBegin(0, 0, 1, 1);
         used->end();
         used->readPixels(w, h);
     }
@@ -150,7 +150,7 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
     engine::Renderer* renderer = director()->getRenderer();
     auto outer = RenderTexture::create(16, 16);
     auto inner = RenderTexture::create(16, 16);
-    outer->beginWithClear(0, 1, 0, 1);
+    outer->clearAndBegin(0, 1, 0, 1);
     renderer->setColorMask(false, false, false, true);
     inner->begin();
     inner->end();
@@ -168,8 +168,8 @@ TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
     auto dot = Sprite::create("dot.png");
     dot->setAnchorPoint(Vec2(0, 0));
 
-    outer->beginWithClear(1, 0, 0, 1);
-    inner->beginWithClear(0, 1, 0, 1);
+    outer->clearAndBegin(1, 0, 0, 1);
+    inner->clearAndBegin(0, 1, 0, 1);
     inner->end();
     outer->drawNode(dot);
     outer->end();
@@ -208,7 +208,7 @@ TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
     RenderTexture::waitForPendingSaves();
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(succeeded);
-    EXPECT_EQ(savedPath, engine::Files::getInstance()->getWritablePath() + "Image_Save.png");
+    EXPECT_EQ(savedPath, engine::Files::getInstance()->getWritableDirectory() + "Image_Save.png");
 
     const auto image = engine::loadPng(savedPath);
     ASSERT_TRUE(image);
@@ -228,7 +228,7 @@ TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
 TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
     runScene();
     auto canvas = RenderTexture::create(64, 64);
-    canvas->beginWithClear(1, 0, 0, 1);
+    canvas->clearAndBegin(1, 0, 0, 1);
     canvas->end();
     int calls = 0;
     std::thread::id callbackThread;
@@ -251,7 +251,7 @@ TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
 
 TEST_F(RenderTextureTest, SaveThatCannotBeWrittenCallsBackWithFailure) {
     std::ofstream(root() / "occupied") << "a file where the folder should be";
-    engine::Files::getInstance()->setWritablePath((root() / "occupied").string());
+    engine::Files::getInstance()->setWritableDirectory((root() / "occupied").string());
     auto canvas = RenderTexture::create(768, 1024);
     int calls = 0;
     bool succeeded = true;

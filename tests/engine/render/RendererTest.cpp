@@ -139,7 +139,7 @@ TEST_F(RendererTest, TintedAndUntintedSpritesAlternatingOverTwoTargetsDrawInPlac
     const engine::RefPtr<Sprite> inCanvas[] = {sprite(8, 8, engine::Rgb{255, 255, 255}, 255),
                                                sprite(56, 8, engine::Rgb{255, 0, 0}, 255),
                                                sprite(8, 56, engine::Rgb{255, 255, 255}, 255)};
-    canvas->beginWithClear(0, 0, 0, 1);
+    canvas->clearAndBegin(0, 0, 0, 1);
     for (const auto& s : inCanvas) canvas->drawNode(s.get());
     canvas->end();
 
@@ -210,7 +210,7 @@ TEST_F(RendererTest, EachFrameStartsFromTheClearColour) {
     dot->setPosition(100, 100);
     runScene()->addChild(dot);
     EXPECT_THAT(drawFrame().at({100, 100}), IsColor(kRed, 0));
-    dot->removeFromParent();
+    dot->detach();
     renderer()->setClearColor({0, 0, 1, 1});
     EXPECT_THAT(drawFrame().at({100, 100}), IsColor(kBlue, 0));
 }

@@ -16,13 +16,13 @@ using TextureCountTest = RenderTest;
 
 TEST_F(TextureCountTest, CountsEveryKindOfPictureUntilItsLastHolderLetsGo) {
     const size_t before = Texture::getLiveCount();
-    RefPtr<Texture> plain = Texture::createWithPixels(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4);
+    RefPtr<Texture> plain = Texture::fromPixels(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4);
     EXPECT_EQ(Texture::getLiveCount(), before + 1);
 
     RefPtr<RenderTexture> canvas = RenderTexture::create(16, 16);
     EXPECT_EQ(Texture::getLiveCount(), before + 2);
     // A sprite of the render texture's picture keeps the picture after the render texture goes.
-    RefPtr<Sprite> shown = Sprite::createWithTexture(RefPtr<Texture>(canvas->getTexture()));
+    RefPtr<Sprite> shown = Sprite::fromTexture(RefPtr<Texture>(canvas->getTexture()));
     canvas.reset();
     EXPECT_EQ(Texture::getLiveCount(), before + 2);
     shown.reset();
@@ -36,7 +36,7 @@ TEST_F(TextureCountTest, CachedPicturesStayCountedUntilTheCacheDropsThem) {
     const size_t before = Texture::getLiveCount();
     { auto sprite = Sprite::create("dot.png"); }
     EXPECT_EQ(Texture::getLiveCount(), before + 1);
-    engine::Textures::getInstance()->removeTextureForKey("dot.png");
+    engine::Textures::getInstance()->remove("dot.png");
     EXPECT_EQ(Texture::getLiveCount(), before);
 }
 

@@ -138,7 +138,7 @@ class WindowInputTest : public ::testing::TestWithParam<InputCase> {};
 
 // The window is shown at half the frame size, so every point doubles.
 TEST_P(WindowInputTest, BecomesTouchesKeysAndQuitInFramePixels) {
-    auto view = engine::View::createWithoutContext("input", 768, 1024);
+    auto view = engine::View::withoutContext("input", 768, 1024);
     engine::WindowInput input;
     for (const SDL_Event& event : GetParam().events) input.handle(event, *view, 384, 512);
     const auto queued = view->takeQueuedInput();
@@ -185,7 +185,7 @@ namespace {
 
 // A window wider than the picture's shape shows it centred with bars; clicks map through the bars.
 TEST(WindowInputLetterbox, ClicksMapThroughTheCentredPicture) {
-    auto view = engine::View::createWithoutContext("input", 768, 1024);
+    auto view = engine::View::withoutContext("input", 768, 1024);
     engine::WindowInput input;
     input.handle(mouse(SDL_MOUSEBUTTONDOWN, 108 + 10, 20), *view, 600, 512);  // bars of 108 each side
     input.handle(mouse(SDL_MOUSEBUTTONUP, 108 + 384, 512), *view, 600, 512);

@@ -30,9 +30,9 @@ TEST(ViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " at " << c.viewPoint.x
                                         << "," << c.viewPoint.y);
-        auto view = View::createWithoutContext("fit", c.frame.width, c.frame.height);
+        auto view = View::withoutContext("fit", c.frame.width, c.frame.height);
         ASSERT_TRUE(view);
-        view->setDesignResolutionSize(c.design.width, c.design.height, ResolutionPolicy::ExactFit);
+        view->setDesignSize(c.design.width, c.design.height);
         const Vec2 design = view->viewToDesign(c.viewPoint);
         EXPECT_NEAR(design.x, c.designPoint.x, 1e-3f);
         EXPECT_NEAR(design.y, c.designPoint.y, 1e-3f);
@@ -43,25 +43,25 @@ TEST(ViewFit, ExactFitMapsViewPixelsToDesignUnitsBothWays) {
 }
 
 TEST(ViewFit, RefusesSizesThatAreNotPositive) {
-    EXPECT_FALSE(View::createWithoutContext("bad", 0, 100));
-    auto view = View::createWithoutContext("ok", 720, 1280);
-    view->setDesignResolutionSize(-768, 1024, ResolutionPolicy::ExactFit);
-    EXPECT_FALSE(view->hasDesignResolution());
-    EXPECT_EQ(view->getDesignResolutionSize(), Size(720, 1280));
+    EXPECT_FALSE(View::withoutContext("bad", 0, 100));
+    auto view = View::withoutContext("ok", 720, 1280);
+    view->setDesignSize(-768, 1024);
+    EXPECT_FALSE(view->hasDesignSize());
+    EXPECT_EQ(view->getDesignSize(), Size(720, 1280));
 }
 
 TEST_F(DirectorFixture, WindowSizeIsTheFrameUntilADesignResolutionIsSet) {
-    auto tall = View::createWithoutContext("tall", 720, 1280);
+    auto tall = View::withoutContext("tall", 720, 1280);
     director()->setView(tall);
     EXPECT_EQ(director()->getDesignSize(), Size(720, 1280));
-    tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    tall->setDesignSize(768, 1024);
     EXPECT_EQ(director()->getDesignSize(), Size(768, 1024));
     EXPECT_EQ(Layer::create()->getContentSize(), Size(768, 1024));
 }
 
 TEST_F(DirectorFixture, QueuedTouchesReachListenersInDesignUnits) {
-    auto tall = View::createWithoutContext("tall", 720, 1280);
-    tall->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    auto tall = View::withoutContext("tall", 720, 1280);
+    tall->setDesignSize(768, 1024);
     director()->setView(tall);
     Layer* layer = runLayerScene();
 
@@ -111,11 +111,11 @@ TEST_F(DirectorFixture, CallbacksAndActionsStartedByATouchCountFromTheTouchFrame
     EXPECT_FLOAT_EQ(node->getPositionX(), 0.0f);
     stepFrames(29);
     EXPECT_LT(firedAt, 0.0);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getRunningActionCount(), 1u);
     EXPECT_NEAR(node->getPositionX(), 58.0f, 1e-3f);
     stepFrames(1);
     EXPECT_NEAR(firedAt - touchedAt, 0.5, 1e-6);  // 30 float frames
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getRunningActionCount(), 0u);
     EXPECT_FLOAT_EQ(node->getPositionX(), 60.0f);
 }
 
@@ -128,7 +128,7 @@ TEST_F(DirectorFixture, ReplacingTheSceneFromTheOldScenesCallbackReleasesIt) {
         auto scene = CountedScene::create();
         auto layer = CountedLayer::create();
         scene->addChild(layer);
-        director()->runWithScene(scene);
+        director()->runFirstScene(scene);
 
         auto listener = KeyListener::create();
         director()->getDispatcher()->addListener(listener, layer);
@@ -166,7 +166,7 @@ TEST_F(DirectorFixture, ReplacingTheSceneFromTheOldScenesCallbackReleasesIt) {
 
 TEST_F(DirectorFixture, ReplacingOutsideAFrameSwapsAtOnce) {
     auto first = Counted<Scene>::create();
-    director()->runWithScene(first);
+    director()->runFirstScene(first);
     EXPECT_EQ(director()->getRunningScene(), first.get());
     EXPECT_TRUE(first->isRunning());
 
@@ -179,13 +179,13 @@ TEST_F(DirectorFixture, ReplacingOutsideAFrameSwapsAtOnce) {
 }
 
 TEST_F(DirectorFixture, MainLoopAdvancesTheClockOnlyWhileAnimating) {
-    director()->setAnimationInterval(0.25);
-    director()->setAnimationInterval(0.0);  // refused
+    director()->setFrameInterval(0.25);
+    director()->setFrameInterval(0.0);  // refused
     director()->mainLoop();
-    director()->stopAnimation();
+    director()->stopFrameLoop();
     director()->mainLoop();
     EXPECT_EQ(director()->getTotalFrames(), 1u);
-    director()->startAnimation();
+    director()->startFrameLoop();
     director()->mainLoop();
     EXPECT_DOUBLE_EQ(director()->getTotalTime(), 0.5);
     EXPECT_DOUBLE_EQ(logClockNow(), 0.5);
@@ -199,7 +199,7 @@ TEST(DirectorLifetime, DestroyingTearsDownTheSceneAndIsSafeWithNothingCreated) {
     auto child = Counted<Node>::create();
     child->schedule([](float) {}, "tick");
     scene->addChild(child);
-    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->runFirstScene(scene);
     scene.reset();
     child.reset();
     Director::getInstance()->step(kFrame);

@@ -104,17 +104,17 @@ TEST_F(DirectorFixture, RemovalWithCleanupStopsActionsAndScheduledCallbacks) {
     stepFrames(30);
     EXPECT_NEAR(child->getPositionX(), 30.0f, 1e-3f);
 
-    child->removeFromParentAndCleanup(false);
+    child->detach(false);
     stepFrames(10);
     EXPECT_EQ(ticks, 30);
-    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(child->getRunningActionCount(), 1u);
     layer->addChild(child);
     stepFrames(10);
     EXPECT_EQ(ticks, 40);
     EXPECT_NEAR(child->getPositionX(), 40.0f, 1e-3f);
 
     layer->removeChild(child, true);
-    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(child->getRunningActionCount(), 0u);
     EXPECT_FALSE(child->isScheduled("tick"));
     layer->addChild(child);
     stepFrames(10);
@@ -180,7 +180,7 @@ TEST(NodeTransform, CachedWorldTransformFollowsAncestorsMoves) {
     // Reparenting moves the leaf into its new parent's space.
     auto other = Node::create();
     other->setPosition(-5, -5);
-    leaf->removeFromParentAndCleanup(false);
+    leaf->detach(false);
     other->addChild(leaf);
     expectNear(leaf->nodeToWorld(Vec2()), Vec2(-4, -4));
 }
@@ -217,7 +217,7 @@ TEST(NodeTransform, BoundingBoxInParentSpace) {
         auto node = Node::create();
         node->setContentSize(Size(100, 50));
         node->setAnchorPoint(c.anchor);
-        node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        node->setPositionedByCorner(c.ignoreAnchor);
         node->setPosition(c.position);
         node->setScale(c.scale.x, c.scale.y);
         node->setRotation(c.rotation);

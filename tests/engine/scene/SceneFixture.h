@@ -14,7 +14,7 @@ using enginetest::kFrame;
 class DirectorFixture : public enginetest::EngineTest {
   protected:
     void SetUp() override {
-        view = engine::View::createWithoutContext("test", 768, 1024);
+        view = engine::View::withoutContext("test", 768, 1024);
         ASSERT_TRUE(view);
         director()->setView(view);
     }
@@ -24,7 +24,7 @@ class DirectorFixture : public enginetest::EngineTest {
         auto scene = engine::Scene::create();
         auto layer = engine::Layer::create();
         scene->addChild(layer);
-        director()->runWithScene(scene);
+        director()->runFirstScene(scene);
         return layer.get();
     }
 

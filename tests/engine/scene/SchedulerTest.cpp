@@ -119,7 +119,7 @@ TEST_F(DirectorFixture, NodeMayRemoveItselfFromItsOwnCallback) {
     child->schedule(
         [&, child](float) {
             ++calls;
-            child->removeFromParent();
+            child->detach();
             // Still alive for the rest of its own callback.
             child->setTag(calls);
         },

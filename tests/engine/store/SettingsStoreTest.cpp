@@ -20,7 +20,7 @@ class SettingsStoreTest : public enginetest::ScratchDirTest {
     void SetUp() override {
         ScratchDirTest::SetUp();
         dir_ = root_ / "writable";
-        engine::Files::getInstance()->setWritablePath(dir_.string());
+        engine::Files::getInstance()->setWritableDirectory(dir_.string());
     }
 
     static SettingsStore* store() { return SettingsStore::getInstance(); }
@@ -54,27 +54,27 @@ class SettingsStoreTest : public enginetest::ScratchDirTest {
 };
 
 TEST_F(SettingsStoreTest, RoundTripsEachTypeAcrossReopen) {
-    store()->setBoolForKey("NailCreate_1_3", true);
-    store()->setBoolForKey("NailEditedd_0_5", false);
-    store()->setFloatForKey("AdScaleRatio", 1.0f);
-    store()->setFloatForKey("Odd", -0.1f);
-    store()->setStringForKey("Stamp300", "Main_Print_4.png");
-    store()->setStringForKey("Empty", "");
+    store()->setBool("NailCreate_1_3", true);
+    store()->setBool("NailEditedd_0_5", false);
+    store()->setFloat("AdScaleRatio", 1.0f);
+    store()->setFloat("Odd", -0.1f);
+    store()->setString("Stamp300", "Main_Print_4.png");
+    store()->setString("Empty", "");
     store()->flush();
 
     auto* s = reopen();
-    EXPECT_TRUE(s->getBoolForKey("NailCreate_1_3"));
-    EXPECT_FALSE(s->getBoolForKey("NailEditedd_0_5", true));
-    EXPECT_EQ(s->getFloatForKey("AdScaleRatio"), 1.0f);
-    EXPECT_EQ(s->getFloatForKey("Odd"), -0.1f);
-    EXPECT_EQ(s->getStringForKey("Stamp300"), "Main_Print_4.png");
-    EXPECT_EQ(s->getStringForKey("Empty", "default"), "");
+    EXPECT_TRUE(s->getBool("NailCreate_1_3"));
+    EXPECT_FALSE(s->getBool("NailEditedd_0_5", true));
+    EXPECT_EQ(s->getFloat("AdScaleRatio"), 1.0f);
+    EXPECT_EQ(s->getFloat("Odd"), -0.1f);
+    EXPECT_EQ(s->getString("Stamp300"), "Main_Print_4.png");
+    EXPECT_EQ(s->getString("Empty", "default"), "");
 
-    EXPECT_TRUE(s->getBoolForKey("missing", true));
-    EXPECT_FALSE(s->getBoolForKey("missing"));
-    EXPECT_EQ(s->getFloatForKey("missing", 2.5f), 2.5f);
-    EXPECT_EQ(s->getStringForKey("missing", "none"), "none");
-    EXPECT_EQ(s->getStringForKey("missing"), "");
+    EXPECT_TRUE(s->getBool("missing", true));
+    EXPECT_FALSE(s->getBool("missing"));
+    EXPECT_EQ(s->getFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(s->getString("missing", "none"), "none");
+    EXPECT_EQ(s->getString("missing"), "");
 
     // Stored as the file format promises: booleans as 0/1 integers, floats as reals, strings as text.
     const auto rows = rawRows();
@@ -87,67 +87,66 @@ TEST_F(SettingsStoreTest, RoundTripsEachTypeAcrossReopen) {
 
 TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsSensibly) {
     // Booleans and floats are both numbers and read each other; other kinds give the default.
-    store()->setBoolForKey("bool", true);
-    store()->setFloatForKey("zero", 0.0f);
-    store()->setFloatForKey("half", 0.5f);
-    store()->setStringForKey("text", "1");
-    store()->setStringForKey("retyped", "was text");
-    store()->setBoolForKey("retyped", false);
+    store()->setBool("bool", true);
+    store()->setFloat("zero", 0.0f);
+    store()->setFloat("half", 0.5f);
+    store()->setString("text", "1");
+    store()->setString("retyped", "was text");
+    store()->setBool("retyped", false);
     store()->flush();
 
     auto* s = reopen();
-    EXPECT_EQ(s->getFloatForKey("bool", 9.0f), 1.0f);
-    EXPECT_EQ(s->getStringForKey("bool", "d"), "d");
-    EXPECT_FALSE(s->getBoolForKey("zero", true));
-    EXPECT_TRUE(s->getBoolForKey("half", false));
-    EXPECT_EQ(s->getStringForKey("half", "d"), "d");
-    EXPECT_FALSE(s->getBoolForKey("text", false));
-    EXPECT_TRUE(s->getBoolForKey("text", true));
-    EXPECT_EQ(s->getFloatForKey("text", 9.0f), 9.0f);
+    EXPECT_EQ(s->getFloat("bool", 9.0f), 1.0f);
+    EXPECT_EQ(s->getString("bool", "d"), "d");
+    EXPECT_FALSE(s->getBool("zero", true));
+    EXPECT_TRUE(s->getBool("half", false));
+    EXPECT_EQ(s->getString("half", "d"), "d");
+    EXPECT_FALSE(s->getBool("text", false));
+    EXPECT_TRUE(s->getBool("text", true));
+    EXPECT_EQ(s->getFloat("text", 9.0f), 9.0f);
     // The last write decides the type.
-    EXPECT_FALSE(s->getBoolForKey("retyped", true));
-    EXPECT_EQ(s->getStringForKey("retyped", "d"), "d");
+    EXPECT_FALSE(s->getBool("retyped", true));
+    EXPECT_EQ(s->getString("retyped", "d"), "d");
 }
 
 TEST_F(SettingsStoreTest, OnlyFlushedWritesSurviveDestroy) {
-    store()->setBoolForKey("kept", true);
-    store()->setStringForKey("overwritten", "flushed");
+    store()->setBool("kept", true);
+    store()->setString("overwritten", "flushed");
     store()->flush();
-    store()->setBoolForKey("kept", false);
-    store()->setStringForKey("overwritten", "pending");
-    store()->setFloatForKey("unflushed", 3.0f);
+    store()->setBool("kept", false);
+    store()->setString("overwritten", "pending");
+    store()->setFloat("unflushed", 3.0f);
 
     // The same run sees its pending writes.
-    EXPECT_FALSE(store()->getBoolForKey("kept", true));
-    EXPECT_EQ(store()->getStringForKey("overwritten"), "pending");
-    EXPECT_EQ(store()->getFloatForKey("unflushed"), 3.0f);
+    EXPECT_FALSE(store()->getBool("kept", true));
+    EXPECT_EQ(store()->getString("overwritten"), "pending");
+    EXPECT_EQ(store()->getFloat("unflushed"), 3.0f);
 
     auto* s = reopen();
-    EXPECT_TRUE(s->getBoolForKey("kept"));
-    EXPECT_EQ(s->getStringForKey("overwritten"), "flushed");
-    EXPECT_EQ(s->getFloatForKey("unflushed", -1.0f), -1.0f);
+    EXPECT_TRUE(s->getBool("kept"));
+    EXPECT_EQ(s->getString("overwritten"), "flushed");
+    EXPECT_EQ(s->getFloat("unflushed", -1.0f), -1.0f);
     // Dropping the transaction left a sound file behind: nothing was set aside and no journal is left over.
     EXPECT_TRUE(log.errors().empty());
     EXPECT_FALSE(fs::exists(dir_ / "settings.sqlite-journal"));
 
     // Flushing after every write, as the game does, keeps each write.
     for (int finger = 1; finger <= 5; ++finger) {
-        s->setBoolForKey("NailCreate_0_" + std::to_string(finger), finger % 2 == 1);
+        s->setBool("NailCreate_0_" + std::to_string(finger), finger % 2 == 1);
         s->flush();
     }
     s = reopen();
     for (int finger = 1; finger <= 5; ++finger) {
-        EXPECT_EQ(s->getBoolForKey("NailCreate_0_" + std::to_string(finger), finger % 2 == 0),
-                  finger % 2 == 1);
+        EXPECT_EQ(s->getBool("NailCreate_0_" + std::to_string(finger), finger % 2 == 0), finger % 2 == 1);
     }
 }
 
 TEST_F(SettingsStoreTest, EachFlushIsACommitOthersSeeAtOnceThroughTheWriteAheadLog) {
     for (int finger = 1; finger <= 5; ++finger) {
-        store()->setBoolForKey("NailEditedd_1_" + std::to_string(finger), true);
+        store()->setBool("NailEditedd_1_" + std::to_string(finger), true);
         store()->flush();
     }
-    store()->setStringForKey("Stamp300", "pending");
+    store()->setString("Stamp300", "pending");
     // Another reader, while the store is still open: every flushed key, nothing pending.
     const auto rows = rawRows();
     EXPECT_EQ(rows.size(), 5u);
@@ -172,14 +171,14 @@ TEST_F(SettingsStoreTest, QuotesAndSqlLookingTextRoundTripUnchanged) {
         "it's",   "\"double\"",     "'); DROP TABLE settings; --",  "x' OR '1'='1",
         "%s%d%n", "?1 :name @v $v", std::string("nul\0inside", 10), "ネイル 💅",
     };
-    store()->setBoolForKey("canary", true);
-    for (const auto& t : texts) store()->setStringForKey(t, t + "|value");
+    store()->setBool("canary", true);
+    for (const auto& t : texts) store()->setString(t, t + "|value");
     store()->flush();
 
     auto* s = reopen();
-    for (const auto& t : texts) EXPECT_EQ(s->getStringForKey(t), t + "|value") << t;
-    EXPECT_TRUE(s->getBoolForKey("canary"));
-    EXPECT_EQ(s->getStringForKey("x"), "");
+    for (const auto& t : texts) EXPECT_EQ(s->getString(t), t + "|value") << t;
+    EXPECT_TRUE(s->getBool("canary"));
+    EXPECT_EQ(s->getString("x"), "");
     EXPECT_EQ(rawRows().size(), std::size(texts) + 1);
 }
 
@@ -188,12 +187,11 @@ class DamagedStoreTest : public SettingsStoreTest {
     // Bytes of a real store file, made by the store itself in a scratch directory.
     std::string realStoreBytes() {
         const fs::path scratch = root_ / "scratch";
-        engine::Files::getInstance()->setWritablePath(scratch.string());
-        for (int i = 0; i < 300; ++i)
-            store()->setStringForKey("Stamp" + std::to_string(i), std::string(40, 'p'));
+        engine::Files::getInstance()->setWritableDirectory(scratch.string());
+        for (int i = 0; i < 300; ++i) store()->setString("Stamp" + std::to_string(i), std::string(40, 'p'));
         store()->flush();
         SettingsStore::destroyInstance();
-        engine::Files::getInstance()->setWritablePath(dir_.string());
+        engine::Files::getInstance()->setWritableDirectory(dir_.string());
         return readFile(scratch / "settings.sqlite");
     }
 
@@ -244,9 +242,9 @@ TEST_F(DamagedStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         const fs::path older = dir_ / ("settings.sqlite.corrupt-" + std::to_string(std::time(nullptr)));
         writeFile(older, "older");
 
-        EXPECT_TRUE(store()->getBoolForKey("NailCreate_1_1", true));
-        EXPECT_EQ(store()->getStringForKey("Stamp1", "none"), "none");
-        store()->setStringForKey("Stamp1", "after");
+        EXPECT_TRUE(store()->getBool("NailCreate_1_1", true));
+        EXPECT_EQ(store()->getString("Stamp1", "none"), "none");
+        store()->setString("Stamp1", "after");
         store()->flush();
 
         fs::path aside;
@@ -259,7 +257,7 @@ TEST_F(DamagedStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         EXPECT_GT(log.errorsMentioning(file().string(), aside.string()), 0u) << "no error naming both paths";
 
         log.clear();
-        EXPECT_EQ(reopen()->getStringForKey("Stamp1"), "after");
+        EXPECT_EQ(reopen()->getString("Stamp1"), "after");
         EXPECT_TRUE(log.errors().empty());
         EXPECT_EQ(asideFiles().size(), 2u);
     }
@@ -267,9 +265,9 @@ TEST_F(DamagedStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
 
 TEST_F(DamagedStoreTest, EmptyFileIsAFreshStoreNotDamage) {
     writeFile(file(), "");
-    store()->setFloatForKey("AdScaleRatio", 1.0f);
+    store()->setFloat("AdScaleRatio", 1.0f);
     store()->flush();
-    EXPECT_EQ(reopen()->getFloatForKey("AdScaleRatio"), 1.0f);
+    EXPECT_EQ(reopen()->getFloat("AdScaleRatio"), 1.0f);
     EXPECT_TRUE(asideFiles().empty());
     EXPECT_TRUE(log.errors().empty());
 }
@@ -277,19 +275,19 @@ TEST_F(DamagedStoreTest, EmptyFileIsAFreshStoreNotDamage) {
 TEST_F(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryForTheRun) {
     const fs::path plain = root_ / "plain-file";
     writeFile(plain, "not a directory");
-    engine::Files::getInstance()->setWritablePath((plain / "sub").string());
+    engine::Files::getInstance()->setWritableDirectory((plain / "sub").string());
 
-    store()->setBoolForKey("NailCreate_1_2", true);
-    store()->setStringForKey("Clipart2000", "Main_Diamond_3.png");
+    store()->setBool("NailCreate_1_2", true);
+    store()->setString("Clipart2000", "Main_Diamond_3.png");
     store()->flush();
-    EXPECT_TRUE(store()->getBoolForKey("NailCreate_1_2"));
-    EXPECT_EQ(store()->getStringForKey("Clipart2000"), "Main_Diamond_3.png");
+    EXPECT_TRUE(store()->getBool("NailCreate_1_2"));
+    EXPECT_EQ(store()->getString("Clipart2000"), "Main_Diamond_3.png");
     EXPECT_GT(log.errorsMentioning((plain / "sub" / "settings.sqlite").string()), 0u)
         << "no error naming the store file";
     EXPECT_EQ(readFile(plain), "not a directory");
 
     // Nothing reached a disk, so a new run starts empty.
-    EXPECT_FALSE(reopen()->getBoolForKey("NailCreate_1_2"));
+    EXPECT_FALSE(reopen()->getBool("NailCreate_1_2"));
 }
 
 TEST_F(SettingsStoreTest, ReadOnlyStoreStaysReadableAndUntouched) {
@@ -301,7 +299,7 @@ TEST_F(SettingsStoreTest, ReadOnlyStoreStaysReadableAndUntouched) {
         SCOPED_TRACE(c.what);
         SettingsStore::destroyInstance();
         fs::remove_all(dir_);
-        store()->setStringForKey("Stamp300", "Main_Print_1.png");
+        store()->setString("Stamp300", "Main_Print_1.png");
         store()->flush();
         SettingsStore::destroyInstance();
         const std::string before = readFile(file());
@@ -312,10 +310,10 @@ TEST_F(SettingsStoreTest, ReadOnlyStoreStaysReadableAndUntouched) {
         if (access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
 
         log.clear();
-        EXPECT_EQ(store()->getStringForKey("Stamp300"), "Main_Print_1.png");
-        store()->setStringForKey("Stamp300", "Main_Print_2.png");
+        EXPECT_EQ(store()->getString("Stamp300"), "Main_Print_1.png");
+        store()->setString("Stamp300", "Main_Print_2.png");
         store()->flush();
-        EXPECT_EQ(store()->getStringForKey("Stamp300"), "Main_Print_2.png");
+        EXPECT_EQ(store()->getString("Stamp300"), "Main_Print_2.png");
         EXPECT_EQ(log.errors().size(), 1u) << "one error at open, none per write";
         EXPECT_GT(log.errorsMentioning(file().string()), 0u);
         EXPECT_EQ(readFile(file()), before);

@@ -11,12 +11,12 @@
 namespace texttest {
 namespace {
 
+using engine::HorizontalAlign;
 using engine::Label;
 using engine::RefPtr;
 using engine::Size;
-using engine::TextHAlignment;
-using engine::TextVAlignment;
 using engine::Vec2;
+using engine::VerticalAlign;
 
 constexpr const char* kFont = "font64.ttf";
 
@@ -39,8 +39,8 @@ Ink inkOf(const Label& label, int rows) {
     const engine::Texture* texture = label.getTexture();
     if (!texture) return ink;
     const auto& px = texture->getPixels();
-    const int w = texture->getPixelsWide();
-    for (int y = 0; y < std::min(rows, texture->getPixelsHigh()); ++y) {
+    const int w = texture->getWidth();
+    for (int y = 0; y < std::min(rows, texture->getHeight()); ++y) {
         for (int x = 0; x < w; ++x) {
             if (px[static_cast<size_t>(y * w + x) * 4 + 3] == 0) continue;
             ink.minX = std::min(ink.minX, x);
@@ -54,8 +54,8 @@ Ink inkOf(const Label& label, int rows) {
 
 void expectTextureMatchesContent(const Label& label) {
     ASSERT_NE(label.getTexture(), nullptr);
-    EXPECT_EQ(label.getTexture()->getPixelsWide(), static_cast<int>(label.getContentSize().width));
-    EXPECT_EQ(label.getTexture()->getPixelsHigh(), static_cast<int>(label.getContentSize().height));
+    EXPECT_EQ(label.getTexture()->getWidth(), static_cast<int>(label.getContentSize().width));
+    EXPECT_EQ(label.getTexture()->getHeight(), static_cast<int>(label.getContentSize().height));
 }
 
 TEST_F(LabelTest, EachLineAddsOneLineHeightAndTheWidestLineSetsTheWidth) {
@@ -85,15 +85,15 @@ TEST_F(LabelTest, ChangingTheTextOrTheSizeLaysTheLabelOutAgain) {
     RefPtr<Label> label = Label::create("Hi", kFont, 40);
     const Size small = label->getContentSize();
 
-    label->setString("Hi there");
+    label->setText("Hi there");
     EXPECT_GT(label->getContentSize().width, small.width);
     EXPECT_EQ(label->getContentSize().height, small.height);
     expectTextureMatchesContent(*label);
 
-    label->setString("Hi\nthere");
+    label->setText("Hi\nthere");
     EXPECT_EQ(label->getContentSize().height, 2 * small.height);
 
-    label->setString("Hi");
+    label->setText("Hi");
     label->setFontSize(80);
     EXPECT_NEAR(label->getContentSize().height, 2 * small.height, 2.0f);
     EXPECT_NEAR(label->getContentSize().width, 2 * small.width, 3.0f);
@@ -114,8 +114,8 @@ TEST_F(LabelTest, AFixedWidthWrapsAtSpaces) {
 struct AlignCase {
     const char* name;
     Size dimensions;
-    TextHAlignment h;
-    TextVAlignment v;
+    HorizontalAlign h;
+    VerticalAlign v;
     bool alongX;
     float centre;  // expected centre of the ink, as a fraction of the label's width or height
 };
@@ -138,12 +138,12 @@ TEST_P(LabelAlignTest, TheTextSitsWhereTheAlignmentPutsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Label, LabelAlignTest,
     ::testing::Values(
-        AlignCase{"Left", Size(), TextHAlignment::Left, TextVAlignment::Top, true, 0.02f},
-        AlignCase{"Center", Size(), TextHAlignment::Center, TextVAlignment::Top, true, 0.5f},
-        AlignCase{"Right", Size(), TextHAlignment::Right, TextVAlignment::Top, true, 0.98f},
-        AlignCase{"Top", Size(300, 240), TextHAlignment::Left, TextVAlignment::Top, false, 0.1f},
-        AlignCase{"Middle", Size(300, 240), TextHAlignment::Left, TextVAlignment::Center, false, 0.5f},
-        AlignCase{"Bottom", Size(300, 240), TextHAlignment::Left, TextVAlignment::Bottom, false, 0.9f}),
+        AlignCase{"Left", Size(), HorizontalAlign::Left, VerticalAlign::Top, true, 0.02f},
+        AlignCase{"Center", Size(), HorizontalAlign::Center, VerticalAlign::Top, true, 0.5f},
+        AlignCase{"Right", Size(), HorizontalAlign::Right, VerticalAlign::Top, true, 0.98f},
+        AlignCase{"Top", Size(300, 240), HorizontalAlign::Left, VerticalAlign::Top, false, 0.1f},
+        AlignCase{"Middle", Size(300, 240), HorizontalAlign::Left, VerticalAlign::Center, false, 0.5f},
+        AlignCase{"Bottom", Size(300, 240), HorizontalAlign::Left, VerticalAlign::Bottom, false, 0.9f}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class LabelBadFontTest : public LabelTest, public ::testing::WithParamInterface<const char*> {};
@@ -153,7 +153,7 @@ TEST_P(LabelBadFontTest, LogsOneErrorAndShowsNothingUntilAUsableFontIsSet) {
     log.clear();
     RefPtr<Label> label = Label::create("Hello", font, 40);
     ASSERT_NE(label, nullptr);
-    label->setString("Hello\nagain");
+    label->setText("Hello\nagain");
     label->setFontSize(50);
     label->visit(nullptr, engine::AffineTransform::identity());
 

@@ -50,9 +50,9 @@ class MenuTest : public UiTest {
     }
 
     ImageMenuItem* addItem(int tag, Vec2 offset) {
-        RefPtr<ImageMenuItem> item = ImageMenuItem::createWithImages(
-            picture({100, 80}), picture({100, 80}),
-            [this](MenuItem* sender) { activated_.push_back(sender->getTag()); });
+        RefPtr<ImageMenuItem> item =
+            ImageMenuItem::fromImages(picture({100, 80}), picture({100, 80}),
+                                      [this](MenuItem* sender) { activated_.push_back(sender->getTag()); });
         item->setTag(tag);
         item->setPosition(offset);
         items_.push_back(item);
@@ -174,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Menu, MenuRefusesTest,
 // on stage, and a stage exit that keeps a tracked touch.
 class PanelLikeMenu : public Menu {
   public:
-    static RefPtr<PanelLikeMenu> createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
+    static RefPtr<PanelLikeMenu> fromItems(const std::vector<RefPtr<MenuItem>>& items) {
         RefPtr<PanelLikeMenu> menu(new PanelLikeMenu());
-        if (!menu->initWithArray(items)) return nullptr;
+        if (!menu->initWithItems(items)) return nullptr;
         return menu;
     }
     void onEnter() override {
@@ -208,7 +208,7 @@ class PanelLikeMenuTest : public MenuTest {
     void SetUp() override {
         MenuTest::SetUp();
         c_ = addItem(2003, Vec2(0, -300));
-        panel_ = PanelLikeMenu::createWithArray({c_});
+        panel_ = PanelLikeMenu::fromItems({c_});
         holder_->addChild(panel_);
     }
     void TearDown() override {
@@ -248,7 +248,7 @@ TEST_F(PanelLikeMenuTest, LeavingTheStageDropsATrackedTouchUnlessADerivedMenuSki
 TEST_F(MenuTest, ABuiltMenuCentresOnTheWindowWithItsItemsStackedInOrder) {
     EXPECT_EQ(menu_->getPosition(), Vec2(384, 512));
     EXPECT_EQ(menu_->getContentSize(), Size(768, 1024));
-    EXPECT_TRUE(menu_->isIgnoreAnchorPointForPosition());
+    EXPECT_TRUE(menu_->isPositionedByCorner());
     EXPECT_TRUE(menu_->isCascadeOpacityEnabled());
     EXPECT_TRUE(menu_->isCascadeColorEnabled());
     EXPECT_EQ(menu_->sortedChildren(), (std::vector<Node*>{a_, b_}));
@@ -289,14 +289,14 @@ TEST_P(MenuAlignTest, ItemsLineUpAroundTheMenuOrigin) {
     const AlignCase& c = GetParam();
     std::vector<RefPtr<ImageMenuItem>> items;
     for (const Size& size : {Size(100, 80), Size(60, 40), Size(40, 20)}) {
-        items.push_back(ImageMenuItem::createWithImages(picture(size), nullptr));
+        items.push_back(ImageMenuItem::fromImages(picture(size), nullptr));
     }
     items[1]->setScale(2);
     RefPtr<Menu> menu = Menu::create({items[0], items[1], items[2]});
     if (c.horizontal) {
         menu->alignItemsHorizontally(c.padding);
     } else {
-        menu->alignItemsVertically(c.padding);
+        menu->arrangeInColumn(c.padding);
     }
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->getPosition(), c.expected[i]) << "item " << i;

@@ -22,7 +22,7 @@ namespace engine {
 class Action : public Ref {
   public:
     // Binds the action to the node and resets its clock; values that move "to" something are read now.
-    virtual void startWithTarget(Node* target);
+    virtual void start(Node* target);
     // Advances by dt seconds and applies the new progress.
     virtual void step(double dt) = 0;
     // Applies progress t (0 = start, 1 = end) to the target; eases pass curved values, possibly
@@ -58,7 +58,7 @@ class BoundedAction : public Action {
     // Seconds stepped since the start; beyond the duration it tells how far the last step overshot.
     double getElapsed() const { return elapsed_; }
 
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     bool isDone() const override;
 
   protected:

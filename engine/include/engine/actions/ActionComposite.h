@@ -32,7 +32,7 @@ class Sequence : public ActionComposite {
         return create(std::vector<RefPtr<BoundedAction>>(actions));
     }
 
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void step(double dt) override;
     void update(double t) override;
     void stop() override;
@@ -54,7 +54,7 @@ class Repeat : public ActionComposite {
   public:
     static RefPtr<Repeat> create(RefPtr<BoundedAction> inner, uint32_t count);
 
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void step(double dt) override;
     void update(double t) override;
     void stop() override;
@@ -78,7 +78,7 @@ class RepeatForever : public ActionComposite {
   public:
     static RefPtr<RepeatForever> create(RefPtr<BoundedAction> inner);
 
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void step(double dt) override;
     // No position on an endless timeline: ignored.
     void update(double t) override { (void)t; }

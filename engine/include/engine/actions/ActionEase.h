@@ -4,11 +4,11 @@
 
 namespace engine {
 
-// Runs an inner interval action along a curve: the inner action gets update(ease(t)) and lasts as
+// Runs an inner timed action along a curve: the inner action gets update(ease(t)) and lasts as
 // long as the inner action. Every curve gives exactly 0 at t <= 0 and exactly 1 at t >= 1.
 class ActionEase : public TimedAction {
   public:
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
     void stop() override;
 

@@ -32,11 +32,11 @@ class ActionManager {
     // Removing stops the action (see Action::stop).
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
-    void removeAllActionsFromTarget(Node* target);
+    void removeActionsOf(Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     // Actions added and not yet finished or removed.
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getRunningActionCount(const Node* target) const;
     // A paused node's actions keep their time until it is resumed.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

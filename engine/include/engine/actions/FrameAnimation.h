@@ -16,7 +16,7 @@ class FrameAnimation : public TimedAction {
     static RefPtr<FrameAnimation> create(std::vector<std::string> frames, double delayPerFrame,
                                          bool restoreFirstFrame = false);
 
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
     void stop() override;
 

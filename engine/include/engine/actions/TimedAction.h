@@ -25,7 +25,7 @@ class TimedAction : public BoundedAction {
 class MoveBy : public TimedAction {
   public:
     static RefPtr<MoveBy> create(double duration, const Vec2& delta);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
 
   protected:
@@ -39,7 +39,7 @@ class MoveBy : public TimedAction {
 class MoveTo : public MoveBy {
   public:
     static RefPtr<MoveTo> create(double duration, const Vec2& position);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
 
   private:
     MoveTo(double duration, const Vec2& position) : MoveBy(duration, Vec2()), destination_(position) {}
@@ -52,7 +52,7 @@ class ScaleTo : public TimedAction {
   public:
     static RefPtr<ScaleTo> create(double duration, float scale);
     static RefPtr<ScaleTo> create(double duration, float scaleX, float scaleY);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
 
   private:
@@ -70,7 +70,7 @@ class ScaleTo : public TimedAction {
 class RotateTo : public TimedAction {
   public:
     static RefPtr<RotateTo> create(double duration, float degrees);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
 
   private:
@@ -84,7 +84,7 @@ class RotateTo : public TimedAction {
 class RotateBy : public TimedAction {
   public:
     static RefPtr<RotateBy> create(double duration, float degrees);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
 
   private:
@@ -99,7 +99,7 @@ class RotateBy : public TimedAction {
 class JumpBy : public TimedAction {
   public:
     static RefPtr<JumpBy> create(double duration, const Vec2& delta, float height, int jumps);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
 
   protected:
@@ -116,7 +116,7 @@ class JumpBy : public TimedAction {
 class JumpTo : public JumpBy {
   public:
     static RefPtr<JumpTo> create(double duration, const Vec2& position, float height, int jumps);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
 
   private:
     JumpTo(double duration, const Vec2& position, float height, int jumps)
@@ -130,7 +130,7 @@ class JumpTo : public JumpBy {
 class Blink : public TimedAction {
   public:
     static RefPtr<Blink> create(double duration, int count);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
     void stop() override;
 
@@ -146,7 +146,7 @@ class Blink : public TimedAction {
 class FadeTo : public TimedAction {
   public:
     static RefPtr<FadeTo> create(double duration, uint8_t opacity);
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void update(double t) override;
 
   protected:

@@ -16,17 +16,18 @@ class Host {
 // The application object. The game derives from it; the start hook creates the one instance.
 class Application {
   public:
-    static Application* getInstance();
+    // The one instance, or null before the start hook has made it.
+    static Application* existingInstance();
 
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    virtual void initGLContextAttrs() {}
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() = 0;
-    virtual void applicationWillEnterForeground() = 0;
+    virtual void chooseContextAttrs() {}
+    virtual bool onLaunch() = 0;
+    virtual void onBackground() = 0;
+    virtual void onForeground() = 0;
 
     // Fire-and-forget requests to the host ("moreApps", "ShowShareDailog", "showFullAd",
     // "showExitDialog"). Each is logged under the tag "host" ("host: <method>"); a host without the method

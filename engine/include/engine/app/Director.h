@@ -40,24 +40,24 @@ class Director : public SceneHost {
     Vec2 viewToDesign(const Vec2& viewPoint) const;
     Vec2 designToView(const Vec2& glPoint) const;
 
-    void runWithScene(RefPtr<Scene> scene);
+    void runFirstScene(RefPtr<Scene> scene);
     // Replaces at once, without transition; the old scene is released with everything in it.
     // Called from inside a frame, the swap happens right after the update phase of that frame.
     void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const override { return runningScene_.get(); }
 
     // Non-positive or non-finite intervals are refused with an error line.
-    void setAnimationInterval(double seconds);
-    double getAnimationInterval() const { return animationInterval_; }
-    void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
-    bool isAnimating() const { return animating_; }
+    void setFrameInterval(double seconds);
+    double getFrameInterval() const { return frameInterval_; }
+    void stopFrameLoop() { frameLoopRunning_ = false; }
+    void startFrameLoop() { frameLoopRunning_ = true; }
+    bool isFrameLoopRunning() const { return frameLoopRunning_; }
     // While on, a corner shows the previous frame's time, draw calls and sprites drawn.
-    void setDisplayStats(bool on) {
-        if (on != displayStats_) requestRedraw();
-        displayStats_ = on;
+    void setStatsShown(bool on) {
+        if (on != statsShown_) requestRedraw();
+        statsShown_ = on;
     }
-    bool isDisplayStats() const { return displayStats_; }
+    bool isStatsShown() const { return statsShown_; }
     struct FrameStats {
         double seconds = 0.0;  // wall time of the frame's step
         unsigned drawCalls = 0;
@@ -66,7 +66,7 @@ class Director : public SceneHost {
     // The last finished frame; the statistics corner's own drawing is left out.
     const FrameStats& getLastFrameStats() const { return lastFrameStats_; }
     // What the corner showed in the last frame; empty while the statistics are off.
-    std::string getDisplayStatsText() const;
+    std::string getStatsText() const;
 
     // Sees each frame's input as it is drained, just before it is dispatched, and an empty list for a
     // frame without input (a recorder counts frames by it).
@@ -129,11 +129,11 @@ class Director : public SceneHost {
     std::unique_ptr<StatsCorner> statsCorner_;
     InputObserver inputObserver_;
     FrameStats lastFrameStats_;
-    double animationInterval_ = 1.0 / 60.0;
+    double frameInterval_ = 1.0 / 60.0;
     double totalTime_ = 0.0;
     unsigned totalFrames_ = 0;
-    bool animating_ = true;
-    bool displayStats_ = false;
+    bool frameLoopRunning_ = true;
+    bool statsShown_ = false;
     bool inFrame_ = false;
     bool endRequested_ = false;
     bool idleFrameSkip_ = true;

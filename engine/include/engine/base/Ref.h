@@ -17,7 +17,7 @@ class Ref {
         assert(refCount_ > 0);
         if (--refCount_ == 0) delete this;
     }
-    int getReferenceCount() const { return refCount_; }
+    int getOwnerCount() const { return refCount_; }
 
   protected:
     Ref() = default;

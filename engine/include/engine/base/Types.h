@@ -56,14 +56,14 @@ struct Rect {
     constexpr float getMaxY() const { return origin.y + size.height; }
     constexpr float getMidY() const { return origin.y + size.height * 0.5f; }
     // Edges count as inside, so a touch exactly on a border still hits.
-    constexpr bool containsPoint(const Vec2& p) const {
+    constexpr bool contains(const Vec2& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     constexpr bool intersectsRect(const Rect& r) const {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
-    Rect unionWithRect(const Rect& r) const;
+    Rect united(const Rect& r) const;
     // The smallest rectangle holding every point; an empty rectangle at the origin for none.
     static Rect enclosing(std::span<const Vec2> points);
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }

@@ -39,7 +39,7 @@ class SkeletonNode : public Node {
     void clearTracks();
     void clearTrack(int trackIndex);
     // False once nothing plays or waits on any track (a finished track holds its last pose).
-    bool isAnimating() const;
+    bool isFrameLoopRunning() const;
     // The animation posing the track (playing, or finished and holding), "" when none.
     std::string getCurrentAnimationName(int trackIndex) const;
 

@@ -18,7 +18,7 @@ class Texture : public Ref {
   public:
     // rows: top row first, premultiplied alpha, width*height*4 bytes. Null (and an error line) when the
     // bytes do not make a picture of that size.
-    static RefPtr<Texture> createWithPixels(std::vector<uint8_t> rgba, int width, int height);
+    static RefPtr<Texture> fromPixels(std::vector<uint8_t> rgba, int width, int height);
     // The magenta stand-in for a missing or broken picture.
     static RefPtr<Texture> createPlaceholder();
     // The widest or tallest picture that may be loaded: a fixed cap, lowered to the GL maximum texture
@@ -26,12 +26,10 @@ class Texture : public Ref {
     static int getMaxPictureSide();
     static constexpr int kPictureSideCap = 8192;
 
-    int getPixelsWide() const { return width_; }
-    int getPixelsHigh() const { return height_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
     bool isPlaceholder() const { return placeholder_; }
-    // True when row 0 of the GL texture is the picture's bottom row (render textures).
-    bool isUpsideDown() const { return upsideDown_; }
     // Every pixel fully opaque, so it may be drawn without blending. Render textures never are.
     bool isOpaque() const { return opaque_; }
     // Where the picture may be other than fully transparent, in texels (x along a row, y down the rows
@@ -44,19 +42,19 @@ class Texture : public Ref {
     // The renderer keeps a render texture's content area up to date as it queues work for it.
     void noteDrawnInto(const Rect& texels);
     void noteClearedTo(bool transparent);
-    // Only render textures hold their picture upside down.
-    bool isRenderTarget() const { return upsideDown_; }
+    // A render texture's picture; row 0 of its GL texture is the picture's bottom row (upside down).
+    bool isRenderTarget() const { return renderTarget_; }
     // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL,
     // and for a picture read from a file once it is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     // The file a picture was read from ("" for one made from pixels).
     const std::string& getSourcePath() const { return fromFile_; }
     // A picture of a file that drops its pixels once uploaded and reads them again when needed.
-    static RefPtr<Texture> createFromFile(std::vector<uint8_t> rgba, int width, int height,
-                                          const std::string& path);
+    static RefPtr<Texture> fromFile(std::vector<uint8_t> rgba, int width, int height,
+                                    const std::string& path);
 
-    // GL name, uploading first if needed; 0 without a context.
-    unsigned getName();
+    // Uploads the picture to the current context if it is not there yet; the GL name, 0 without a context.
+    unsigned upload();
 
     // Frees the GL storage kept from render textures gone, for reuse by new ones of the same size (at
     // most a few). With the context current, before it ends.
@@ -86,7 +84,7 @@ class Texture : public Ref {
     unsigned framebuffer_ = 0;
     uint64_t glContext_ = 0;
     bool placeholder_ = false;
-    bool upsideDown_ = false;
+    bool renderTarget_ = false;
     bool opaque_ = false;
     bool sampledNearest_ = false;  // the GL filters as the renderer last set them
     Rect content_;

@@ -33,8 +33,8 @@ class Node : public Ref {
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     Vec2 getAnchorPointInPoints() const;
-    void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
+    void setPositionedByCorner(bool ignore);
+    bool isPositionedByCorner() const { return positionedByCorner_; }
 
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
@@ -97,15 +97,14 @@ class Node : public Ref {
     // cleanup: stop the child's actions and scheduled callbacks and drop its listeners (recursively).
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeFromParent() { removeFromParentAndCleanup(true); }
-    void removeFromParentAndCleanup(bool cleanup);
-    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
-    void removeAllChildrenWithCleanup(bool cleanup);
+    // Takes this node off its parent (nothing without one).
+    void detach(bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
     // Insertion sequence number; breaks z-order ties.
-    unsigned getOrderOfArrival() const { return orderOfArrival_; }
+    unsigned getInsertionOrder() const { return insertionOrder_; }
 
     // ---- transforms
     const AffineTransform& getNodeToParentTransform() const;
@@ -131,7 +130,7 @@ class Node : public Ref {
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     // Actions still running on this node; a finished action no longer counts.
-    size_t getNumberOfRunningActions() const;
+    size_t getRunningActionCount() const;
 
     // ---- scheduling (keyed by this node and the key)
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
@@ -200,7 +199,7 @@ class Node : public Ref {
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float rotation_ = 0.0f;
-    bool ignoreAnchorPointForPosition_ = false;
+    bool positionedByCorner_ = false;
 
     bool visible_ = true;
     uint8_t opacity_ = 255;
@@ -216,7 +215,7 @@ class Node : public Ref {
     mutable std::vector<Node*> drawOrder_;
     mutable bool drawOrderDirty_ = false;
     int localZOrder_ = 0;
-    unsigned orderOfArrival_ = 0;
+    unsigned insertionOrder_ = 0;
     bool running_ = false;
 
     mutable AffineTransform localTransform_;

@@ -30,7 +30,7 @@ class RenderTexture : public Node {
     // Later drawing goes into this texture, over what it holds, until end(). Render textures nest.
     void begin();
     // begin() and then clear() to the colour.
-    void beginWithClear(float r, float g, float b, float a);
+    void clearAndBegin(float r, float g, float b, float a);
     // Fills the texture with a straight-alpha colour; inside or outside begin()/end().
     void clear(float r, float g, float b, float a);
     void end();

@@ -16,7 +16,7 @@ class Sprite : public Node {
     // Through the texture cache; a missing picture gives the magenta placeholder (never null).
     static RefPtr<Sprite> create(const std::string& pictureName);
     // Null (and an error line) without a texture.
-    static RefPtr<Sprite> createWithTexture(RefPtr<Texture> texture);
+    static RefPtr<Sprite> fromTexture(RefPtr<Texture> texture);
     // No picture yet (content size zero, draws nothing) until setTexture.
     static RefPtr<Sprite> create();
 

@@ -14,12 +14,12 @@ class SettingsStore {
     static void destroyInstance();
     static bool hasInstance();
 
-    bool getBoolForKey(const std::string& key, bool defaultValue = false);
-    void setBoolForKey(const std::string& key, bool value);
-    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
-    void setFloatForKey(const std::string& key, float value);
-    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
-    void setStringForKey(const std::string& key, const std::string& value);
+    bool getBool(const std::string& key, bool defaultValue = false);
+    void setBool(const std::string& key, bool value);
+    float getFloat(const std::string& key, float defaultValue = 0.0f);
+    void setFloat(const std::string& key, float value);
+    std::string getString(const std::string& key, const std::string& defaultValue = "");
+    void setString(const std::string& key, const std::string& value);
     void flush();
 
     ~SettingsStore();

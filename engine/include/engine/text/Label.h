@@ -6,8 +6,8 @@
 
 namespace engine {
 
-enum class TextHAlignment { Left, Center, Right };
-enum class TextVAlignment { Top, Center, Bottom };
+enum class HorizontalAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Center, Bottom };
 
 // Text in a TrueType font. The glyphs are drawn white into the label's texture and tinted by the node's
 // colour, so setColor picks the text colour. Lines break at "\n".
@@ -23,11 +23,11 @@ class Label : public Sprite {
     // fontFile is an asset name; fontSize is the TTF size in design units.
     static RefPtr<Label> create(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size(),
-                                TextHAlignment hAlignment = TextHAlignment::Left,
-                                TextVAlignment vAlignment = TextVAlignment::Top);
+                                HorizontalAlign hAlignment = HorizontalAlign::Left,
+                                VerticalAlign vAlignment = VerticalAlign::Top);
 
-    void setString(const std::string& text);
-    const std::string& getString() const { return text_; }
+    void setText(const std::string& text);
+    const std::string& getText() const { return text_; }
 
     void setFontFile(const std::string& fontFile);
     const std::string& getFontFile() const { return fontFile_; }
@@ -40,10 +40,10 @@ class Label : public Sprite {
 
     void setDimensions(const Size& dimensions);
     const Size& getDimensions() const { return dimensions_; }
-    void setHorizontalAlignment(TextHAlignment alignment);
-    TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
-    void setVerticalAlignment(TextVAlignment alignment);
-    TextVAlignment getVerticalAlignment() const { return vAlignment_; }
+    void setHorizontalAlignment(HorizontalAlign alignment);
+    HorizontalAlign getHorizontalAlignment() const { return hAlignment_; }
+    void setVerticalAlignment(VerticalAlign alignment);
+    VerticalAlign getVerticalAlignment() const { return vAlignment_; }
 
     // The sizes the label would use with a bitmap font or with the system font. A TTF label keeps them
     // for whoever reads them back and goes on drawing at its TTF size; nothing resets them.
@@ -55,7 +55,7 @@ class Label : public Sprite {
   protected:
     Label();
     bool initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
-                      const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+                      const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment);
 
   private:
     void loadFont();
@@ -66,8 +66,8 @@ class Label : public Sprite {
     std::string fontFile_;
     float fontSize_ = 0.0f;
     Size dimensions_;
-    TextHAlignment hAlignment_ = TextHAlignment::Left;
-    TextVAlignment vAlignment_ = TextVAlignment::Top;
+    HorizontalAlign hAlignment_ = HorizontalAlign::Left;
+    VerticalAlign vAlignment_ = VerticalAlign::Top;
     float bitmapFontSize_ = 0.0f;
     float systemFontSize_ = 0.0f;
     bool fontLoaded_ = false;

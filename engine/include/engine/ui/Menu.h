@@ -29,7 +29,7 @@ class Menu : public Node {
     static RefPtr<Menu> create();
     // Null items are skipped, so a list may end with a null.
     static RefPtr<Menu> create(std::initializer_list<RefPtr<MenuItem>> items);
-    static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
+    static RefPtr<Menu> fromItems(const std::vector<RefPtr<MenuItem>>& items);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -38,7 +38,7 @@ class Menu : public Node {
 
     // Lays the children out in one column (first on top) or one row (first on the left), with padding
     // between neighbours' scaled boxes, the whole centred on the menu's origin.
-    void alignItemsVertically(float padding = 0.0f);
+    void arrangeInColumn(float padding = 0.0f);
     void alignItemsHorizontally(float padding = 0.0f);
 
     virtual bool onTouchBegan(Touch* touch);
@@ -57,7 +57,7 @@ class Menu : public Node {
     Menu() { setDrawing(Drawing::Nothing); }
     bool init() override;
     // Content size, position, cascading, the items (z-order 0, 1, 2, ...) and the base listener.
-    virtual bool initWithArray(const std::vector<RefPtr<MenuItem>>& items);
+    virtual bool initWithItems(const std::vector<RefPtr<MenuItem>>& items);
 
     // The first visible, enabled item in child order whose content rectangle holds the touch.
     MenuItem* getItemForTouch(Touch* touch) const;

@@ -47,8 +47,8 @@ class ImageMenuItem : public MenuItem {
     static RefPtr<ImageMenuItem> create(const std::string& normalPicture, const std::string& selectedPicture,
                                         Callback callback = nullptr);
     // Null without a normal image (logged); a null selected image leaves the normal one showing.
-    static RefPtr<ImageMenuItem> createWithImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage,
-                                                  Callback callback = nullptr);
+    static RefPtr<ImageMenuItem> fromImages(RefPtr<Node> normalImage, RefPtr<Node> selectedImage,
+                                            Callback callback = nullptr);
 
     void setNormalImage(RefPtr<Node> image);
     void setNormalImage(const std::string& pictureName);

@@ -12,8 +12,6 @@
 
 namespace engine {
 
-enum class ResolutionPolicy { ExactFit };
-
 // Surface the game draws on. This base knows sizes and the exact-fit mapping and queues input;
 // the headless (EGL) and windowed (SDL) views add a real context.
 class View : public Ref {
@@ -26,7 +24,7 @@ class View : public Ref {
     static ContextAttrs getContextAttrs();
 
     // A view without a GL context: sizes, mapping and input only (used where nothing is drawn).
-    static RefPtr<View> createWithoutContext(const std::string& name, float widthPx, float heightPx);
+    static RefPtr<View> withoutContext(const std::string& name, float widthPx, float heightPx);
 
     // The platform decides what kind of view the game gets; the game only names it.
     using ViewFactory = std::function<RefPtr<View>(const std::string& name)>;
@@ -40,10 +38,10 @@ class View : public Ref {
     const Size& getFrameSize() const { return frameSize_; }
     virtual void setFrameSize(float widthPx, float heightPx);
 
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    void setDesignSize(float width, float height);
     // Before a design resolution is set this is the frame size.
-    Size getDesignResolutionSize() const;
-    bool hasDesignResolution() const { return designSize_.width > 0 && designSize_.height > 0; }
+    Size getDesignSize() const;
+    bool hasDesignSize() const { return designSize_.width > 0 && designSize_.height > 0; }
     // Pixels per design unit in X and Y.
     float getScaleX() const;
     float getScaleY() const;
@@ -84,7 +82,6 @@ class View : public Ref {
     std::string viewName_;
     Size frameSize_;
     Size designSize_;
-    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
     std::deque<InputEvent> input_;
 };
 
