@@ -1,8 +1,10 @@
 // What lies wholly outside the target is not drawn; whatever reaches into it is.
 #include "RenderFixture.h"
+#include "engine/render/Textures.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 
 namespace rendertest {
 namespace {
@@ -198,6 +200,94 @@ class PaintsInto : public Node {
     engine::RenderTexture* canvas_ = nullptr;
     RefPtr<Sprite> brush_;
 };
+
+// A game screen: a layer of its own class that draws nothing itself.
+class Screen : public engine::Layer {
+  public:
+    static RefPtr<Screen> create() {
+        RefPtr<Screen> screen(new Screen());
+        if (!screen->init()) return nullptr;
+        return screen;
+    }
+};
+
+// A sprite that counts how often the walk reaches it and how often it is asked to draw.
+class CountingSprite : public Sprite {
+  public:
+    static RefPtr<CountingSprite> create(const std::string& picture) {
+        RefPtr<CountingSprite> sprite(new CountingSprite());
+        if (!sprite->initWithTexture(engine::Textures::getInstance()->load(picture))) return nullptr;
+        return sprite;
+    }
+    void visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform) override {
+        ++visits;
+        Sprite::visit(renderer, parentTransform);
+    }
+    void draw(engine::Renderer* renderer, const engine::AffineTransform& transform) override {
+        ++draws;
+        Sprite::draw(renderer, transform);
+    }
+    int visits = 0;
+    int draws = 0;
+};
+
+// Draws a red square at the frame's bottom left wherever the node stands: it says nothing of where it
+// draws, so it must never be skipped.
+class DrawsAtTheCorner : public Node {
+  public:
+    static RefPtr<DrawsAtTheCorner> create(RefPtr<Sprite> square) {
+        RefPtr<DrawsAtTheCorner> node(new DrawsAtTheCorner());
+        node->square_ = std::move(square);
+        return node;
+    }
+    void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
+        square_->visit(renderer, engine::AffineTransform::translation(20, 20));
+    }
+
+  private:
+    RefPtr<Sprite> square_;
+};
+
+TEST_F(CullingTest, AParkedScreenOfItsOwnClassCostsNoDrawAndNoWalkBelowIt) {
+    writePicture("red.png", solidPicture(40, 40, kRed));
+    engine::Scene* scene = runScene();
+    // Parked as the editor is: far outside, with screens inside screens, a label and a counted sprite.
+    auto parked = Screen::create();
+    parked->setPosition(55555, 0);
+    auto inner = Screen::create();
+    auto counted = CountingSprite::create("red.png");
+    counted->setPosition(384, 512);
+    inner->addChild(counted);
+    parked->addChild(inner);
+    parked->addChild(engine::Label::create("parked", "font64.ttf", 40));
+    scene->addChild(parked);
+
+    drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 0u);
+    EXPECT_EQ(renderer()->getDrawCallCount(), 0u);
+    EXPECT_EQ(counted->visits, 0) << "the walk went below the parked screen";
+    EXPECT_EQ(counted->draws, 0);
+
+    // Opened, the same subtree draws.
+    parked->setPosition(0, 0);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(counted->draws, 1);
+    EXPECT_THAT(frame.at({384, 512}), IsColor(kRed, 0));
+}
+
+TEST_F(CullingTest, ANodeThatDrawsWithoutSayingWhereIsNeverSkipped) {
+    writePicture("red.png", solidPicture(40, 40, kRed));
+    engine::Scene* scene = runScene();
+    auto screen = Screen::create();
+    screen->setPosition(55555, 0);
+    auto corner = DrawsAtTheCorner::create(Sprite::create("red.png"));
+    EXPECT_EQ(corner->getDrawing(), Node::Drawing::Anywhere);
+    screen->addChild(corner);
+    scene->addChild(screen);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(renderer()->getQuadCount(), 1u);
+    EXPECT_THAT(frame.at({20, 20}), IsColor(kRed, 0));
+}
 
 TEST_F(CullingTest, WhatAnOpaqueFullScreenPictureHidesIsNotDrawn) {
     writePicture("background.png", solidPicture(768, 1024, kBlue));
