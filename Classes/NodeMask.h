@@ -35,7 +35,7 @@ class NodeMask : public engine::Node {
     engine::RefPtr<engine::RenderTexture> masked;
 
   protected:
-    NodeMask() = default;
+    NodeMask() { setDrawing(Drawing::Nothing); }
 
   private:
     void cutMask();
