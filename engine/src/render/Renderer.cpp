@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "render/GLContext.h"
 #include "render/GLProgram.h"
+#include "render/GLTexture.h"
 #include "render/PictureSaver.h"
 
 namespace engine {
@@ -254,11 +255,7 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
     glGenBuffers(1, &gl_->vertexBuffer);
 
     const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &gl_->white);
-    glBindTexture(GL_TEXTURE_2D, gl_->white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl_->white = render::createTexture(1, 1, white, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     // Until the first frame, the frame is whatever the view bound when it made its context current.
@@ -672,9 +669,7 @@ void Renderer::flush() {
                     // One texel to one pixel: linear filtering would sample texel centres only, so
                     // nearest draws the same bytes, and a software rasteriser does it far faster.
                     if (command.texture && command.texture->sampledNearest_ != command.exact) {
-                        const GLint filter = command.exact ? GL_NEAREST : GL_LINEAR;
-                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                        render::setTextureFilter(command.exact ? GL_NEAREST : GL_LINEAR);
                         command.texture->sampledNearest_ = command.exact;
                     }
                     if (!(command.blend == blend)) {
