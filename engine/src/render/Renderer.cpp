@@ -66,15 +66,6 @@ void main() {
 }
 )";
 
-constexpr const char* kPlainFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
-}
-)";
-
 // A source of zero (fully transparent, premultiplied) leaves the destination as it is under these.
 bool zeroSourceKeepsDestination(const BlendFunc& blend) {
     return blend.dst == blend::kOne || blend.dst == blend::kOneMinusSrcAlpha ||
@@ -234,7 +225,7 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
     // The programs are built when first drawn with: compiling costs start-up time, and the first
     // screen needs only one.
     gl_->tinted.sources = {kVertexShader, kFragmentShader, "tinted"};
-    gl_->plain.sources = {kPlainVertexShader, kPlainFragmentShader, "plain"};
+    gl_->plain.sources = {kPlainVertexShader, render::kTextureOnlyFragmentShader, "plain"};
 
     std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
     for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
