@@ -622,8 +622,8 @@ struct Renderer::GLState::Flush {
     Renderer& renderer;
     std::vector<PendingRead>& reads;
     GLuint boundTexture = 0;
-    size_t boundWindow = SIZE_MAX;  // the window of quads the attributes point at
-    BlendFunc blend{0xffffffffu, 0xffffffffu};
+    size_t boundWindow = SIZE_MAX;              // the window of quads the attributes point at
+    BlendFunc blend{0xffffffffu, 0xffffffffu};  // matches no run, so the first sets its own
     bool blending = true;
 
     Texture* currentTarget() const {
