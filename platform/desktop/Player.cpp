@@ -86,64 +86,66 @@ ScriptOutcome playScript(const std::vector<ReplayCommand>& commands, const Playe
     return outcome;
 }
 
-}  // namespace
-
-int runPlayer(const PlayerOptions& options, engine::Application& app) {
-    // The whole script is checked before anything is played.
-    std::vector<ReplayCommand> commands;
-    if (!options.scriptFile.empty()) {
-        std::error_code notFound;
-        if (std::filesystem::is_directory(options.scriptFile, notFound)) {
-            std::fprintf(stderr, "glimmora: script %s is a directory, not a file\n",
-                         options.scriptFile.c_str());
-            return 2;
-        }
-        std::ifstream in(options.scriptFile);
-        if (!in) {
-            std::fprintf(stderr, "glimmora: cannot read script %s\n", options.scriptFile.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        ReplayParseResult parsed = parseReplayScript(text.str());
-        if (parsed.error) {
-            std::fprintf(stderr, "glimmora: %s: %s\n", options.scriptFile.c_str(), parsed.error->c_str());
-            return 2;
-        }
-        commands = std::move(parsed.commands);
-    } else if (options.headless) {
+// The whole script, checked before anything is played; false (and an error line) when there is none
+// to play.
+bool readScript(const PlayerOptions& options, std::vector<ReplayCommand>& commands) {
+    if (options.scriptFile.empty()) {
+        if (!options.headless) return true;
         std::fprintf(stderr, "glimmora: --headless needs --script FILE\n");
-        return 2;
+        return false;
     }
+    std::error_code notFound;
+    if (std::filesystem::is_directory(options.scriptFile, notFound)) {
+        std::fprintf(stderr, "glimmora: script %s is a directory, not a file\n", options.scriptFile.c_str());
+        return false;
+    }
+    std::ifstream in(options.scriptFile);
+    if (!in) {
+        std::fprintf(stderr, "glimmora: cannot read script %s\n", options.scriptFile.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ReplayParseResult parsed = parseReplayScript(text.str());
+    if (parsed.error) {
+        std::fprintf(stderr, "glimmora: %s: %s\n", options.scriptFile.c_str(), parsed.error->c_str());
+        return false;
+    }
+    commands = std::move(parsed.commands);
+    return true;
+}
 
-    LogFile logFile;
+// The log, the assets and the recording, in that order; false (and an error line) at the first that
+// cannot be used.
+bool openRunFiles(const PlayerOptions& options, LogFile& logFile, std::string& assetDir,
+                  std::unique_ptr<ReplayRecorder>& recorder) {
     if (!options.logFile.empty() && !logFile.open(options.logFile)) {
         std::fprintf(stderr, "glimmora: cannot write log %s\n", options.logFile.c_str());
-        return 1;
+        return false;
     }
-
     // A missing picture shows magenta, but without the whole directory there is no game to show.
-    const std::string assetDir = options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir;
+    assetDir = options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir;
     std::error_code ignored;
     if (!std::filesystem::is_directory(assetDir, ignored)) {
         std::fprintf(stderr, "glimmora: asset directory %s not found (the build makes it)\n",
                      assetDir.c_str());
-        return 1;
+        return false;
     }
-    std::unique_ptr<ReplayRecorder> recorder;
     if (!options.recordFile.empty()) {
         recorder = std::make_unique<ReplayRecorder>();
         if (!recorder->open(options.recordFile)) {
             std::fprintf(stderr, "glimmora: cannot write %s\n", options.recordFile.c_str());
-            return 1;
+            return false;
         }
     }
+    return true;
+}
 
-    // From here on TERM and INT end the run between two frames, keeping what was stored.
-    StopSignals stopSignals;
-    DesktopHost host(options.headless);
-    // However the run ends, the host goes first and the engine is taken down in order.
-    Boot boot;
+// Launches the engine and the game; the director, or null (and an error line) when there is nothing
+// to show the game on.
+engine::Director* startGame(const PlayerOptions& options, const std::string& assetDir,
+                            engine::Application& app, DesktopHost& host, Boot& boot,
+                            ReplayRecorder* recorder) {
     BootOptions bootOptions;
     bootOptions.assetDir = assetDir;
     bootOptions.writableDir = options.writableDir;
@@ -152,58 +154,105 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     bootOptions.height = options.height;
     bootOptions.view = options.headless ? BootView::Headless : BootView::Window;
     bootOptions.dummyAudio = options.headless;
-    if (!boot.launch(app, &host, bootOptions)) return 1;
+    if (!boot.launch(app, &host, bootOptions)) return nullptr;
     auto* director = engine::Director::getInstance();
     if (!director->getView() || !director->getView()->hasContext()) {
         std::fprintf(stderr, "glimmora: no OpenGL ES view could be created\n");
-        return 1;
+        return nullptr;
     }
     // The launch sets the game's own choice; the command line has the last word.
     if (options.showStats) director->setStatsShown(true);
     // Input is recorded where the director drains it, so every frame's input is seen exactly once.
     if (recorder) recorder->attach(*director);
+    return director;
+}
 
-    const auto endOnSignal = [director] {
-        if (StopSignals::received()) director->end();
-    };
-    GameDriver driver;
-    int exitCode = 0;
-    if (options.headless) {
-        driver.setFrameHook(endOnSignal);
-        if (!playScript(commands, options, driver).ok) exitCode = 1;
-    } else {
-        // Real-time: every frame waits for its slot of the animation interval.
-        using Clock = std::chrono::steady_clock;
-        auto next = Clock::now();
-        const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(director->getFrameInterval()));
-        driver.setFrameHook([&]() {
-            endOnSignal();
-            next += interval;
-            std::this_thread::sleep_until(next);
-        });
-        const ScriptOutcome outcome = playScript(commands, options, driver);
-        if (!outcome.ok) exitCode = 1;
-        if (outcome.quit) director->end();
-        while (!director->isEndRequested()) {
-            // A stopped director does not poll, but the window must still answer; its input waits.
-            if (!director->isFrameLoopRunning()) director->getView()->pollEvents();
-            director->mainLoop();
-            next += interval;
-            if (Clock::now() > next + interval * 5)
-                next = Clock::now();  // don't race to catch up after a stall
-            std::this_thread::sleep_until(next);
-            endOnSignal();
-        }
+void endOnSignal(engine::Director& director) {
+    if (StopSignals::received()) director.end();
+}
+
+// Real time: every frame waits for its slot of the animation interval.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+    explicit FramePacer(double intervalSeconds)
+        : interval_(
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(intervalSeconds))) {}
+    void waitForSlot() {
+        next_ += interval_;
+        std::this_thread::sleep_until(next_);
+    }
+    // After a stall, the slots start again from now rather than racing to catch up.
+    void waitForSlotSkippingStalls() {
+        next_ += interval_;
+        if (Clock::now() > next_ + interval_ * 5) next_ = Clock::now();
+        std::this_thread::sleep_until(next_);
     }
 
-    // Whichever way it ended (the script, quit, the window closed, a signal), what was written is kept.
+  private:
+    Clock::time_point next_ = Clock::now();
+    Clock::duration interval_;
+};
+
+// As fast as the frames go; the script is the whole run. The exit code.
+int playHeadless(const std::vector<ReplayCommand>& commands, const PlayerOptions& options,
+                 engine::Director& director) {
+    GameDriver driver;
+    driver.setFrameHook([&director] { endOnSignal(director); });
+    return playScript(commands, options, driver).ok ? 0 : 1;
+}
+
+// The script at the window's pace, then the game as the window's user plays it, until it ends.
+int playInWindow(const std::vector<ReplayCommand>& commands, const PlayerOptions& options,
+                 engine::Director& director) {
+    FramePacer pacer(director.getFrameInterval());
+    GameDriver driver;
+    driver.setFrameHook([&] {
+        endOnSignal(director);
+        pacer.waitForSlot();
+    });
+    const ScriptOutcome outcome = playScript(commands, options, driver);
+    if (outcome.quit) director.end();
+    while (!director.isEndRequested()) {
+        // A stopped director does not poll, but the window must still answer; its input waits.
+        if (!director.isFrameLoopRunning()) director.getView()->pollEvents();
+        director.mainLoop();
+        pacer.waitForSlotSkippingStalls();
+        endOnSignal(director);
+    }
+    return outcome.ok ? 0 : 1;
+}
+
+// Whichever way it ended (the script, quit, the window closed, a signal), what was written is kept.
+int finishRun(int exitCode) {
     if (engine::SettingsStore::hasInstance()) engine::SettingsStore::getInstance()->flush();
     if (const int signal = StopSignals::received()) {
         ENGINE_LOGI("player", "ended by signal %d (%s)", signal, strsignal(signal));
         return StopSignals::exitCodeFor(signal);
     }
     return exitCode;
+}
+
+}  // namespace
+
+int runPlayer(const PlayerOptions& options, engine::Application& app) {
+    std::vector<ReplayCommand> commands;
+    if (!readScript(options, commands)) return 2;
+    LogFile logFile;
+    std::string assetDir;
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!openRunFiles(options, logFile, assetDir, recorder)) return 1;
+
+    // From here on TERM and INT end the run between two frames, keeping what was stored.
+    StopSignals stopSignals;
+    DesktopHost host(options.headless);
+    // However the run ends, the host goes first and the engine is taken down in order.
+    Boot boot;
+    engine::Director* director = startGame(options, assetDir, app, host, boot, recorder.get());
+    if (!director) return 1;
+    const int exitCode = options.headless ? playHeadless(commands, options, *director)
+                                          : playInWindow(commands, options, *director);
+    return finishRun(exitCode);
 }
 
 }  // namespace glimmora

@@ -15,4 +15,14 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource,
 
 bool hasGLExtension(const char* name);
 
+// The texture u_texture as it is at v_texCoord, untouched: untinted sprites and the window's present.
+inline constexpr const char* kTextureOnlyFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 }  // namespace engine::render

@@ -11,6 +11,7 @@
 #include "engine/render/Redraw.h"
 #include "render/GLContext.h"
 #include "render/GLProgram.h"
+#include "render/GLTexture.h"
 #include "render/PictureSaver.h"
 
 namespace engine {
@@ -62,15 +63,6 @@ varying vec2 v_texCoord;
 void main() {
     gl_Position = vec4(a_position * u_ortho.xy + u_ortho.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
-}
-)";
-
-constexpr const char* kPlainFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -222,6 +214,7 @@ struct Renderer::GLState {
     GLint frameViewport[4] = {0, 0, 0, 0};
     Size frameDesignSize;
     bool current() const { return context != render::kNoContext && context == render::currentContext(); }
+    struct Flush;
 };
 
 Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
@@ -233,7 +226,7 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
     // The programs are built when first drawn with: compiling costs start-up time, and the first
     // screen needs only one.
     gl_->tinted.sources = {kVertexShader, kFragmentShader, "tinted"};
-    gl_->plain.sources = {kPlainVertexShader, kPlainFragmentShader, "plain"};
+    gl_->plain.sources = {kPlainVertexShader, render::kTextureOnlyFragmentShader, "plain"};
 
     std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
     for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
@@ -254,11 +247,7 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
     glGenBuffers(1, &gl_->vertexBuffer);
 
     const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &gl_->white);
-    glBindTexture(GL_TEXTURE_2D, gl_->white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl_->white = render::createTexture(1, 1, white, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     // Until the first frame, the frame is whatever the view bound when it made its context current, in
@@ -592,6 +581,221 @@ void Renderer::applyMask(const ColorMask& mask) {
     glColorMask(mask.red, mask.green, mask.blue, mask.alpha);
 }
 
+namespace {
+
+// A read-back's pixels, handed to its callback once the whole batch is drawn.
+struct PendingRead {
+    size_t callback;
+    std::vector<uint8_t> pixels;
+    int width;
+    int height;
+};
+
+void uploadVertices(const std::vector<Quad>& quads) {
+    if (quads.empty()) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(),
+                 GL_STREAM_DRAW);
+}
+
+// The attributes read the vertex buffer from this quad on.
+void pointAttributesAt(size_t quad) {
+    const size_t base = quad * sizeof(Quad);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(base + offsetof(QuadVertex, position)));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(base + offsetof(QuadVertex, texCoord)));
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(base + offsetof(QuadVertex, color)));
+}
+
+void runReadCallbacks(std::vector<PendingRead>& reads, std::vector<Renderer::PixelsCallback>& callbacks) {
+    for (PendingRead& read : reads) {
+        if (callbacks[read.callback])
+            callbacks[read.callback](std::move(read.pixels), read.width, read.height);
+    }
+}
+
+}  // namespace
+
+// One flush's walk over the commands, and what GL has bound meanwhile. Nested in GLState so that it
+// reaches the renderer's private state.
+struct Renderer::GLState::Flush {
+    Renderer& renderer;
+    std::vector<PendingRead>& reads;
+    GLuint boundTexture = 0;
+    size_t boundWindow = SIZE_MAX;              // the window of quads the attributes point at
+    BlendFunc blend{0xffffffffu, 0xffffffffu};  // matches no run, so the first sets its own
+    bool blending = true;
+
+    Texture* currentTarget() const {
+        return renderer.executedTargets_.empty() ? nullptr : renderer.executedTargets_.back().get();
+    }
+
+    // The renderer's record of the targets and the mask, kept in step whether or not GL draws.
+    void follow(const Command& command) {
+        switch (command.kind) {
+            case Command::Kind::Mask:
+                renderer.executedMask_ = command.mask;
+                break;
+            case Command::Kind::PushTarget:
+                renderer.executedTargets_.push_back(command.texture);
+                break;
+            case Command::Kind::PopTarget:
+                if (!renderer.executedTargets_.empty()) renderer.executedTargets_.pop_back();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Without a context nothing can be drawn; the bookkeeping still follows what was asked, and every
+    // read-back gets empty pixels.
+    void followUndrawn(const std::vector<Command>& commands) {
+        for (const Command& command : commands) {
+            follow(command);
+            if (command.kind == Command::Kind::ReadBack) reads.push_back({command.callback, {}, 0, 0});
+        }
+    }
+
+    void begin(const std::vector<Quad>& quads) {
+        GLState& gl = *renderer.gl_;
+        // Another user of the context (the window's present) may have bound its own program.
+        gl.used = nullptr;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
+        uploadVertices(quads);
+        glEnableVertexAttribArray(kPositionAttribute);
+        glEnableVertexAttribArray(kTexCoordAttribute);
+        glEnableVertexAttribArray(kColorAttribute);
+        renderer.applyMask(renderer.executedMask_);
+        renderer.bindTarget(currentTarget());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    void run(Command& command) {
+        switch (command.kind) {
+            case Command::Kind::Quads:
+                drawRun(command);
+                break;
+            case Command::Kind::Mask:
+                follow(command);
+                renderer.applyMask(renderer.executedMask_);
+                break;
+            case Command::Kind::PushTarget:
+            case Command::Kind::PopTarget:
+                follow(command);
+                renderer.bindTarget(currentTarget());
+                break;
+            case Command::Kind::Clear:
+                clear(command);
+                break;
+            case Command::Kind::ReadBack:
+                readBack(command);
+                break;
+        }
+    }
+
+    void end(size_t commandCount) {
+        glDisableVertexAttribArray(kPositionAttribute);
+        glDisableVertexAttribArray(kTexCoordAttribute);
+        glDisableVertexAttribArray(kColorAttribute);
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            ENGINE_LOGE(kTag, "GL error 0x%x while drawing %zu commands", error, commandCount);
+        }
+    }
+
+    void drawRun(Command& command) {
+        if (command.dropped) return;
+        if (Texture* target = currentTarget(); target && target == command.texture.get()) {
+            ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
+            return;
+        }
+        if (!renderer.useProgram(command.tinted)) return;
+        bindRunTexture(command);
+        setBlend(command.blend);
+        drawQuadRange(command.firstQuad, command.quadCount);
+    }
+
+    void bindRunTexture(Command& command) {
+        const GLuint name = command.texture ? command.texture->upload() : renderer.gl_->white;
+        if (name != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTexture = name;
+        }
+        // One texel to one pixel: linear filtering would sample texel centres only, so nearest draws
+        // the same bytes, and a software rasteriser does it far faster.
+        if (command.texture && command.texture->sampledNearest_ != command.exact) {
+            render::setTextureFilter(command.exact ? GL_NEAREST : GL_LINEAR);
+            command.texture->sampledNearest_ = command.exact;
+        }
+    }
+
+    void setBlend(const BlendFunc& wanted) {
+        if (wanted == blend) return;
+        // (one, zero) is no blending at all: the rasteriser need not read the target.
+        const bool opaque = wanted == BlendFunc::opaque();
+        if (opaque && blending) glDisable(GL_BLEND);
+        if (!opaque && !blending) glEnable(GL_BLEND);
+        blending = !opaque;
+        if (!opaque) glBlendFunc(wanted.src, wanted.dst);
+        blend = wanted;
+    }
+
+    // 16-bit indices reach one window of kMaxQuadsPerDraw quads; a run crossing into the next window
+    // is split there. ES 2.0 has no base vertex, so the attributes point at the window's first quad
+    // and the indices pick quads within it.
+    void drawQuadRange(size_t first, size_t count) {
+        for (size_t at = first, end = first + count; at < end;) {
+            const size_t window = at / kMaxQuadsPerDraw;
+            const size_t windowEnd = (window + 1) * kMaxQuadsPerDraw;
+            const size_t inWindow = std::min(end, windowEnd) - at;
+            if (window != boundWindow) {
+                pointAttributesAt(window * kMaxQuadsPerDraw);
+                boundWindow = window;
+            }
+            const size_t firstIndex = (at - window * kMaxQuadsPerDraw) * 6;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(inWindow * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
+            ++renderer.drawCalls_;
+            renderer.quadsDrawn_ += static_cast<unsigned>(inWindow);
+            at += inWindow;
+        }
+    }
+
+    void clear(const Command& command) {
+        if (command.dropped) {
+            if (command.frameClear) renderer.skippedClear_ = true;
+            return;
+        }
+        // Colour only: nothing draws with depth or stencil.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer.applyMask(renderer.executedMask_);
+    }
+
+    void readBack(const Command& command) {
+        Texture* texture = command.texture.get();
+        PendingRead read{command.callback, {}, texture->getWidth(), texture->getHeight()};
+        if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0) {
+            read.pixels.resize(static_cast<size_t>(read.width) * static_cast<size_t>(read.height) * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE, read.pixels.data());
+            renderer.bindTarget(currentTarget());
+        } else {
+            read.width = read.height = 0;
+        }
+        reads.push_back(std::move(read));
+    }
+};
+
 void Renderer::flush() {
     if (commands_.empty()) return;
     // The spare buffers become the queue, so neither side allocates once frames settle; a flush from
@@ -603,169 +807,21 @@ void Renderer::flush() {
     quads_.clear();
     readCallbacks_.clear();
 
-    struct Read {
-        size_t callback;
-        std::vector<uint8_t> pixels;
-        int width;
-        int height;
-    };
-    std::vector<Read> reads;
-
+    std::vector<PendingRead> reads;
+    GLState::Flush walk{*this, reads};
     if (!gl_->current()) {
-        // Nothing can be drawn; keep the bookkeeping (targets, mask) in step with what was asked.
-        for (Command& command : commands) {
-            if (command.kind == Command::Kind::PushTarget) executedTargets_.push_back(command.texture);
-            if (command.kind == Command::Kind::PopTarget && !executedTargets_.empty())
-                executedTargets_.pop_back();
-            if (command.kind == Command::Kind::Mask) executedMask_ = command.mask;
-            if (command.kind == Command::Kind::ReadBack) reads.push_back({command.callback, {}, 0, 0});
-        }
+        walk.followUndrawn(commands);
     } else {
-        // Another user of the context (the window's present) may have bound its own program.
-        gl_->used = nullptr;
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glEnable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
-        glBindBuffer(GL_ARRAY_BUFFER, gl_->vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->indexBuffer);
-        if (!quads.empty()) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(),
-                         GL_STREAM_DRAW);
-        }
-        glEnableVertexAttribArray(kPositionAttribute);
-        glEnableVertexAttribArray(kTexCoordAttribute);
-        glEnableVertexAttribArray(kColorAttribute);
-        applyMask(executedMask_);
-        bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
-
-        GLuint boundTexture = 0;
-        glBindTexture(GL_TEXTURE_2D, 0);
-        size_t boundWindow = SIZE_MAX;
-        const auto pointAttributesAt = [](size_t quad) {
-            const size_t base = quad * sizeof(Quad);
-            glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                                  reinterpret_cast<const void*>(base + offsetof(QuadVertex, position)));
-            glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                                  reinterpret_cast<const void*>(base + offsetof(QuadVertex, texCoord)));
-            glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                                  reinterpret_cast<const void*>(base + offsetof(QuadVertex, color)));
-        };
-        BlendFunc blend{0xffffffffu, 0xffffffffu};
-        bool blending = true;
-        for (Command& command : commands) {
-            switch (command.kind) {
-                case Command::Kind::Quads: {
-                    if (command.dropped) break;
-                    Texture* target = executedTargets_.empty() ? nullptr : executedTargets_.back().get();
-                    if (target && target == command.texture.get()) {
-                        ENGINE_LOGE(kTag, "a render texture cannot be drawn into itself; skipped");
-                        break;
-                    }
-                    if (!useProgram(command.tinted)) break;
-                    const GLuint name = command.texture ? command.texture->upload() : gl_->white;
-                    if (name != boundTexture) {
-                        glBindTexture(GL_TEXTURE_2D, name);
-                        boundTexture = name;
-                    }
-                    // One texel to one pixel: linear filtering would sample texel centres only, so
-                    // nearest draws the same bytes, and a software rasteriser does it far faster.
-                    if (command.texture && command.texture->sampledNearest_ != command.exact) {
-                        const GLint filter = command.exact ? GL_NEAREST : GL_LINEAR;
-                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-                        command.texture->sampledNearest_ = command.exact;
-                    }
-                    if (!(command.blend == blend)) {
-                        // (one, zero) is no blending at all: the rasteriser need not read the target.
-                        const bool opaque = command.blend == BlendFunc::opaque();
-                        if (opaque && blending) glDisable(GL_BLEND);
-                        if (!opaque && !blending) glEnable(GL_BLEND);
-                        blending = !opaque;
-                        if (!opaque) glBlendFunc(command.blend.src, command.blend.dst);
-                        blend = command.blend;
-                    }
-                    // 16-bit indices reach one window of kMaxQuadsPerDraw quads; a batch crossing into
-                    // the next window is split there. ES 2.0 has no base vertex, so the attributes point
-                    // at the window's first quad and the indices pick quads within it.
-                    for (size_t at = command.firstQuad, end = command.firstQuad + command.quadCount;
-                         at < end;) {
-                        const size_t window = at / kMaxQuadsPerDraw;
-                        const size_t windowEnd = (window + 1) * kMaxQuadsPerDraw;
-                        const size_t count = std::min(end, windowEnd) - at;
-                        if (window != boundWindow) {
-                            pointAttributesAt(window * kMaxQuadsPerDraw);
-                            boundWindow = window;
-                        }
-                        const size_t firstIndex = (at - window * kMaxQuadsPerDraw) * 6;
-                        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
-                                       reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
-                        ++drawCalls_;
-                        quadsDrawn_ += static_cast<unsigned>(count);
-                        at += count;
-                    }
-                    break;
-                }
-                case Command::Kind::Mask:
-                    executedMask_ = command.mask;
-                    applyMask(executedMask_);
-                    break;
-                case Command::Kind::PushTarget:
-                    executedTargets_.push_back(command.texture);
-                    bindTarget(command.texture.get());
-                    break;
-                case Command::Kind::PopTarget:
-                    if (!executedTargets_.empty()) executedTargets_.pop_back();
-                    bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
-                    break;
-                case Command::Kind::Clear:
-                    if (command.dropped) {
-                        if (command.frameClear) skippedClear_ = true;
-                        break;
-                    }
-                    // Colour only: nothing draws with depth or stencil.
-                    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                    glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
-                    glClear(GL_COLOR_BUFFER_BIT);
-                    applyMask(executedMask_);
-                    break;
-                case Command::Kind::ReadBack: {
-                    Texture* texture = command.texture.get();
-                    Read read{command.callback, {}, texture->getWidth(), texture->getHeight()};
-                    if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0) {
-                        read.pixels.resize(static_cast<size_t>(read.width) *
-                                           static_cast<size_t>(read.height) * 4);
-                        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-                        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                        glReadPixels(0, 0, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                                     read.pixels.data());
-                        bindTarget(executedTargets_.empty() ? nullptr : executedTargets_.back().get());
-                    } else {
-                        read.width = read.height = 0;
-                    }
-                    reads.push_back(std::move(read));
-                    break;
-                }
-            }
-        }
-        glDisableVertexAttribArray(kPositionAttribute);
-        glDisableVertexAttribArray(kTexCoordAttribute);
-        glDisableVertexAttribArray(kColorAttribute);
-        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-            ENGINE_LOGE(kTag, "GL error 0x%x while drawing %zu commands", error, commands.size());
-        }
+        walk.begin(quads);
+        for (Command& command : commands) walk.run(command);
+        walk.end(commands.size());
     }
     commands.clear();
     quads.clear();
     if (commands.capacity() > spareCommands_.capacity()) spareCommands_ = std::move(commands);
     if (quads.capacity() > spareQuads_.capacity()) spareQuads_ = std::move(quads);
     // Callbacks may queue more work; they run once this batch is done.
-    for (Read& read : reads) {
-        if (callbacks[read.callback])
-            callbacks[read.callback](std::move(read.pixels), read.width, read.height);
-    }
+    runReadCallbacks(reads, callbacks);
 }
 
 }  // namespace engine

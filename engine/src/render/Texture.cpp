@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "render/GLContext.h"
+#include "render/GLTexture.h"
 #include "render/PictureFile.h"
 
 namespace engine {
@@ -198,22 +199,12 @@ unsigned Texture::upload() {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glBindTexture(GL_TEXTURE_2D, glName_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        render::setTextureFilter(GL_LINEAR);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         clearToTransparent(framebuffer_);
         return glName_;
     }
 
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &glName_);
-    glBindTexture(GL_TEXTURE_2D, glName_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (pixels_.empty() && !fromFile_.empty()) {
         // Uploaded before in another context: the file has the pixels.
         std::string error;
@@ -227,10 +218,12 @@ unsigned Texture::upload() {
             for (size_t i = 1; i < pixels_.size(); i += 4) pixels_[i] = 0;
         }
     }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glName_ = render::createTexture(width_, height_, pixels_.empty() ? nullptr : pixels_.data(), GL_LINEAR);
     if (pixels_.empty()) {
         // A render texture starts fully transparent: cleared through its framebuffer, made here, or
         // where the driver refuses one, from uploaded zeros.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
         if (makeFramebuffer()) {
             clearToTransparent(framebuffer_);
@@ -241,8 +234,6 @@ unsigned Texture::upload() {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
         }
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels_.data());
         // The GL copy is the one drawn; a file's picture can be read again if this context goes.
         if (!fromFile_.empty()) std::vector<uint8_t>().swap(pixels_);
     }

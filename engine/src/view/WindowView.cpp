@@ -26,15 +26,6 @@ void main() {
 }
 )";
 
-constexpr const char* kPresentFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
-}
-)";
-
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
@@ -196,8 +187,8 @@ bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
     // The player paces frames by the real clock.
     SDL_GL_SetSwapInterval(0);
     std::string error;
-    w.presentProgram =
-        render::buildProgram(kPresentVertexShader, kPresentFragmentShader, {{0, "a_position"}}, error);
+    w.presentProgram = render::buildProgram(kPresentVertexShader, render::kTextureOnlyFragmentShader,
+                                            {{0, "a_position"}}, error);
     if (!w.presentProgram || !w.frame.create(widthPx, heightPx, attrs, error)) {
         ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
         w.destroy();
