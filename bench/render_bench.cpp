@@ -41,6 +41,8 @@ class SpriteScene {
         view_->setDesignSize(768, 1024);
         auto* director = engine::Director::getInstance();
         director->setView(view_);
+        // The scene never changes: every frame is drawn anyway, or the benchmark times kept frames.
+        director->setIdleFrameSkip(false);
         auto scene = engine::Scene::create();
         for (int i = 0; i < count; ++i) {
             auto sprite = engine::Sprite::create(name(i % kPictures));
