@@ -80,14 +80,8 @@ bool MainPlayarea::init() {
     buildBrushPanel();
     buildClipartPanel();
 
-    auto touches = TouchListener::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
-    touchListener = touches;
-    getDispatcher()->addListener(touches, this);
+    // Touches also reach the hands view below, which handles the side buttons.
+    touchListener = game::listenToTouches(this, game::Claim::PassOn);
 
     game::listenToKeys(this);
     return true;

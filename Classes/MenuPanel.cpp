@@ -49,13 +49,7 @@ void MenuPanel::SetMyPos(const Items& items, float startX, float startY, float g
 MenuPanel::~MenuPanel() = default;
 
 void MenuPanel::onEnter() {
-    ownListener = engine::TouchListener::create();
-    ownListener->setSwallowTouches(false);
-    ownListener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
-    ownListener->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
-    ownListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
-    ownListener->onTouchCancelled = [this](engine::Touch* touch) { onTouchCancelled(touch); };
-    getDispatcher()->addListener(ownListener, this);
+    ownListener = game::listenToTouches(this, game::Claim::PassOn);
     // The base menu's entry is the plain node's plus moving its swallowing listener before ours, so
     // a touch it claims never reaches what lies below.
     Menu::onEnter();
