@@ -1,6 +1,7 @@
 // The settings menu in the top left corner: fold and unfold, home, share, sound and music.
 #include "FullView.h"
 #include "GameState.h"
+#include "LayoutTypes.h"
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
@@ -157,7 +158,9 @@ void FullView::stripForSnapshot(bool strip) {
 
 void FullView::shareSnapshot() {
     const Size win = Director::getInstance()->getWinSize();
-    auto picture = RenderTexture::create(768, 1024);
+    // The picture is as large as the design area, whatever the window.
+    auto picture = RenderTexture::create(static_cast<int>(glimmora::layout::kDesignWidth),
+                                         static_cast<int>(glimmora::layout::kDesignHeight));
     if (!picture) return;
     picture->setPosition(win.width / 2, win.height / 2);
 

@@ -13,8 +13,8 @@ namespace {
 namespace layout = glimmora::layout;
 
 // Captures are made at the design size, whatever the window.
-constexpr int kCaptureWidth = 768;
-constexpr int kCaptureHeight = 1024;
+constexpr int kCaptureWidth = static_cast<int>(layout::kDesignWidth);
+constexpr int kCaptureHeight = static_cast<int>(layout::kDesignHeight);
 // The cut reads the capture with the nail shape's lower edge on this line.
 constexpr float kCutBaseY = 413;
 constexpr float kCaptureSpriteY = 542;

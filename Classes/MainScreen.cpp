@@ -48,8 +48,9 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
 
     const Size win = Director::getInstance()->getWinSize();
-    fitX_ = win.width / (win.width < win.height ? 768.0f : 1024.0f);
-    fitY_ = win.height / (win.width > win.height ? 768.0f : 1024.0f);
+    const layout::Extent design = layout::designAreaFor(win.width, win.height);
+    fitX_ = win.width / units(design.width);
+    fitY_ = win.height / units(design.height);
 
     game::playEffect("title.mp3");
     buildTitle();
