@@ -64,6 +64,18 @@ class FullView : public engine::Layer {
     // The editor counts as open exactly while it sits at x = 0.
     bool isEditorOpen() const;
 
+    // One hand's members, so that code for either hand is written once.
+    struct HandMembers {
+        engine::Sprite*& hand;
+        engine::Sprite** nails;
+        engine::Sprite** shines;
+        engine::Sprite** rings;
+        engine::Sprite*& readyMade;
+        engine::Sprite*& bracelet;
+        engine::Sprite*& tattoo;
+    };
+    HandMembers handMembers(bool left);
+
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);

@@ -151,7 +151,7 @@ void FullView::touchMethod_NailButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 3000;
-    if (isLeftOrRightHand ? isAnyLeftNailEdited : isAnyRightNailEdited) {
+    if (game::handVariables(isLeftOrRightHand).anyNailEdited) {
         Open_Alert_View(1, n);
         return;
     }
@@ -175,8 +175,7 @@ void FullView::touchMethod_BreceletButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 5000;
-    (isLeftOrRightHand ? leftBraceletSprite : rightBraceletSprite)
-        ->setTexture(game::numbered("Main_bracelet_%d.png", n));
+    handMembers(isLeftOrRightHand).bracelet->setTexture(game::numbered("Main_bracelet_%d.png", n));
 }
 
 void FullView::touchMethod_TattooButton(MenuItem* sender) {
@@ -184,8 +183,7 @@ void FullView::touchMethod_TattooButton(MenuItem* sender) {
     game::runButtonPulse(sender);
     game::playEffect("10_tool_select.mp3");
     const int n = sender->getTag() - 6000;
-    (isLeftOrRightHand ? leftTattooSprite : rightTattooSprite)
-        ->setTexture(game::numbered("Main_Tatoos_%d.png", n));
+    handMembers(isLeftOrRightHand).tattoo->setTexture(game::numbered("Main_Tatoos_%d.png", n));
 }
 
 void FullView::touchMethod_PatternButton(MenuItem* sender) {
@@ -193,10 +191,10 @@ void FullView::touchMethod_PatternButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 7000;
-    const bool left = isLeftOrRightHand;
-    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    const HandMembers hand = handMembers(isLeftOrRightHand);
+    Sprite* overlay = hand.readyMade;
+    Sprite** nails = hand.nails;
+    Sprite** shines = hand.shines;
     const bool covered = n >= 2;
     if (!covered) overlay->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
@@ -211,17 +209,15 @@ void FullView::touchMethod_PatternButton(MenuItem* sender) {
 }
 
 void FullView::Change_Nail_Type(int shape) {
-    const bool left = isLeftOrRightHand;
-    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
-    overlay->setOpacity(0);
-    overlay->setVisible(false);
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    const HandMembers hand = handMembers(isLeftOrRightHand);
+    const game::HandVariables variables = game::handVariables(isLeftOrRightHand);
+    hand.readyMade->setOpacity(0);
+    hand.readyMade->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
-        (left ? Left_Nail_No : Right_Nail_No) = shape;
-        nails[f] = replaceNail(nails[f], Sprite::create(game::numbered("BigNail_%d.png", shape)));
-        shines[f] = replaceShine(shines[f], nails[f], shape);
-        (left ? isAnyLeftNailEdited : isAnyRightNailEdited) = false;
+        variables.nailShape = shape;
+        hand.nails[f] = replaceNail(hand.nails[f], Sprite::create(game::numbered("BigNail_%d.png", shape)));
+        hand.shines[f] = replaceShine(hand.shines[f], hand.nails[f], shape);
+        variables.anyNailEdited = false;
     }
 }
 

@@ -137,8 +137,9 @@ void FullView::onTouchEnded(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     if (isEditorOpen()) return;
     const bool left = isLeftOrRightHand;
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
+    const HandMembers hand = handMembers(left);
+    Sprite** nails = hand.nails;
+    Sprite* overlay = hand.readyMade;
     auto* store = SettingsStore::getInstance();
     for (int f = 1; f <= 5; ++f) {
         if (!game::boxContains(nails[f], touchPoint)) continue;
@@ -174,8 +175,9 @@ void FullView::openEditor() {
 // Puts the captured design on nail f of the hand, in place of the sprite there, and the gems on its
 // shine. Both pictures are upside down, as captures are.
 void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, const RefPtr<Texture>& gems) {
-    Sprite** nails = leftHand ? leftNailSprites : rightNailSprites;
-    Sprite* shine = (leftHand ? leftShineSprites : rightShineSprites)[f];
+    const HandMembers hand = handMembers(leftHand);
+    Sprite** nails = hand.nails;
+    Sprite* shine = hand.shines[f];
     auto nail = design ? Sprite::createWithTexture(design) : Sprite::create();
     nail->setFlippedY(true);
     nails[f] = replaceNail(nails[f], nail);

@@ -36,6 +36,16 @@ inline int handIndex(bool leftHand) {
     return leftHand ? 1 : 0;
 }
 
+// The game-wide variables of one hand: its nail shape and whether any of its nails was edited.
+struct HandVariables {
+    int& nailShape;
+    bool& anyNailEdited;
+};
+inline HandVariables handVariables(bool leftHand) {
+    if (leftHand) return {Left_Nail_No, isAnyLeftNailEdited};
+    return {Right_Nail_No, isAnyRightNailEdited};
+}
+
 std::string nailCreateKey(int hand, int finger);  // "NailCreate_%d_%d"
 std::string nailEditedKey(int hand, int finger);  // "NailEditedd_%d_%d"
 std::string stampKey(int tag);                    // "Stamp%d"

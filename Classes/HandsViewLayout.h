@@ -46,4 +46,24 @@ constexpr Vec2 skinSwatch(int i) {
 inline constexpr double kTallBackgroundLift = 110;
 inline constexpr double kTallSqueeze = 0.9;
 
+// One hand's numbers together, so that code for either hand is written once.
+struct HandPlacement {
+    const std::array<FingerPlacement, 5>& fingers;
+    const Vec2& hand;
+    const Vec2& readyMade;
+    const Vec2& bracelet;
+    const Vec2& tattoo;
+    const std::array<Vec2, 5>& nailHints;
+    const std::array<Vec2, 5>& ringHints;
+};
+
+constexpr HandPlacement handPlacement(bool left) {
+    if (left) {
+        return {kLeftFingers, kLeftHand,      kLeftReadyMade, kLeftBracelet,
+                kLeftTattoo,  kLeftNailHints, kLeftRingHints};
+    }
+    return {kRightFingers, kRightHand,      kRightReadyMade, kRightBracelet,
+            kRightTattoo,  kRightNailHints, kRightRingHints};
+}
+
 }  // namespace glimmora::layout

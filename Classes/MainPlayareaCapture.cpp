@@ -39,7 +39,7 @@ RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     capture->setFlippedY(true);
     addChild(capture, 50);
 
-    const int nailShape = isLeftOrRightHand ? Left_Nail_No : Right_Nail_No;
+    const int nailShape = game::handVariables(isLeftOrRightHand).nailShape;
     auto shape = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
     shape->setPosition(static_cast<float>(layout::kEditorNailBase.x),
                        kCutBaseY + shape->getContentSize().height / 2);
