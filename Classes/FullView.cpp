@@ -1,7 +1,6 @@
 #include "FullView.h"
 
 #include "GameState.h"
-#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -79,7 +78,7 @@ void FullView::buildEditor() {
     auto editor = MainPlayarea::create();
     if (!editor) return;
     addChild(editor, 100);
-    editor->setPosition(kParkedEditorX, kParkedEditorY);
+    editor->setPosition(game::point(layout::kEditorParked));
     editorLayer = editor;
 }
 

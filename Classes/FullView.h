@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "HandsViewLayout.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Listener.h"
@@ -25,9 +26,9 @@ class FullView : public engine::Layer {
     static constexpr int kFingerSlots = 100;
     static constexpr int kThumbSlots = 50;
     static constexpr int kSmallSlots = 10;
-    // Where the editor waits while no nail is open; it counts as open exactly at x = 0.
-    static constexpr float kParkedEditorX = 55555;
-    static constexpr float kParkedEditorY = 555555;
+    // Where the editor waits from the build (the layout table's point, as the engine takes it).
+    static constexpr float kParkedEditorX = static_cast<float>(glimmora::layout::kEditorParked.x);
+    static constexpr float kParkedEditorY = static_cast<float>(glimmora::layout::kEditorParked.y);
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<FullView> create();

@@ -10,6 +10,8 @@ using namespace engine;
 
 namespace {
 
+namespace layout = glimmora::layout;
+
 constexpr int kYesTag = 121212;
 constexpr int kNoTag = 121213;
 
@@ -45,15 +47,16 @@ void FullView::Create_Alert_View() {
         item = button;
         menu = holder;
     };
-    make("Alert_Bg.png", Vec2(384, 512), 0, dialogBackgroundItem, dialogBackgroundMenu);
-    make("Alert_Popup.png", Vec2(384, 512), 0, dialogPopupItem, dialogPopupMenu);
-    make("Alert_Yes.png", Vec2(229, 392), kYesTag, dialogYesItem, dialogYesMenu);
-    make("Alert_No.png", Vec2(539, 392), kNoTag, dialogNoItem, dialogNoMenu);
+    make("Alert_Bg.png", game::point(layout::kDialogBackground), 0, dialogBackgroundItem,
+         dialogBackgroundMenu);
+    make("Alert_Popup.png", game::point(layout::kDialogPopup), 0, dialogPopupItem, dialogPopupMenu);
+    make("Alert_Yes.png", game::point(layout::kDialogYes), kYesTag, dialogYesItem, dialogYesMenu);
+    make("Alert_No.png", game::point(layout::kDialogNo), kNoTag, dialogNoItem, dialogNoMenu);
 
     auto label =
         Label::create(messageOf(1), "font64.ttf", 40, Size(), TextHAlignment::Left, TextVAlignment::Top);
     label->setColor(Rgb{0, 0, 0});
-    label->setPosition(384, 527);
+    label->setPosition(game::point(layout::kDialogLabel));
     addChild(label, 220);
     dialogLabel = label;
     setDialogShown(false);
@@ -165,7 +168,8 @@ void FullView::applyToBothHands() {
         if (auto* gems = dynamic_cast<Sprite*>(src.shines[f]->getChildByTag(1))) {
             auto copy = Sprite::createWithTexture(RefPtr<Texture>(gems->getTexture()));
             if (copy) {
-                copy->setPosition(dst.shines[f]->getContentSize().width / 2, 100);
+                copy->setPosition(dst.shines[f]->getContentSize().width / 2,
+                                  static_cast<float>(layout::kGemsOnShineY));
                 copy->setTag(1);
                 copy->setFlippedY(true);
                 dst.shines[f]->addChild(copy);

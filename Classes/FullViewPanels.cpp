@@ -3,6 +3,7 @@
 #include "EditorLayout.h"
 #include "FullView.h"
 #include "GameState.h"
+#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
 #include "engine/Actions.h"
@@ -21,8 +22,8 @@ struct StripRecipe {
     int count;
     std::string (*picture)(int i);
     int tagBase;
-    Vec2 position;
-    float startX, startY, gapX;
+    layout::Vec2 position;
+    const layout::RowLayout& rows;
     Callback callback;
 };
 
@@ -53,26 +54,25 @@ std::vector<MenuPanel*> FullView::thumbnailStrips() const {
 
 void FullView::Create_Panel_View() {
     const BottomBar bottom = BottomBar::build(
-        this, "Game2_MainButton_%d.png", 6, 15, [this](MenuItem* s) { touchMethod_MainButton(s); },
-        categoryButtons);
+        this, "Game2_MainButton_%d.png", 6, static_cast<float>(layout::kCategoryButtonGap),
+        [this](MenuItem* s) { touchMethod_MainButton(s); }, categoryButtons);
     subPanel = bottom.subPanel;
     mainBar = bottom.bar;
     shareFrame = bottom.shareFrame;
     categoryMenu = bottom.buttonRow;
 
-    const Vec2 strip = game::point(layout::kStrip);
     const StripRecipe recipes[] = {
-        {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, Vec2(455, 282), -360, -40, 20,
-         &FullView::touchMethod_BgButton},
-        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, strip, -180, -40, 30,
+        {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, layout::kBackgroundStrip,
+         layout::kBackgroundRows, &FullView::touchMethod_BgButton},
+        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, layout::kStrip, layout::kNailShapeRows,
          &FullView::touchMethod_NailButton},
-        {ringThumbs, &ringStrip, 14, ringThumb, 4000, strip, -260, -40, 20,
+        {ringThumbs, &ringStrip, 14, ringThumb, 4000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_RingButton},
-        {braceletThumbs, &braceletStrip, 14, braceletThumb, 5000, strip, -260, -40, 20,
+        {braceletThumbs, &braceletStrip, 14, braceletThumb, 5000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_BreceletButton},
-        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, strip, -260, -40, 20,
+        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_TattooButton},
-        {readyDesignThumbs, &readyDesignStrip, 14, readyThumb, 7000, strip, -260, -40, 20,
+        {readyDesignThumbs, &readyDesignStrip, 14, readyThumb, 7000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_PatternButton},
     };
     for (const StripRecipe& recipe : recipes) {
@@ -88,8 +88,8 @@ void FullView::Create_Panel_View() {
         }
         auto panel = MenuPanel::createWithArray(items);
         addChild(panel, 10);
-        panel->setPosition(recipe.position);
-        MenuPanel::SetMyPos(items, recipe.startX, recipe.startY, recipe.gapX);
+        panel->setPosition(game::point(recipe.position));
+        MenuPanel::SetMyPos(items, recipe.rows);
         panel->setVisible(false);
         panel->setEnabled(false);
         *recipe.strip = panel;

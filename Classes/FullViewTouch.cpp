@@ -2,6 +2,7 @@
 // editor and putting the edited design back on the hand.
 #include "FullView.h"
 #include "GameState.h"
+#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
@@ -13,13 +14,11 @@ using namespace engine;
 
 namespace {
 
+namespace layout = glimmora::layout;
+
 bool idle(const Node* node) {
     return node->getNumberOfRunningActions() == 0;
 }
-
-// Where the editor goes when a nail is closed.
-constexpr float kClosedEditorX = 97987;
-constexpr float kClosedEditorY = 897987;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ bool FullView::isEditorOpen() const {
 }
 
 void FullView::closeEditor() {
-    if (editorLayer) editorLayer->setPosition(kClosedEditorX, kClosedEditorY);
+    if (editorLayer) editorLayer->setPosition(game::point(layout::kEditorClosed));
 }
 
 void FullView::showHandsViewButtons(bool leftHand) {
@@ -120,7 +119,7 @@ bool FullView::onTouchBegan(Touch* touch) {
 
 void FullView::placeRing(Sprite* ring) {
     Close_Ring_Hint();
-    for (int i = 1; i <= 5; ++i) ringHints[i]->setPositionY(45645644.0f);
+    for (int i = 1; i <= 5; ++i) ringHints[i]->setPositionY(static_cast<float>(layout::kRingHintsAwayY));
     if (ring->getTag() != selectedRingNumber) {
         ring->setTag(selectedRingNumber);
         game::playEffect("2_1_menu_toggle_click_close.mp3");
@@ -184,7 +183,7 @@ void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, co
 
     if (Node* previous = shine->getChildByTag(1)) shine->removeChild(previous, true);
     auto gemSprite = gems ? Sprite::createWithTexture(gems) : Sprite::create();
-    gemSprite->setPosition(shine->getContentSize().width / 2, 100);
+    gemSprite->setPosition(shine->getContentSize().width / 2, static_cast<float>(layout::kGemsOnShineY));
     gemSprite->setTag(1);
     gemSprite->setFlippedY(true);
     shine->addChild(gemSprite);

@@ -9,6 +9,15 @@ struct Vec2 {
     double y;
 };
 
+// A thumbnail strip's two rows: where its first item starts, relative to the strip, and the gaps
+// between neighbouring items across and between the rows.
+struct RowLayout {
+    double startX;
+    double startY;
+    double gapX;
+    double gapY;
+};
+
 // The design area the tables are laid out in: 768 x 1024 with the origin at the bottom left.
 inline constexpr double kDesignWidth = 768;
 inline constexpr double kDesignHeight = 1024;

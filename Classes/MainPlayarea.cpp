@@ -8,8 +8,6 @@
 
 using namespace engine;
 
-namespace {}  // namespace
-
 void DesignRecord::clearLists() {
     printNames.clear();
     printPositions.clear();
@@ -63,7 +61,7 @@ bool MainPlayarea::init() {
 
     auto glitter = ParticleSystem::create("paint.plist");
     if (glitter) {
-        glitter->setPosition(23424, 234234240);
+        glitter->setPosition(game::point(layout::kGlitterParked));
         addChild(glitter, 6);
         glitterParticles = glitter;
     }
@@ -109,7 +107,7 @@ void MainPlayarea::buildBrushPanel() {
     auto menu = Menu::createWithArray(items);
     addChild(menu, 12);
     menu->setPosition(game::point(layout::kBrushSizeMenu));
-    menu->alignItemsVertically(14);
+    menu->alignItemsVertically(static_cast<float>(layout::kBrushSizeGap));
     brushSizeMenu = menu;
 
     const Vec2 parked(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
@@ -130,7 +128,7 @@ void MainPlayarea::buildClipartPanel() {
             auto preview = Sprite::create("Main_Diamond_11.png");
             const Size box = button->getContentSize();
             preview->setPosition(box.width / 2, box.height / 2);
-            preview->setScale(0.6f);
+            preview->setScale(static_cast<float>(layout::kClipartPreviewScale));
             button->addChild(preview);
             clipartPreview = preview;
         }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kLoopForever = 4294967295u;
 constexpr int kIdleAnimationCount = 500;
-constexpr float kTallScreenLift = 70.0f;
 
 namespace layout = glimmora::layout;
 
@@ -60,11 +59,11 @@ bool MainScreen::init() {
 
     if (isIphone5) {
         for (Sprite* lifted : {titlePart1, titlePart2, titlePart3, titlePart4, rightPumpkin, leftPumpkin}) {
-            lifted->setPositionY(lifted->getPositionY() + kTallScreenLift);
+            lifted->setPositionY(lifted->getPositionY() + units(layout::kTallTitleLift));
         }
         setAnchorPoint(Vec2(0.5f, 0.0f));
-        setScaleY(0.85f);
-        background->setScaleY(1.32f);
+        setScaleY(units(layout::kTallTitleSqueeze));
+        background->setScaleY(units(layout::kTallTitleBackgroundScaleY));
     }
 
     ENGINE_LOGD(game::kLogTag, "M_4");

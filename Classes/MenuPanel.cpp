@@ -27,6 +27,11 @@ void MenuPanel::SetMyPos(const Items& items, float startX, float startY, float g
     SetMyPos(items, startX, startY, gapX, 0.0f);
 }
 
+void MenuPanel::SetMyPos(const Items& items, const glimmora::layout::RowLayout& rows) {
+    SetMyPos(items, static_cast<float>(rows.startX), static_cast<float>(rows.startY),
+             static_cast<float>(rows.gapX), static_cast<float>(rows.gapY));
+}
+
 void MenuPanel::SetMyPos(const Items& items, float startX, float startY, float gapX, float gapY) {
     const size_t firstRow = items.size() / 2;
     float x = startX;
