@@ -1,5 +1,6 @@
-// Where the nail editor puts the enlarged nail and its tools, in design units (768 x 1024, origin
-// bottom left). Read by the editor and by the asset generator, which draws the pictures to fit.
+// Where the nail editor puts the enlarged nail and its tools, and the bar along the bottom edge that
+// the hands view shares, in design units (768 x 1024, origin bottom left). Read by the editor, the hands
+// view and the asset generator, which draws the pictures to fit.
 #pragma once
 
 #include <array>
@@ -12,17 +13,39 @@ namespace glimmora::layout {
 inline constexpr Vec2 kEditorNailBase{382.54, 413.23};
 inline constexpr Vec2 kEditorFinger{382.5, 294.86};
 
+// A capture is as large as the design area. Its picture is read back centred on this point and cut by
+// a nail shape whose lower edge lies on this line.
+inline constexpr Vec2 kCaptureSprite{384, 542};
+inline constexpr double kCaptureCutBaseY = 413;
+
 // Tool bar, the sub panel behind an open category (down: parked below the screen), the strips.
 inline constexpr Vec2 kMainBar{388, 59.22};
 inline constexpr Vec2 kMainMenu{384, 61.22};
 inline constexpr Vec2 kSubPanelUp{384, 160};
 inline constexpr Vec2 kSubPanelDown{384, -95.55};
 inline constexpr Vec2 kStrip{355, 282};
+inline constexpr double kToolButtonGap = 2;
+
+// The category panels' rows (the print colour panel keeps its creation's place, the window centre),
+// and the thumbnails on the polish items: this far above the item's centre, the items turned this far.
+inline constexpr RowLayout kPanelRows{-260, -40, 20, 0};
+inline constexpr RowLayout kSparklePanelRows{-260, -40, 20, 20};
+inline constexpr RowLayout kPrintColourRows{-280, -280, 20, 0};
+inline constexpr double kPolishThumbLift = 14;
+inline constexpr double kSparkleThumbLift = 24;
+inline constexpr double kPolishItemRotation = 20;
+
+// Where a new clipart appears, by a random draw modulo 5; polymers sit lower at draw 1.
+inline constexpr std::array<Vec2, 5> kDiamondSpots{
+    {{333.16, 481.96}, {380.51, 804.02}, {441.98, 542.04}, {327.21, 584.83}, {405.99, 623.74}}};
+inline constexpr std::array<Vec2, 5> kPolymerSpots{
+    {{333.16, 481.96}, {380.51, 700}, {441.98, 542.04}, {327.21, 584.83}, {405.99, 623.74}}};
 
 // The brush-size and clipart columns on the left edge, shown and parked off the left edge.
 inline constexpr Vec2 kBrushPanel{69.02, 518.05};
 inline constexpr Vec2 kBrushSizeMenu{97.58, 518.05};
 inline constexpr Vec2 kBrushPanelShown{69.02, 538.05};
+inline constexpr double kBrushSizeGap = 14;
 inline constexpr double kParkedLeftX = -180.98;
 inline constexpr Vec2 kClipartPanel{69.02, 518.05};
 inline constexpr Vec2 kClipartPanelShown{69.02, 550.05};
@@ -32,10 +55,18 @@ inline constexpr double kClipartButtonX = 69.02;
 inline constexpr double kClipartButtonTopY = 720.74;
 inline constexpr double kClipartButtonStep = 70;
 
-// Clipart button i (1 to 6), top to bottom.
+// Clipart button i (1 to 6), top to bottom; button 3 shows the selected clipart at this scale.
 constexpr Vec2 clipartButton(int i) {
     return {kClipartButtonX, kClipartButtonTopY - kClipartButtonStep * (i - 1)};
 }
+inline constexpr double kClipartPreviewScale = 0.6;
+
+// Far outside the screen: the glitter while no glitter brush paints (from the build, and after each
+// touch), a deleted clipart and an erased print.
+inline constexpr Vec2 kGlitterParked{23424, 234234240};
+inline constexpr Vec2 kGlitterAway{809890, 9889};
+inline constexpr Vec2 kDeletedClipart{987897, 78979};
+inline constexpr Vec2 kErasedPrint{89897, 78978};
 
 // A tall screen lifts the background and stretches and lowers the mask over it.
 inline constexpr double kTallMaskScaleY = 1.135;

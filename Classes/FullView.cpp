@@ -1,7 +1,6 @@
 #include "FullView.h"
 
 #include "GameState.h"
-#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
@@ -11,6 +10,8 @@
 using namespace engine;
 
 namespace {
+
+namespace layout = glimmora::layout;
 
 RefPtr<RepeatForever> blinkForever() {
     return RepeatForever::create(Sequence::create({FadeIn::create(1.0), FadeOut::create(1.0)}));
@@ -38,7 +39,7 @@ bool FullView::init() {
     auto bg = Sprite::create(game::numbered("Game_Bg_%d.png", Background_No));
     bg->setPosition(win.width / 2, win.height / 2);
     addChild(bg, 0);
-    if (isIphone5) bg->setPosition(win.width / 2, win.height / 2 + glimmora::layout::kTallBackgroundLift);
+    if (isIphone5) bg->setPosition(win.width / 2, win.height / 2 + layout::kTallBackgroundLift);
     backgroundSprite = bg;
 
     buildHand(true);
@@ -65,7 +66,7 @@ bool FullView::init() {
     if (isIphone5) {
         // Scaling about the bottom edge's middle squeezes the whole view towards the bottom.
         setAnchorPoint(Vec2(0.5f, 0.0f));
-        setScaleY(static_cast<float>(glimmora::layout::kTallSqueeze));
+        setScaleY(static_cast<float>(layout::kTallSqueeze));
     }
 
     touchListener = game::listenToTouches(this);
@@ -77,27 +78,36 @@ void FullView::buildEditor() {
     auto editor = MainPlayarea::create();
     if (!editor) return;
     addChild(editor, 100);
-    editor->setPosition(kParkedEditorX, kParkedEditorY);
+    editor->setPosition(game::point(layout::kEditorParked));
     editorLayer = editor;
+}
+
+FullView::HandMembers FullView::handMembers(bool left) {
+    if (left) {
+        return {leftHandSprite,      leftNailSprites,    leftShineSprites, leftRingSprites,
+                leftReadyMadeSprite, leftBraceletSprite, leftTattooSprite};
+    }
+    return {rightHandSprite,      rightNailSprites,    rightShineSprites, rightRingSprites,
+            rightReadyMadeSprite, rightBraceletSprite, rightTattooSprite};
 }
 
 // The hand, then its nails and the shines over them. The right hand is the left one mirrored; its
 // nails keep their own pictures unflipped.
 void FullView::buildHand(bool left) {
-    namespace layout = glimmora::layout;
-    const int nailShape = left ? Left_Nail_No : Right_Nail_No;
-    const auto& fingers = left ? layout::kLeftFingers : layout::kRightFingers;
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    const int nailShape = game::handVariables(left).nailShape;
+    const layout::HandPlacement placement = layout::handPlacement(left);
+    const HandMembers members = handMembers(left);
+    Sprite** nails = members.nails;
+    Sprite** shines = members.shines;
 
     auto hand = Sprite::create(game::numbered("MainHand_%d.png", Skin_No));
-    hand->setPosition(game::point(left ? layout::kLeftHand : layout::kRightHand));
+    hand->setPosition(game::point(placement.hand));
     if (!left) hand->setFlippedX(true);
     addChild(hand, 0);
-    (left ? leftHandSprite : rightHandSprite) = hand;
+    members.hand = hand;
 
     for (int f = 1; f <= 5; ++f) {
-        const layout::FingerPlacement& row = fingers[static_cast<size_t>(f - 1)];
+        const layout::FingerPlacement& row = placement.fingers[static_cast<size_t>(f - 1)];
         auto nail = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
         nail->setAnchorPoint(Vec2(0.5f, 0.0f));
         addChild(nail, 0);
@@ -119,7 +129,6 @@ void FullView::buildHand(bool left) {
 
 // Ready-made overlays, bracelets and tattoos; the right hand's start transparent.
 void FullView::buildDecorations() {
-    namespace layout = glimmora::layout;
     const auto make = [this](const char* picture, const layout::Vec2& at, int z, bool right) {
         auto sprite = Sprite::create(picture);
         sprite->setPosition(game::point(at));
@@ -141,7 +150,6 @@ void FullView::buildDecorations() {
 }
 
 void FullView::buildRings() {
-    namespace layout = glimmora::layout;
     for (int f = 1; f <= 5; ++f) {
         const layout::FingerPlacement& row = layout::kLeftFingers[static_cast<size_t>(f - 1)];
         auto ring = Sprite::create("Main_Ring_1.png");
@@ -168,7 +176,6 @@ void FullView::buildRings() {
 }
 
 void FullView::buildSideButtons() {
-    namespace layout = glimmora::layout;
     const auto make = [this](const std::string& picture, const layout::Vec2& at, int z) {
         return game::addSprite(this, picture, game::point(at), z);
     };
@@ -198,12 +205,10 @@ void FullView::buildHints() {
 }
 
 void FullView::placeHints(bool left) {
-    namespace layout = glimmora::layout;
-    const auto& nailSpots = left ? layout::kLeftNailHints : layout::kRightNailHints;
-    const auto& ringSpots = left ? layout::kLeftRingHints : layout::kRightRingHints;
+    const layout::HandPlacement placement = layout::handPlacement(left);
     for (int i = 1; i <= 5; ++i) {
-        nailHints[i]->setPosition(game::point(nailSpots[static_cast<size_t>(i - 1)]));
-        ringHints[i]->setPosition(game::point(ringSpots[static_cast<size_t>(i - 1)]));
+        nailHints[i]->setPosition(game::point(placement.nailHints[static_cast<size_t>(i - 1)]));
+        ringHints[i]->setPosition(game::point(placement.ringHints[static_cast<size_t>(i - 1)]));
     }
 }
 
@@ -258,35 +263,25 @@ void FullView::Open_Right_Hand() {
 // Overlays, bracelets and tattoos switch by opacity; hands, nails, shines and rings by visibility.
 // A hand with a ready-made design keeps its nails hidden under the overlay.
 void FullView::showHand(bool left) {
-    const uint8_t leftOpacity = left ? 255 : 0;
-    const uint8_t rightOpacity = left ? 0 : 255;
-    for (Sprite* s : {leftReadyMadeSprite, leftBraceletSprite, leftTattooSprite}) s->setOpacity(leftOpacity);
-    for (Sprite* s : {rightReadyMadeSprite, rightBraceletSprite, rightTattooSprite})
-        s->setOpacity(rightOpacity);
+    const HandMembers shown = handMembers(left);
+    const HandMembers hidden = handMembers(!left);
+    for (Sprite* s : {shown.readyMade, shown.bracelet, shown.tattoo}) s->setOpacity(255);
+    for (Sprite* s : {hidden.readyMade, hidden.bracelet, hidden.tattoo}) s->setOpacity(0);
+    const bool covered = shown.readyMade->isVisible();
 
-    Sprite* shownHand = left ? leftHandSprite : rightHandSprite;
-    Sprite* hiddenHand = left ? rightHandSprite : leftHandSprite;
-    Sprite** shownNails = left ? leftNailSprites : rightNailSprites;
-    Sprite** shownShines = left ? leftShineSprites : rightShineSprites;
-    Sprite** shownRings = left ? leftRingSprites : rightRingSprites;
-    Sprite** hiddenNails = left ? rightNailSprites : leftNailSprites;
-    Sprite** hiddenShines = left ? rightShineSprites : leftShineSprites;
-    Sprite** hiddenRings = left ? rightRingSprites : leftRingSprites;
-    const bool covered = (left ? leftReadyMadeSprite : rightReadyMadeSprite)->isVisible();
-
-    hiddenHand->setVisible(false);
+    hidden.hand->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
-        hiddenNails[f]->setVisible(false);
-        hiddenShines[f]->setVisible(false);
-        hiddenRings[f]->setVisible(false);
+        hidden.nails[f]->setVisible(false);
+        hidden.shines[f]->setVisible(false);
+        hidden.rings[f]->setVisible(false);
     }
-    shownHand->setVisible(true);
+    shown.hand->setVisible(true);
     for (int f = 1; f <= 5; ++f) {
         if (!covered) {
-            shownNails[f]->setVisible(true);
-            shownShines[f]->setVisible(true);
+            shown.nails[f]->setVisible(true);
+            shown.shines[f]->setVisible(true);
         }
-        shownRings[f]->setVisible(true);
+        shown.rings[f]->setVisible(true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "HandsViewLayout.h"
 #include "engine/events/Listener.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
@@ -25,9 +26,9 @@ class FullView : public engine::Layer {
     static constexpr int kFingerSlots = 100;
     static constexpr int kThumbSlots = 50;
     static constexpr int kSmallSlots = 10;
-    // Where the editor waits while no nail is open; it counts as open exactly at x = 0.
-    static constexpr float kParkedEditorX = 55555;
-    static constexpr float kParkedEditorY = 555555;
+    // Where the editor waits from the build (the layout table's point, as the engine takes it).
+    static constexpr float kParkedEditorX = static_cast<float>(glimmora::layout::kEditorParked.x);
+    static constexpr float kParkedEditorY = static_cast<float>(glimmora::layout::kEditorParked.y);
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<FullView> create();
@@ -63,6 +64,18 @@ class FullView : public engine::Layer {
 
     // The editor counts as open exactly while it sits at x = 0.
     bool isEditorOpen() const;
+
+    // One hand's members, so that code for either hand is written once.
+    struct HandMembers {
+        engine::Sprite*& hand;
+        engine::Sprite** nails;
+        engine::Sprite** shines;
+        engine::Sprite** rings;
+        engine::Sprite*& readyMade;
+        engine::Sprite*& bracelet;
+        engine::Sprite*& tattoo;
+    };
+    HandMembers handMembers(bool left);
 
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);

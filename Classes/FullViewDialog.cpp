@@ -10,6 +10,8 @@ using namespace engine;
 
 namespace {
 
+namespace layout = glimmora::layout;
+
 constexpr int kYesTag = 121212;
 constexpr int kNoTag = 121213;
 
@@ -45,15 +47,16 @@ void FullView::Create_Alert_View() {
         item = button;
         menu = holder;
     };
-    make("Alert_Bg.png", Vec2(384, 512), 0, dialogBackgroundItem, dialogBackgroundMenu);
-    make("Alert_Popup.png", Vec2(384, 512), 0, dialogPopupItem, dialogPopupMenu);
-    make("Alert_Yes.png", Vec2(229, 392), kYesTag, dialogYesItem, dialogYesMenu);
-    make("Alert_No.png", Vec2(539, 392), kNoTag, dialogNoItem, dialogNoMenu);
+    make("Alert_Bg.png", game::point(layout::kDialogBackground), 0, dialogBackgroundItem,
+         dialogBackgroundMenu);
+    make("Alert_Popup.png", game::point(layout::kDialogPopup), 0, dialogPopupItem, dialogPopupMenu);
+    make("Alert_Yes.png", game::point(layout::kDialogYes), kYesTag, dialogYesItem, dialogYesMenu);
+    make("Alert_No.png", game::point(layout::kDialogNo), kNoTag, dialogNoItem, dialogNoMenu);
 
     auto label =
         Label::create(messageOf(1), "font64.ttf", 40, Size(), HorizontalAlign::Left, VerticalAlign::Top);
     label->setColor(Rgb{0, 0, 0});
-    label->setPosition(384, 527);
+    label->setPosition(game::point(layout::kDialogLabel));
     addChild(label, 220);
     dialogLabel = label;
     setDialogShown(false);
@@ -117,11 +120,12 @@ void FullView::Alert_View_Touch_Method(MenuItem* sender) {
 
 void FullView::giveUpReadyMade(int finger) {
     const bool left = isLeftOrRightHand;
+    const HandMembers hand = handMembers(left);
     Close_Nail_Hint();
-    (left ? leftReadyMadeSprite : rightReadyMadeSprite)->setVisible(false);
+    hand.readyMade->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
-        (left ? leftNailSprites : rightNailSprites)[f]->setVisible(true);
-        (left ? leftShineSprites : rightShineSprites)[f]->setVisible(true);
+        hand.nails[f]->setVisible(true);
+        hand.shines[f]->setVisible(true);
     }
     LastFinger = finger;
     isLeftOrRightHand = left;
@@ -136,50 +140,39 @@ void FullView::applyToBothHands() {
     auto* store = SettingsStore::getInstance();
     handColourButton->setVisible(true);
 
-    Sprite* srcBracelet = fromLeft ? leftBraceletSprite : rightBraceletSprite;
-    Sprite* srcTattoo = fromLeft ? leftTattooSprite : rightTattooSprite;
-    (fromLeft ? rightBraceletSprite : leftBraceletSprite)
-        ->setTexture(RefPtr<Texture>(srcBracelet->getTexture()));
-    (fromLeft ? rightTattooSprite : leftTattooSprite)->setTexture(RefPtr<Texture>(srcTattoo->getTexture()));
-    if (fromLeft) {
-        Right_Nail_No = Left_Nail_No;
-        isAnyRightNailEdited = isAnyLeftNailEdited;
-    } else {
-        Left_Nail_No = Right_Nail_No;
-        isAnyLeftNailEdited = isAnyRightNailEdited;
-    }
-    const int shape = fromLeft ? Left_Nail_No : Right_Nail_No;
-    Sprite** srcNails = fromLeft ? leftNailSprites : rightNailSprites;
-    Sprite** srcShines = fromLeft ? leftShineSprites : rightShineSprites;
-    Sprite** srcRings = fromLeft ? leftRingSprites : rightRingSprites;
-    Sprite** dstNails = fromLeft ? rightNailSprites : leftNailSprites;
-    Sprite** dstShines = fromLeft ? rightShineSprites : leftShineSprites;
-    Sprite** dstRings = fromLeft ? rightRingSprites : leftRingSprites;
-    Sprite* srcOverlay = fromLeft ? leftReadyMadeSprite : rightReadyMadeSprite;
-    Sprite* dstOverlay = fromLeft ? rightReadyMadeSprite : leftReadyMadeSprite;
+    const HandMembers src = handMembers(fromLeft);
+    const HandMembers dst = handMembers(!fromLeft);
+    dst.bracelet->setTexture(RefPtr<Texture>(src.bracelet->getTexture()));
+    dst.tattoo->setTexture(RefPtr<Texture>(src.tattoo->getTexture()));
+    const game::HandVariables srcVariables = game::handVariables(fromLeft);
+    const game::HandVariables dstVariables = game::handVariables(!fromLeft);
+    dstVariables.nailShape = srcVariables.nailShape;
+    dstVariables.anyNailEdited = srcVariables.anyNailEdited;
+    const int shape = srcVariables.nailShape;
 
     for (int f = 1; f <= 5; ++f) {
-        dstRings[f]->setTag(srcRings[f]->getTag());
-        dstRings[f]->setTexture(RefPtr<Texture>(srcRings[f]->getTexture()));
+        dst.rings[f]->setTag(src.rings[f]->getTag());
+        dst.rings[f]->setTexture(RefPtr<Texture>(src.rings[f]->getTexture()));
         const bool created = store->getBool(game::nailCreateKey(from, f), false);
         store->setBool(game::nailCreateKey(to, f), created);
         store->flush();
         editorLayer->ApplyToBoth();
 
         // The source nail mirrored; a captured design is upside down as well.
-        auto nail = Sprite::fromTexture(RefPtr<Texture>(srcNails[f]->getTexture()));
+        auto nail = Sprite::fromTexture(RefPtr<Texture>(src.nails[f]->getTexture()));
         if (!nail) nail = Sprite::create();
         nail->setFlippedX(true);
         if (created) nail->setFlippedY(true);
-        dstNails[f] = replaceNail(dstNails[f], nail);
-        dstShines[f] = replaceShine(dstShines[f], dstNails[f], shape);
-        if (auto* gems = dynamic_cast<Sprite*>(srcShines[f]->getChildByTag(1))) {
+        dst.nails[f] = replaceNail(dst.nails[f], nail);
+        dst.shines[f] = replaceShine(dst.shines[f], dst.nails[f], shape);
+        if (auto* gems = dynamic_cast<Sprite*>(src.shines[f]->getChildByTag(1))) {
             auto copy = Sprite::fromTexture(RefPtr<Texture>(gems->getTexture()));
             if (copy) {
-                copy->setPosition(dstShines[f]->getContentSize().width / 2, 100);
+                copy->setPosition(dst.shines[f]->getContentSize().width / 2,
+                                  static_cast<float>(layout::kGemsOnShineY));
                 copy->setTag(1);
                 copy->setFlippedY(true);
-                dstShines[f]->addChild(copy);
+                dst.shines[f]->addChild(copy);
             }
         }
         if (fromLeft)
@@ -187,18 +180,18 @@ void FullView::applyToBothHands() {
         else
             Open_Left_Hand();
 
-        if (srcOverlay->isVisible()) {
-            dstOverlay->setTexture(RefPtr<Texture>(srcOverlay->getTexture()));
+        if (src.readyMade->isVisible()) {
+            dst.readyMade->setTexture(RefPtr<Texture>(src.readyMade->getTexture()));
             for (int g = 1; g <= 5; ++g) {
-                dstNails[g]->setVisible(false);
-                dstShines[g]->setVisible(false);
+                dst.nails[g]->setVisible(false);
+                dst.shines[g]->setVisible(false);
             }
-            dstOverlay->setOpacity(255);
-            srcOverlay->setOpacity(0);
-            dstOverlay->setVisible(true);
+            dst.readyMade->setOpacity(255);
+            src.readyMade->setOpacity(0);
+            dst.readyMade->setVisible(true);
         } else {
-            dstOverlay->setVisible(false);
-            dstOverlay->setOpacity(0);
+            dst.readyMade->setVisible(false);
+            dst.readyMade->setOpacity(0);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "EditorLayout.h"
 #include "FullView.h"
 #include "GameState.h"
+#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
 #include "engine/actions/Actions.h"
@@ -21,8 +22,8 @@ struct StripRecipe {
     int count;
     std::string (*picture)(int i);
     int tagBase;
-    Vec2 position;
-    float startX, startY, gapX;
+    layout::Vec2 position;
+    const layout::RowLayout& rows;
     Callback callback;
 };
 
@@ -53,26 +54,25 @@ std::vector<MenuPanel*> FullView::thumbnailStrips() const {
 
 void FullView::Create_Panel_View() {
     const BottomBar bottom = BottomBar::build(
-        this, "Game2_MainButton_%d.png", 6, 15, [this](MenuItem* s) { touchMethod_MainButton(s); },
-        categoryButtons);
+        this, "Game2_MainButton_%d.png", 6, static_cast<float>(layout::kCategoryButtonGap),
+        [this](MenuItem* s) { touchMethod_MainButton(s); }, categoryButtons);
     subPanel = bottom.subPanel;
     mainBar = bottom.bar;
     shareFrame = bottom.shareFrame;
     categoryMenu = bottom.buttonRow;
 
-    const Vec2 strip = game::point(layout::kStrip);
     const StripRecipe recipes[] = {
-        {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, Vec2(455, 282), -360, -40, 20,
-         &FullView::touchMethod_BgButton},
-        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, strip, -180, -40, 30,
+        {backgroundThumbs, &backgroundStrip, 14, bgThumb, 2000, layout::kBackgroundStrip,
+         layout::kBackgroundRows, &FullView::touchMethod_BgButton},
+        {nailShapeThumbs, &nailShapeStrip, 10, nailThumb, 3000, layout::kStrip, layout::kNailShapeRows,
          &FullView::touchMethod_NailButton},
-        {ringThumbs, &ringStrip, 14, ringThumb, 4000, strip, -260, -40, 20,
+        {ringThumbs, &ringStrip, 14, ringThumb, 4000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_RingButton},
-        {braceletThumbs, &braceletStrip, 14, braceletThumb, 5000, strip, -260, -40, 20,
+        {braceletThumbs, &braceletStrip, 14, braceletThumb, 5000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_BreceletButton},
-        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, strip, -260, -40, 20,
+        {tattooThumbs, &tattooStrip, 14, tattooThumb, 6000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_TattooButton},
-        {readyDesignThumbs, &readyDesignStrip, 14, readyThumb, 7000, strip, -260, -40, 20,
+        {readyDesignThumbs, &readyDesignStrip, 14, readyThumb, 7000, layout::kStrip, layout::kDecorationRows,
          &FullView::touchMethod_PatternButton},
     };
     for (const StripRecipe& recipe : recipes) {
@@ -88,8 +88,8 @@ void FullView::Create_Panel_View() {
         }
         auto panel = MenuPanel::createWithArray(items);
         addChild(panel, 10);
-        panel->setPosition(recipe.position);
-        MenuPanel::SetMyPos(items, recipe.startX, recipe.startY, recipe.gapX);
+        panel->setPosition(game::point(recipe.position));
+        MenuPanel::SetMyPos(items, recipe.rows);
         panel->setVisible(false);
         panel->setEnabled(false);
         *recipe.strip = panel;
@@ -151,7 +151,7 @@ void FullView::touchMethod_NailButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 3000;
-    if (isLeftOrRightHand ? isAnyLeftNailEdited : isAnyRightNailEdited) {
+    if (game::handVariables(isLeftOrRightHand).anyNailEdited) {
         Open_Alert_View(1, n);
         return;
     }
@@ -175,8 +175,7 @@ void FullView::touchMethod_BreceletButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 5000;
-    (isLeftOrRightHand ? leftBraceletSprite : rightBraceletSprite)
-        ->setTexture(game::numbered("Main_bracelet_%d.png", n));
+    handMembers(isLeftOrRightHand).bracelet->setTexture(game::numbered("Main_bracelet_%d.png", n));
 }
 
 void FullView::touchMethod_TattooButton(MenuItem* sender) {
@@ -184,8 +183,7 @@ void FullView::touchMethod_TattooButton(MenuItem* sender) {
     game::runButtonPulse(sender);
     game::playEffect("10_tool_select.mp3");
     const int n = sender->getTag() - 6000;
-    (isLeftOrRightHand ? leftTattooSprite : rightTattooSprite)
-        ->setTexture(game::numbered("Main_Tatoos_%d.png", n));
+    handMembers(isLeftOrRightHand).tattoo->setTexture(game::numbered("Main_Tatoos_%d.png", n));
 }
 
 void FullView::touchMethod_PatternButton(MenuItem* sender) {
@@ -193,10 +191,10 @@ void FullView::touchMethod_PatternButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 7000;
-    const bool left = isLeftOrRightHand;
-    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    const HandMembers hand = handMembers(isLeftOrRightHand);
+    Sprite* overlay = hand.readyMade;
+    Sprite** nails = hand.nails;
+    Sprite** shines = hand.shines;
     const bool covered = n >= 2;
     if (!covered) overlay->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
@@ -211,17 +209,15 @@ void FullView::touchMethod_PatternButton(MenuItem* sender) {
 }
 
 void FullView::Change_Nail_Type(int shape) {
-    const bool left = isLeftOrRightHand;
-    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
-    overlay->setOpacity(0);
-    overlay->setVisible(false);
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite** shines = left ? leftShineSprites : rightShineSprites;
+    const HandMembers hand = handMembers(isLeftOrRightHand);
+    const game::HandVariables variables = game::handVariables(isLeftOrRightHand);
+    hand.readyMade->setOpacity(0);
+    hand.readyMade->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
-        (left ? Left_Nail_No : Right_Nail_No) = shape;
-        nails[f] = replaceNail(nails[f], Sprite::create(game::numbered("BigNail_%d.png", shape)));
-        shines[f] = replaceShine(shines[f], nails[f], shape);
-        (left ? isAnyLeftNailEdited : isAnyRightNailEdited) = false;
+        variables.nailShape = shape;
+        hand.nails[f] = replaceNail(hand.nails[f], Sprite::create(game::numbered("BigNail_%d.png", shape)));
+        hand.shines[f] = replaceShine(hand.shines[f], hand.nails[f], shape);
+        variables.anyNailEdited = false;
     }
 }
 

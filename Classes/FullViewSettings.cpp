@@ -1,6 +1,7 @@
 // The settings menu in the top left corner: fold and unfold, home, share, sound and music.
 #include "FullView.h"
 #include "GameState.h"
+#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
@@ -21,8 +22,10 @@ constexpr int kHomeTag = 992;
 constexpr int kShareTag = 993;
 constexpr int kSoundTag = 994;
 constexpr int kMusicTag = 995;
-constexpr float kSettingsX = -320;
-constexpr float kUnfoldStep = 110;
+
+namespace layout = glimmora::layout;
+
+constexpr float kSettingsX = static_cast<float>(layout::kSettingsButton.x);
 
 void setPictures(ImageMenuItem* item, const char* picture) {
     item->setNormalImage(picture);
@@ -47,7 +50,7 @@ void FullView::buildSettingsMenu() {
     auto share = make("Buttons_share.png", kShareTag);
     auto sound = make("Buttons_soundon.png", kSoundTag);
     auto music = make("Buttons_musicon.png", kMusicTag);
-    settings->setPosition(kSettingsX, 355);
+    settings->setPosition(game::point(layout::kSettingsButton));
     settingsButton = settings;
     homeButton = home;
     shareButton = share;
@@ -59,7 +62,8 @@ void FullView::buildSettingsMenu() {
     addChild(menu, 1600);
     settingsMenu = menu;
 
-    settingsButton->setPosition(kSettingsX, isIphone5 ? 435 : 355);
+    settingsButton->setPosition(
+        kSettingsX, static_cast<float>(isIphone5 ? layout::kTallSettingsButtonY : layout::kSettingsButton.y));
     for (ImageMenuItem* item : foldingSettingsButtons())
         item->setPosition(kSettingsX, settingsButton->getPositionY());
     for (ImageMenuItem* item : foldingSettingsButtons()) item->setEnabled(false);
@@ -90,7 +94,8 @@ void FullView::Setting_Touch_Method(MenuItem* sender) {
                 isSettingsOpen = true;
                 for (size_t k = 0; k < buttons.size(); ++k) {
                     const Vec2 to(settingsButton->getPositionX(),
-                                  settingsY - kUnfoldStep * static_cast<float>(k + 1));
+                                  settingsY - static_cast<float>(layout::kSettingsUnfoldStep) *
+                                                  static_cast<float>(k + 1));
                     buttons[k]->runAction(EaseBackOut::create(MoveTo::create(0.3, to)));
                 }
                 for (ImageMenuItem* item : buttons) item->setEnabled(true);
@@ -157,7 +162,9 @@ void FullView::stripForSnapshot(bool strip) {
 
 void FullView::shareSnapshot() {
     const Size win = Director::getInstance()->getDesignSize();
-    auto picture = RenderTexture::create(768, 1024);
+    // The picture is as large as the design area, whatever the window.
+    auto picture = RenderTexture::create(static_cast<int>(layout::kDesignWidth),
+                                         static_cast<int>(layout::kDesignHeight));
     if (!picture) return;
     picture->setPosition(win.width / 2, win.height / 2);
 

@@ -2,6 +2,7 @@
 // editor and putting the edited design back on the hand.
 #include "FullView.h"
 #include "GameState.h"
+#include "HandsViewLayout.h"
 #include "MainPlayarea.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
@@ -13,13 +14,11 @@ using namespace engine;
 
 namespace {
 
+namespace layout = glimmora::layout;
+
 bool idle(const Node* node) {
     return node->getRunningActionCount() == 0;
 }
-
-// Where the editor goes when a nail is closed.
-constexpr float kClosedEditorX = 97987;
-constexpr float kClosedEditorY = 897987;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ bool FullView::isEditorOpen() const {
 }
 
 void FullView::closeEditor() {
-    if (editorLayer) editorLayer->setPosition(kClosedEditorX, kClosedEditorY);
+    if (editorLayer) editorLayer->setPosition(game::point(layout::kEditorClosed));
 }
 
 void FullView::showHandsViewButtons(bool leftHand) {
@@ -120,7 +119,7 @@ bool FullView::onTouchBegan(Touch* touch) {
 
 void FullView::placeRing(Sprite* ring) {
     Close_Ring_Hint();
-    for (int i = 1; i <= 5; ++i) ringHints[i]->setPositionY(45645644.0f);
+    for (int i = 1; i <= 5; ++i) ringHints[i]->setPositionY(static_cast<float>(layout::kRingHintsAwayY));
     if (ring->getTag() != selectedRingNumber) {
         ring->setTag(selectedRingNumber);
         game::playEffect("2_1_menu_toggle_click_close.mp3");
@@ -137,8 +136,9 @@ void FullView::onTouchEnded(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     if (isEditorOpen()) return;
     const bool left = isLeftOrRightHand;
-    Sprite** nails = left ? leftNailSprites : rightNailSprites;
-    Sprite* overlay = left ? leftReadyMadeSprite : rightReadyMadeSprite;
+    const HandMembers hand = handMembers(left);
+    Sprite** nails = hand.nails;
+    Sprite* overlay = hand.readyMade;
     auto* store = SettingsStore::getInstance();
     for (int f = 1; f <= 5; ++f) {
         if (!game::boxContains(nails[f], touchPoint)) continue;
@@ -174,15 +174,16 @@ void FullView::openEditor() {
 // Puts the captured design on nail f of the hand, in place of the sprite there, and the gems on its
 // shine. Both pictures are upside down, as captures are.
 void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, const RefPtr<Texture>& gems) {
-    Sprite** nails = leftHand ? leftNailSprites : rightNailSprites;
-    Sprite* shine = (leftHand ? leftShineSprites : rightShineSprites)[f];
+    const HandMembers hand = handMembers(leftHand);
+    Sprite** nails = hand.nails;
+    Sprite* shine = hand.shines[f];
     auto nail = design ? Sprite::fromTexture(design) : Sprite::create();
     nail->setFlippedY(true);
     nails[f] = replaceNail(nails[f], nail);
 
     if (Node* previous = shine->getChildByTag(1)) shine->removeChild(previous, true);
     auto gemSprite = gems ? Sprite::fromTexture(gems) : Sprite::create();
-    gemSprite->setPosition(shine->getContentSize().width / 2, 100);
+    gemSprite->setPosition(shine->getContentSize().width / 2, static_cast<float>(layout::kGemsOnShineY));
     gemSprite->setTag(1);
     gemSprite->setFlippedY(true);
     shine->addChild(gemSprite);

@@ -1,6 +1,7 @@
 #include "GameDelegate.h"
 
 #include "GameState.h"
+#include "LayoutTypes.h"
 #include "SplashScreen.h"
 #include "engine/app/Director.h"
 #include "engine/audio/SoundEngine.h"
@@ -26,7 +27,7 @@ NodeMask* mask = nullptr;
 namespace game {
 
 bool classifyTallScreen(float width, float height) {
-    const float threshold = width < height ? 768.0f : 1024.0f;
+    const float threshold = static_cast<float>(glimmora::layout::designAreaFor(width, height).width);
     const float ratio = height < threshold ? height / width : width / height;
     return static_cast<double>(ratio) <= 0.7;
 }
@@ -64,9 +65,8 @@ bool GameDelegate::onLaunch() {
     // Read before the design resolution is set: this is still the screen in pixels.
     const engine::Size screen = director->getDesignSize();
     isIphone5 = game::classifyTallScreen(screen.width, screen.height);
-    const float designWidth = screen.width < screen.height ? 768.0f : 1024.0f;
-    const float designHeight = screen.width > screen.height ? 768.0f : 1024.0f;
-    director->getView()->setDesignSize(designWidth, designHeight);
+    const glimmora::layout::Extent design = glimmora::layout::designAreaFor(screen.width, screen.height);
+    director->getView()->setDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
 
     game::clearStoredNailFlags();
 

@@ -36,6 +36,16 @@ inline int handIndex(bool leftHand) {
     return leftHand ? 1 : 0;
 }
 
+// The game-wide variables of one hand: its nail shape and whether any of its nails was edited.
+struct HandVariables {
+    int& nailShape;
+    bool& anyNailEdited;
+};
+inline HandVariables handVariables(bool leftHand) {
+    if (leftHand) return {Left_Nail_No, isAnyLeftNailEdited};
+    return {Right_Nail_No, isAnyRightNailEdited};
+}
+
 std::string nailCreateKey(int hand, int finger);  // "NailCreate_%d_%d"
 std::string nailEditedKey(int hand, int finger);  // "NailEditedd_%d_%d"
 std::string stampKey(int tag);                    // "Stamp%d"
@@ -70,16 +80,22 @@ engine::RefPtr<engine::Scene> sceneWith() {
     return scene;
 }
 
-// The screen's one-by-one touch listener: swallows what it claims, bound to the screen's began,
-// moved and ended handlers, at the screen's scene-graph priority.
-template <typename Screen>
-engine::TouchListener* listenToTouches(Screen* screen) {
+// Whether the touches a listener claims stop there or also reach the listeners below it.
+enum class Claim { Swallow, PassOn };
+
+// The one-by-one touch listener of a screen or panel, bound to its began, moved and ended handlers (and
+// to its cancelled handler where it has one), at its scene-graph priority.
+template <typename Target>
+engine::TouchListener* listenToTouches(Target* target, Claim claim = Claim::Swallow) {
     auto listener = engine::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [screen](engine::Touch* t) { return screen->onTouchBegan(t); };
-    listener->onTouchMoved = [screen](engine::Touch* t) { screen->onTouchMoved(t); };
-    listener->onTouchEnded = [screen](engine::Touch* t) { screen->onTouchEnded(t); };
-    engine::Director::getInstance()->getDispatcher()->addListener(listener, screen);
+    listener->setSwallowTouches(claim == Claim::Swallow);
+    listener->onTouchBegan = [target](engine::Touch* t) { return target->onTouchBegan(t); };
+    listener->onTouchMoved = [target](engine::Touch* t) { target->onTouchMoved(t); };
+    listener->onTouchEnded = [target](engine::Touch* t) { target->onTouchEnded(t); };
+    if constexpr (requires(engine::Touch * t) { target->onTouchCancelled(t); }) {
+        listener->onTouchCancelled = [target](engine::Touch* t) { target->onTouchCancelled(t); };
+    }
+    engine::Director::getInstance()->getDispatcher()->addListener(listener, target);
     return listener.get();  // the dispatcher holds it
 }
 

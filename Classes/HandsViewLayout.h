@@ -1,6 +1,7 @@
-// Where the hands view puts its decorations, hints, side buttons and the skin-colour panel, in design
-// units (768 x 1024, origin bottom left). The game places its sprites by these numbers and the asset
-// generator draws the pictures to fit them; the finger table itself is in HandLayout.h.
+// Where the hands view puts its decorations, hints, side buttons, skin-colour panel, strips, settings
+// menu and dialog, in design units (768 x 1024, origin bottom left). The game places its sprites by
+// these numbers and the asset generator draws the pictures to fit them; the finger table itself is in
+// HandLayout.h.
 #pragma once
 
 #include <array>
@@ -45,5 +46,57 @@ constexpr Vec2 skinSwatch(int i) {
 // A tall screen shows the background this much higher and squeezes the view to this height.
 inline constexpr double kTallBackgroundLift = 110;
 inline constexpr double kTallSqueeze = 0.9;
+
+// One hand's numbers together, so that code for either hand is written once.
+struct HandPlacement {
+    const std::array<FingerPlacement, 5>& fingers;
+    const Vec2& hand;
+    const Vec2& readyMade;
+    const Vec2& bracelet;
+    const Vec2& tattoo;
+    const std::array<Vec2, 5>& nailHints;
+    const std::array<Vec2, 5>& ringHints;
+};
+
+constexpr HandPlacement handPlacement(bool left) {
+    if (left) {
+        return {kLeftFingers, kLeftHand,      kLeftReadyMade, kLeftBracelet,
+                kLeftTattoo,  kLeftNailHints, kLeftRingHints};
+    }
+    return {kRightFingers, kRightHand,      kRightReadyMade, kRightBracelet,
+            kRightTattoo,  kRightNailHints, kRightRingHints};
+}
+
+// The gems picture of a nail sits on the nail's shine, centred across it at this height.
+inline constexpr double kGemsOnShineY = 100;
+
+// The category buttons' row (the bar itself is in EditorLayout.h) and the thumbnail strips: the
+// background strip stands apart, the others share the editor's strip position.
+inline constexpr double kCategoryButtonGap = 15;
+inline constexpr Vec2 kBackgroundStrip{455, 282};
+inline constexpr RowLayout kBackgroundRows{-360, -40, 20, 0};
+inline constexpr RowLayout kNailShapeRows{-180, -40, 30, 0};
+// Rings, bracelets, tattoos and ready-made designs.
+inline constexpr RowLayout kDecorationRows{-260, -40, 20, 0};
+
+// The settings button, as an offset from the window centre where its menu keeps it; a tall screen
+// raises it. The four buttons under it unfold by this step each.
+inline constexpr Vec2 kSettingsButton{-320, 355};
+inline constexpr double kTallSettingsButtonY = 435;
+inline constexpr double kSettingsUnfoldStep = 110;
+
+// The confirmation dialog.
+inline constexpr Vec2 kDialogBackground{384, 512};
+inline constexpr Vec2 kDialogPopup{384, 512};
+inline constexpr Vec2 kDialogYes{229, 392};
+inline constexpr Vec2 kDialogNo{539, 392};
+inline constexpr Vec2 kDialogLabel{384, 527};
+
+// Far outside the screen: where the editor waits from the build, and where closing a nail sends it
+// (it counts as open exactly at x = 0). A placed ring sends the ring hints to this height, off the
+// screen until the hands are laid out again.
+inline constexpr Vec2 kEditorParked{55555, 555555};
+inline constexpr Vec2 kEditorClosed{97987, 897987};
+inline constexpr double kRingHintsAwayY = 45645644;
 
 }  // namespace glimmora::layout

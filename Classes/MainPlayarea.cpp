@@ -8,8 +8,6 @@
 
 using namespace engine;
 
-namespace {}  // namespace
-
 void DesignRecord::clearLists() {
     printNames.clear();
     printPositions.clear();
@@ -63,7 +61,7 @@ bool MainPlayarea::init() {
 
     auto glitter = ParticleSystem::create("paint.plist");
     if (glitter) {
-        glitter->setPosition(23424, 234234240);
+        glitter->setPosition(game::point(layout::kGlitterParked));
         addChild(glitter, 6);
         glitterParticles = glitter;
     }
@@ -80,14 +78,8 @@ bool MainPlayarea::init() {
     buildBrushPanel();
     buildClipartPanel();
 
-    auto touches = TouchListener::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    touches->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    touches->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
-    touchListener = touches;
-    engine::Director::getInstance()->getDispatcher()->addListener(touches, this);
+    // Touches also reach the hands view below, which handles the side buttons.
+    touchListener = game::listenToTouches(this, game::Claim::PassOn);
 
     game::listenToKeys(this);
     return true;
@@ -115,7 +107,7 @@ void MainPlayarea::buildBrushPanel() {
     auto menu = Menu::fromItems(items);
     addChild(menu, 12);
     menu->setPosition(game::point(layout::kBrushSizeMenu));
-    menu->arrangeInColumn(14);
+    menu->arrangeInColumn(static_cast<float>(layout::kBrushSizeGap));
     brushSizeMenu = menu;
 
     const Vec2 parked(static_cast<float>(layout::kParkedLeftX), static_cast<float>(layout::kBrushPanel.y));
@@ -136,7 +128,7 @@ void MainPlayarea::buildClipartPanel() {
             auto preview = Sprite::create("Main_Diamond_11.png");
             const Size box = button->getContentSize();
             preview->setPosition(box.width / 2, box.height / 2);
-            preview->setScale(0.6f);
+            preview->setScale(static_cast<float>(layout::kClipartPreviewScale));
             button->addChild(preview);
             clipartPreview = preview;
         }

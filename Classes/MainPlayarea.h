@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "LayoutTypes.h"
 #include "engine/events/Listener.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Texture.h"
@@ -189,7 +191,7 @@ class MainPlayarea : public engine::Layer {
     // Drops the game-wide reference to this editor's mask node.
     void releaseMask();
     void choosePolish(engine::MenuItem* sender, int mode, int tagBase);
-    void addClipart(const std::string& picture, const engine::Vec2 (&spots)[5]);
+    void addClipart(const std::string& picture, const std::array<glimmora::layout::Vec2, 5>& spots);
     // Any mode but none, the brushes and the print tool lets a finger pick and drag cliparts.
     bool isDraggingMode() const { return toolMode < kNoTool || toolMode > kPrintTool; }
     void moveBrushColumn(const engine::Vec2& to, double seconds);

@@ -13,11 +13,8 @@ namespace {
 namespace layout = glimmora::layout;
 
 // Captures are made at the design size, whatever the window.
-constexpr int kCaptureWidth = 768;
-constexpr int kCaptureHeight = 1024;
-// The cut reads the capture with the nail shape's lower edge on this line.
-constexpr float kCutBaseY = 413;
-constexpr float kCaptureSpriteY = 542;
+constexpr int kCaptureWidth = static_cast<int>(layout::kDesignWidth);
+constexpr int kCaptureHeight = static_cast<int>(layout::kDesignHeight);
 
 }  // namespace
 
@@ -35,14 +32,14 @@ RefPtr<RenderTexture> MainPlayarea::beginCapture() {
 RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     RefPtr<RenderTexture> canvas(captureCanvas);
     auto capture = Sprite::fromTexture(RefPtr<Texture>(canvas->getTexture()));
-    capture->setPosition(kCaptureWidth / 2.0f, kCaptureSpriteY);
+    capture->setPosition(game::point(layout::kCaptureSprite));
     capture->setFlippedY(true);
     addChild(capture, 50);
 
-    const int nailShape = isLeftOrRightHand ? Left_Nail_No : Right_Nail_No;
+    const int nailShape = game::handVariables(isLeftOrRightHand).nailShape;
     auto shape = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
     shape->setPosition(static_cast<float>(layout::kEditorNailBase.x),
-                       kCutBaseY + shape->getContentSize().height / 2);
+                       static_cast<float>(layout::kCaptureCutBaseY) + shape->getContentSize().height / 2);
     addChild(shape, 50);
 
     RefPtr<Sprite> result = maskedSpriteWithSprite(capture, shape, 0, 0, true);

@@ -36,7 +36,7 @@ void MainPlayarea::change_Nail() {
     namespace layout = glimmora::layout;
     const int hand = game::handIndex(isLeftOrRightHand);
     const int finger = LastFinger;
-    const int nailShape = isLeftOrRightHand ? Left_Nail_No : Right_Nail_No;
+    const int nailShape = game::handVariables(isLeftOrRightHand).nailShape;
     const Size win = Director::getInstance()->getDesignSize();
     const Vec2 nailBase = game::point(layout::kEditorNailBase);
     const Vec2 anchor(0.5f, 0.0f);

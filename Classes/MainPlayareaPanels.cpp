@@ -15,12 +15,6 @@ namespace {
 
 namespace layout = glimmora::layout;
 
-// Where a new clipart appears, by a random draw modulo 5; polymers sit lower at draw 1.
-constexpr Vec2 kDiamondSpots[5] = {
-    {333.16f, 481.96f}, {380.51f, 804.02f}, {441.98f, 542.04f}, {327.21f, 584.83f}, {405.99f, 623.74f}};
-constexpr Vec2 kPolymerSpots[5] = {
-    {333.16f, 481.96f}, {380.51f, 700.0f}, {441.98f, 542.04f}, {327.21f, 584.83f}, {405.99f, 623.74f}};
-
 using Callback = void (MainPlayarea::*)(MenuItem*);
 
 // How one category panel is made: its items' picture, tag base, callback and layout.
@@ -30,9 +24,9 @@ struct PanelRecipe {
     int tagBase;
     Callback callback;
     const char* thumbnail;  // child picture on the item, or null
-    float thumbnailLift;    // the child sits this much above the item's centre
-    float rotation;
-    bool twoGaps;  // laid out with a vertical gap of 20 too
+    double thumbnailLift;   // the child sits this much above the item's centre
+    double rotation;
+    const layout::RowLayout& rows;
 };
 
 std::string blankThumb(int) {
@@ -63,7 +57,8 @@ void MainPlayarea::Create_Panel_View() {
     selectedItem = 0;
 
     const BottomBar bottom = BottomBar::build(
-        this, "MainButton_%d.png", 8, 2, [this](MenuItem* s) { touchMethod_MainButton(s); }, mainButtons);
+        this, "MainButton_%d.png", 8, static_cast<float>(layout::kToolButtonGap),
+        [this](MenuItem* s) { touchMethod_MainButton(s); }, mainButtons);
     subPanel = bottom.subPanel;
     toolBar = bottom.bar;
     sharePanel = bottom.shareFrame;
@@ -71,19 +66,23 @@ void MainPlayarea::Create_Panel_View() {
 
     const PanelRecipe recipes[] = {
         {polish1Items, blankThumb, 2000, &MainPlayarea::touchMethod_NailPolish1Button, "nail_polish%d.png",
-         14, 20, false},
+         layout::kPolishThumbLift, layout::kPolishItemRotation, layout::kPanelRows},
         {polish2Items, blankThumb, 3000, &MainPlayarea::touchMethod_NailPolish2Button, "spart_thumb%d.png",
-         24, 0, true},
+         layout::kSparkleThumbLift, 0, layout::kSparklePanelRows},
         {polish3Items, blankThumb, 4000, &MainPlayarea::touchMethod_NailPolish3Button, "glitter_thumb%d.png",
-         14, 20, false},
+         layout::kPolishThumbLift, layout::kPolishItemRotation, layout::kPanelRows},
         {printShapeItems, printShapeThumb, 5000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0,
-         false},
+         layout::kPanelRows},
         {printColourItems, printColourThumb, 10000, &MainPlayarea::touchMethod_PrintButton, nullptr, 0, 0,
-         false},
-        {patternItems, patternThumb, 6000, &MainPlayarea::touchMethod_PatternButton, nullptr, 0, 0, false},
-        {diamondItems, diamondThumb, 7000, &MainPlayarea::touchMethod_Diamond1Button, nullptr, 0, 0, false},
-        {diamond2Items, diamond2Thumb, 8000, &MainPlayarea::touchMethod_Diamond2Button, nullptr, 0, 0, false},
-        {polymerItems, polymerThumb, 9000, &MainPlayarea::touchMethod_PolymerButton, nullptr, 0, 0, false},
+         layout::kPrintColourRows},
+        {patternItems, patternThumb, 6000, &MainPlayarea::touchMethod_PatternButton, nullptr, 0, 0,
+         layout::kPanelRows},
+        {diamondItems, diamondThumb, 7000, &MainPlayarea::touchMethod_Diamond1Button, nullptr, 0, 0,
+         layout::kPanelRows},
+        {diamond2Items, diamond2Thumb, 8000, &MainPlayarea::touchMethod_Diamond2Button, nullptr, 0, 0,
+         layout::kPanelRows},
+        {polymerItems, polymerThumb, 9000, &MainPlayarea::touchMethod_PolymerButton, nullptr, 0, 0,
+         layout::kPanelRows},
     };
     std::vector<Menu*> made;
     for (const PanelRecipe& recipe : recipes) {
@@ -94,11 +93,11 @@ void MainPlayarea::Create_Panel_View() {
             auto item = ImageMenuItem::create(picture, picture,
                                               [this, callback](MenuItem* s) { (this->*callback)(s); });
             item->setTag(recipe.tagBase + i);
-            if (recipe.rotation != 0) item->setRotation(recipe.rotation);
+            if (recipe.rotation != 0) item->setRotation(static_cast<float>(recipe.rotation));
             if (recipe.thumbnail) {
                 auto thumb = Sprite::create(game::numbered(recipe.thumbnail, i));
                 const Size box = item->getContentSize();
-                thumb->setPosition(box.width / 2, box.height / 2 + recipe.thumbnailLift);
+                thumb->setPosition(box.width / 2, box.height / 2 + static_cast<float>(recipe.thumbnailLift));
                 item->addChild(thumb);
             }
             recipe.items[i] = item;
@@ -110,12 +109,7 @@ void MainPlayarea::Create_Panel_View() {
         addChild(panel, 10);
         // The colour panel keeps the place its creation gives it, the window centre.
         if (recipe.items != printColourItems) panel->setPosition(game::point(layout::kStrip));
-        if (recipe.items == printColourItems)
-            MenuPanel::SetMyPos(items, -280, -280, 20);
-        else if (recipe.twoGaps)
-            MenuPanel::SetMyPos(items, -260, -40, 20, 20);
-        else
-            MenuPanel::SetMyPos(items, -260, -40, 20);
+        MenuPanel::SetMyPos(items, recipe.rows);
         panel->setVisible(false);
         panel->setEnabled(false);
         made.push_back(panel);
@@ -230,12 +224,12 @@ void MainPlayarea::touchMethod_PatternButton(MenuItem* sender) {
 }
 
 // A new clipart on the nail, selected, with the clipart buttons brought in.
-void MainPlayarea::addClipart(const std::string& picture, const Vec2 (&spots)[5]) {
+void MainPlayarea::addClipart(const std::string& picture, const std::array<layout::Vec2, 5>& spots) {
     auto clipart = Sprite::create(picture);
     auto* store = SettingsStore::getInstance();
     store->setString(game::clipartKey(nextClipartTag), picture);
     store->flush();
-    clipart->setPosition(spots[random32() % 5]);
+    clipart->setPosition(game::point(spots[random32() % 5]));
     clipart->setTag(nextClipartTag);
     addChild(clipart, 5);
     selectedClipartTag = nextClipartTag;
@@ -251,21 +245,21 @@ void MainPlayarea::touchMethod_Diamond1Button(MenuItem* sender) {
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 7000;
     ENGINE_LOGD(game::kLogTag, "Tag %d ", n);
-    addClipart(game::numbered("Main_Diamond_%d.png", n), kDiamondSpots);
+    addClipart(game::numbered("Main_Diamond_%d.png", n), layout::kDiamondSpots);
 }
 
 void MainPlayarea::touchMethod_Diamond2Button(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     Nail_Edited();
     game::runButtonPulse(sender);
-    addClipart(game::numbered("Main_Diamond2_%d.png", sender->getTag() - 8000), kDiamondSpots);
+    addClipart(game::numbered("Main_Diamond2_%d.png", sender->getTag() - 8000), layout::kDiamondSpots);
 }
 
 void MainPlayarea::touchMethod_PolymerButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     Nail_Edited();
     game::runButtonPulse(sender);
-    addClipart(game::numbered("Main_Polymer_%d.png", sender->getTag() - 9000), kPolymerSpots);
+    addClipart(game::numbered("Main_Polymer_%d.png", sender->getTag() - 9000), layout::kPolymerSpots);
 }
 
 void MainPlayarea::touchMethod_PaintButtonMenu(MenuItem* sender) {

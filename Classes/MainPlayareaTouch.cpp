@@ -45,7 +45,7 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         }
         if (i == 6) {
             if (Node* clipart = getChildByTag(selectedClipartTag)) {
-                clipart->setPosition(987897, 78979);
+                clipart->setPosition(game::point(layout::kDeletedClipart));
                 clipart->setVisible(false);
             }
             hideClipartPanel();
@@ -58,7 +58,7 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
                 Node* print = getChildByTag(tag);
                 if (!game::boxContains(print, touchPoint)) continue;
                 Nail_Edited();
-                print->setPosition(89897, 78978);
+                print->setPosition(game::point(layout::kErasedPrint));
                 print->setVisible(false);
                 break;
             }
@@ -178,7 +178,7 @@ void MainPlayarea::onTouchCancelled(Touch* touch) {
 }
 
 void MainPlayarea::finishTouch() {
-    if (glitterParticles) glitterParticles->setPosition(809890, 9889);
+    if (glitterParticles) glitterParticles->setPosition(game::point(layout::kGlitterAway));
     unschedule(kClipartOperationKey);
     if (isDraggingMode() && draggedClipartTag != 0) {
         if (Node* clipart = getChildByTag(draggedClipartTag)) clipart->setLocalZOrder(5);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kLoopForever = 4294967295u;
 constexpr int kIdleAnimationCount = 500;
-constexpr float kTallScreenLift = 70.0f;
 
 namespace layout = glimmora::layout;
 
@@ -48,8 +47,9 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
 
     const Size win = Director::getInstance()->getDesignSize();
-    fitX_ = win.width / (win.width < win.height ? 768.0f : 1024.0f);
-    fitY_ = win.height / (win.width > win.height ? 768.0f : 1024.0f);
+    const layout::Extent design = layout::designAreaFor(win.width, win.height);
+    fitX_ = win.width / units(design.width);
+    fitY_ = win.height / units(design.height);
 
     game::playEffect("title.mp3");
     buildTitle();
@@ -59,11 +59,11 @@ bool MainScreen::init() {
 
     if (isIphone5) {
         for (Sprite* lifted : {titlePart1, titlePart2, titlePart3, titlePart4, rightPumpkin, leftPumpkin}) {
-            lifted->setPositionY(lifted->getPositionY() + kTallScreenLift);
+            lifted->setPositionY(lifted->getPositionY() + units(layout::kTallTitleLift));
         }
         setAnchorPoint(Vec2(0.5f, 0.0f));
-        setScaleY(0.85f);
-        background->setScaleY(1.32f);
+        setScaleY(units(layout::kTallTitleSqueeze));
+        background->setScaleY(units(layout::kTallTitleBackgroundScaleY));
     }
 
     ENGINE_LOGD(game::kLogTag, "M_4");

@@ -27,6 +27,11 @@ void MenuPanel::SetMyPos(const Items& items, float startX, float startY, float g
     SetMyPos(items, startX, startY, gapX, 0.0f);
 }
 
+void MenuPanel::SetMyPos(const Items& items, const glimmora::layout::RowLayout& rows) {
+    SetMyPos(items, static_cast<float>(rows.startX), static_cast<float>(rows.startY),
+             static_cast<float>(rows.gapX), static_cast<float>(rows.gapY));
+}
+
 void MenuPanel::SetMyPos(const Items& items, float startX, float startY, float gapX, float gapY) {
     const size_t firstRow = items.size() / 2;
     float x = startX;
@@ -49,13 +54,7 @@ void MenuPanel::SetMyPos(const Items& items, float startX, float startY, float g
 MenuPanel::~MenuPanel() = default;
 
 void MenuPanel::onEnter() {
-    ownListener = engine::TouchListener::create();
-    ownListener->setSwallowTouches(false);
-    ownListener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
-    ownListener->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
-    ownListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
-    ownListener->onTouchCancelled = [this](engine::Touch* touch) { onTouchCancelled(touch); };
-    engine::Director::getInstance()->getDispatcher()->addListener(ownListener, this);
+    ownListener = game::listenToTouches(this, game::Claim::PassOn);
     // The base menu's entry is the plain node's plus moving its swallowing listener before ours, so
     // a touch it claims never reaches what lies below.
     Menu::onEnter();

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "LayoutTypes.h"
 #include "engine/events/Listener.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -36,6 +37,8 @@ class MenuPanel : public engine::Menu {
     // right by an item's content width plus gapX. Only positions change.
     static void SetMyPos(const Items& items, float startX, float startY, float gapX);
     static void SetMyPos(const Items& items, float startX, float startY, float gapX, float gapY);
+    // The same, by a layout table's rows.
+    static void SetMyPos(const Items& items, const glimmora::layout::RowLayout& rows);
 
     ~MenuPanel() override;
 

@@ -37,4 +37,10 @@ inline constexpr double kPlayWordDrop = 20;
 inline constexpr Vec2 kMoreButton{677.55, 163.17};
 inline constexpr double kMoreButtonStartY = -150;
 
+// A tall screen lifts the title and the pumpkins, squeezes the screen to this height towards its
+// bottom edge and stretches the background back over it.
+inline constexpr double kTallTitleLift = 70;
+inline constexpr double kTallTitleSqueeze = 0.85;
+inline constexpr double kTallTitleBackgroundScaleY = 1.32;
+
 }  // namespace glimmora::layout

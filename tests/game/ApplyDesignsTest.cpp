@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "HandsViewSupport.h"
+#include "HandsFixture.h"
 #include "engine/render/Texture.h"
 
 namespace glimmora::test {
@@ -13,7 +13,7 @@ using engine::RefPtr;
 using engine::Texture;
 using engine::Vec2;
 
-using ApplyDesigns = HandsViewTest;
+using ApplyDesigns = HandsFixture;
 
 RefPtr<Texture> solid(uint8_t shade) {
     return Texture::fromPixels(std::vector<uint8_t>(4 * 4 * 4, shade), 4, 4);
@@ -49,7 +49,7 @@ void expectSame(const DesignRecord& a, const DesignRecord& b) {
 }
 
 TEST_F(ApplyDesigns, BothHandsReplacesTheOtherHandsRecordsAndARunBackChangesNothing) {
-    open();
+    openHandsView();
     // The right hand is shown; the left hand holds more than the right one, which must not survive.
     const RefPtr<Texture> rightColour = solid(40);
     const RefPtr<Texture> leftDesign = solid(90);
@@ -86,7 +86,7 @@ TEST_F(ApplyDesigns, BothHandsReplacesTheOtherHandsRecordsAndARunBackChangesNoth
 }
 
 TEST_F(ApplyDesigns, AllNailsRecordsTheEditorsVisiblePiecesInTagOrderAndLeavesTheOtherHand) {
-    open();
+    openHandsView();
     openNail(4);
     // Pattern 3 and two gems, the first of them turned, scaled and then taken off again.
     openTool(5);

@@ -2,19 +2,19 @@
 
 #include <ostream>
 
-#include "HandsViewSupport.h"
+#include "HandsFixture.h"
 #include "MenuPanel.h"
 
 namespace glimmora::test {
 namespace {
 
-using DecorationPanels = HandsViewTest;
+using DecorationPanels = HandsFixture;
 
 const engine::Vec2 kSubPanelUp{384, 160};
 const engine::Vec2 kSubPanelDown{384, -95.55f};
 
 TEST_F(DecorationPanels, CategoryButtonTogglesItsStripAndTurnsAwayTapsWhileTheSubPanelSlides) {
-    open();
+    openHandsView();
     // The skin-colour panel open and the ring hints blinking: a category closes both.
     choose(view->handColourButton);
     ASSERT_EQ(view->handColourButton->getOpacity(), 254);
@@ -72,7 +72,7 @@ TEST_F(DecorationPanels, CategoryButtonTogglesItsStripAndTurnsAwayTapsWhileTheSu
 }
 
 TEST_F(DecorationPanels, SwitchingCategoriesSlidesDownAndUpAndShowsOnlyTheNewStrip) {
-    open();
+    openHandsView();
     openCategory(1);
     ASSERT_TRUE(view->backgroundStrip->isVisible());
     press(view->categoryButtons[6]);
@@ -88,7 +88,7 @@ TEST_F(DecorationPanels, SwitchingCategoriesSlidesDownAndUpAndShowsOnlyTheNewStr
 }
 
 TEST_F(DecorationPanels, BackgroundThumbnailChangesTheBackgroundButOnlySoundsWhileANailIsOpen) {
-    open();
+    openHandsView();
     openCategory(1);
     choose(view->backgroundThumbs[7]);
     EXPECT_TRUE(shows(view->backgroundSprite, "Game_Bg_7.png"));
@@ -105,7 +105,7 @@ TEST_F(DecorationPanels, BackgroundThumbnailChangesTheBackgroundButOnlySoundsWhi
 }
 
 TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsDesigns) {
-    open();
+    openHandsView();
     // A ready-made design on the left hand and a remembered design the editor would rebuild.
     openCategory(6);
     choose(view->readyDesignThumbs[5]);
@@ -115,7 +115,7 @@ TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsD
     editor->record(1, 2).patternNumber = 4;
     editor->record(0, 2).patternNumber = 4;
     engine::SettingsStore::getInstance()->setBool("NailCreate_1_2", true);
-    engine::Sprite* rightNail = nailOf(false, 1);
+    engine::Sprite* rightNail = nail(false, 1);
 
     openCategory(2);
     choose(view->nailShapeThumbs[4]);
@@ -124,13 +124,13 @@ TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsD
     EXPECT_EQ(Right_Nail_No, 1);
     for (int f = 1; f <= 5; ++f) {
         SCOPED_TRACE(f);
-        EXPECT_TRUE(shows(nailOf(true, f), "BigNail_4.png"));
-        EXPECT_TRUE(shows(shineOf(true, f), "Nail_Shining_4.png"));
-        EXPECT_TRUE(nailOf(true, f)->isVisible());
-        EXPECT_TRUE(shineOf(true, f)->isVisible());
-        EXPECT_EQ(nailOf(true, f)->getAnchorPoint(), engine::Vec2(0.5f, 0.0f));
-        EXPECT_EQ(shineOf(true, f)->getPosition(), nailOf(true, f)->getPosition());
-        EXPECT_TRUE(shows(nailOf(false, f), "BigNail_1.png"));
+        EXPECT_TRUE(shows(nail(true, f), "BigNail_4.png"));
+        EXPECT_TRUE(shows(shine(true, f), "Nail_Shining_4.png"));
+        EXPECT_TRUE(nail(true, f)->isVisible());
+        EXPECT_TRUE(shine(true, f)->isVisible());
+        EXPECT_EQ(nail(true, f)->getAnchorPoint(), engine::Vec2(0.5f, 0.0f));
+        EXPECT_EQ(shine(true, f)->getPosition(), nail(true, f)->getPosition());
+        EXPECT_TRUE(shows(nail(false, f), "BigNail_1.png"));
         EXPECT_EQ(editor->record(1, f).patternNumber, 1);
         EXPECT_FALSE(storedFlag(game::nailCreateKey(1, f)));
     }
@@ -139,18 +139,18 @@ TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsD
     EXPECT_TRUE(editor->record(1, 2).printNames.empty());
     EXPECT_TRUE(editor->record(1, 2).printColours.empty());
     EXPECT_EQ(editor->record(0, 2).patternNumber, 4);
-    EXPECT_EQ(nailOf(false, 1), rightNail);
+    EXPECT_EQ(nail(false, 1), rightNail);
 }
 
 TEST_F(DecorationPanels, NailShapeWithAnEditedNailAsksAndNoKeepsShapePicturesAndRecords) {
-    open();
+    openHandsView();
     openNail(2);
     paint(3);
     stamp(3, 4, {{380, 560}});
     closeNail();
     ASSERT_TRUE(isAnyLeftNailEdited);
-    engine::Sprite* designed = nailOf(true, 2);
-    engine::Sprite* plain = nailOf(true, 4);
+    engine::Sprite* designed = nail(true, 2);
+    engine::Sprite* plain = nail(true, 4);
     const size_t clicks = effectCount("6_bottom_icon_click.mp3");
 
     openCategory(2);
@@ -162,14 +162,14 @@ TEST_F(DecorationPanels, NailShapeWithAnEditedNailAsksAndNoKeepsShapePicturesAnd
               "Are you sure you want to \n choose another kind of nail? \n All change will be lost.");
     EXPECT_EQ(effectCount("6_bottom_icon_click.mp3"), clicks + 1);
     EXPECT_EQ(Left_Nail_No, 1);
-    EXPECT_EQ(nailOf(true, 2), designed);
+    EXPECT_EQ(nail(true, 2), designed);
 
     answer(false);
     EXPECT_EQ(effectCount("13_popup_close.mp3"), 1u);
     EXPECT_EQ(Left_Nail_No, 1);
     EXPECT_TRUE(isAnyLeftNailEdited);
-    EXPECT_EQ(nailOf(true, 2), designed);
-    EXPECT_EQ(nailOf(true, 4), plain);
+    EXPECT_EQ(nail(true, 2), designed);
+    EXPECT_EQ(nail(true, 4), plain);
     EXPECT_TRUE(shows(plain, "BigNail_1.png"));
     EXPECT_TRUE(storedFlag("NailCreate_1_2"));
     EXPECT_EQ(editor->record(1, 2).printNames.size(), 1u);
@@ -178,23 +178,23 @@ TEST_F(DecorationPanels, NailShapeWithAnEditedNailAsksAndNoKeepsShapePicturesAnd
     answer(true);
     EXPECT_EQ(Left_Nail_No, 6);
     EXPECT_FALSE(isAnyLeftNailEdited);
-    for (int f = 1; f <= 5; ++f) EXPECT_TRUE(shows(nailOf(true, f), "BigNail_6.png"));
+    for (int f = 1; f <= 5; ++f) EXPECT_TRUE(shows(nail(true, f), "BigNail_6.png"));
     EXPECT_TRUE(editor->record(1, 2).printNames.empty());
     EXPECT_FALSE(storedFlag("NailCreate_1_2"));
     // The gems went with the old shine.
-    EXPECT_EQ(shineOf(true, 2)->getChildByTag(1), nullptr);
+    EXPECT_EQ(shine(true, 2)->getChildByTag(1), nullptr);
 }
 
 TEST_F(DecorationPanels, ReadyMadeDesignCoversOnlyItsHandAndComesBackWithIt) {
-    open();
+    openHandsView();
     openCategory(6);
     choose(view->readyDesignThumbs[5]);
     EXPECT_TRUE(view->leftReadyMadeSprite->isVisible());
     EXPECT_EQ(view->leftReadyMadeSprite->getOpacity(), 255);
     EXPECT_TRUE(shows(view->leftReadyMadeSprite, "Ready_Match_5.png"));
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_FALSE(nailOf(true, f)->isVisible());
-        EXPECT_FALSE(shineOf(true, f)->isVisible());
+        EXPECT_FALSE(nail(true, f)->isVisible());
+        EXPECT_FALSE(shine(true, f)->isVisible());
     }
 
     switchHand();
@@ -203,9 +203,9 @@ TEST_F(DecorationPanels, ReadyMadeDesignCoversOnlyItsHandAndComesBackWithIt) {
     EXPECT_EQ(view->leftReadyMadeSprite->getOpacity(), 0);
     EXPECT_TRUE(view->leftReadyMadeSprite->isVisible());  // still carries the design
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_TRUE(nailOf(false, f)->isVisible());
-        EXPECT_TRUE(shineOf(false, f)->isVisible());
-        EXPECT_FALSE(nailOf(true, f)->isVisible());
+        EXPECT_TRUE(nail(false, f)->isVisible());
+        EXPECT_TRUE(shine(false, f)->isVisible());
+        EXPECT_FALSE(nail(true, f)->isVisible());
     }
 
     switchHand();
@@ -214,19 +214,19 @@ TEST_F(DecorationPanels, ReadyMadeDesignCoversOnlyItsHandAndComesBackWithIt) {
     EXPECT_TRUE(shows(view->leftReadyMadeSprite, "Ready_Match_5.png"));
     EXPECT_EQ(view->rightReadyMadeSprite->getOpacity(), 0);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_FALSE(nailOf(true, f)->isVisible());
-        EXPECT_FALSE(shineOf(true, f)->isVisible());
+        EXPECT_FALSE(nail(true, f)->isVisible());
+        EXPECT_FALSE(shine(true, f)->isVisible());
         EXPECT_TRUE(view->leftRingSprites[f]->isVisible());
     }
 
     // Item 1 takes the design off and brings back the very same nails.
-    engine::Sprite* nail = nailOf(true, 3);
+    engine::Sprite* covered = nail(true, 3);
     choose(view->readyDesignThumbs[1]);
     EXPECT_FALSE(view->leftReadyMadeSprite->isVisible());
-    EXPECT_EQ(nailOf(true, 3), nail);
+    EXPECT_EQ(nail(true, 3), covered);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_TRUE(nailOf(true, f)->isVisible());
-        EXPECT_TRUE(shineOf(true, f)->isVisible());
+        EXPECT_TRUE(nail(true, f)->isVisible());
+        EXPECT_TRUE(shine(true, f)->isVisible());
     }
 }
 
@@ -245,11 +245,11 @@ void PrintTo(const Accessory& c, std::ostream* os) {
     *os << c.name;
 }
 
-class AccessoryStrip : public HandsViewTest, public ::testing::WithParamInterface<Accessory> {};
+class AccessoryStrip : public HandsFixture, public ::testing::WithParamInterface<Accessory> {};
 
 TEST_P(AccessoryStrip, ItemsDressTheShownHandOnlyAndItemOneTakesTheirsOff) {
     const Accessory& a = GetParam();
-    open();
+    openHandsView();
     const auto thumb = [&](int i) { return (view->*a.thumbs)[i]; };
     engine::Sprite* left = view->*a.left;
     engine::Sprite* right = view->*a.right;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Accessory>& p) { return std::string(p.param.name); });
 
 TEST_F(DecorationPanels, RingThumbnailOnlyChoosesTheRingAndStartsTheHints) {
-    open();
+    openHandsView();
     openCategory(3);
     choose(view->ringThumbs[7]);
     EXPECT_EQ(view->selectedRingNumber, 7);

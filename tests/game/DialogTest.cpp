@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "HandsViewSupport.h"
+#include "HandsFixture.h"
 #include "engine/base/Random.h"
 
 namespace glimmora::test {
 namespace {
 
-class Dialog : public HandsViewTest {
+class Dialog : public HandsFixture {
   protected:
     // A designed left nail: prints and a gem on finger 2, put onto the hand.
     void designLeftNail(bool withPaint) {
@@ -48,7 +48,7 @@ std::string describe(const DesignRecord& r) {
 }
 
 TEST_F(Dialog, AnAdvertisementIsAskedForExactlyWhenTheDrawIsAMultipleOfFour) {
-    open();
+    openHandsView();
     int asked = 0;
     int notAsked = 0;
     for (uint32_t seed = 1; seed <= 16; ++seed) {
@@ -73,7 +73,7 @@ TEST_F(Dialog, AnAdvertisementIsAskedForExactlyWhenTheDrawIsAMultipleOfFour) {
 }
 
 TEST_F(Dialog, BothHandsCopiesTheShownHandMirroredWithItsRingsBraceletTattooAndFlags) {
-    open();
+    openHandsView();
     designLeftNail(true);
     openNail(4);
     stamp(5, 6, {{380, 520}});
@@ -109,8 +109,8 @@ TEST_F(Dialog, BothHandsCopiesTheShownHandMirroredWithItsRingsBraceletTattooAndF
     for (int f = 1; f <= 5; ++f) {
         SCOPED_TRACE(f);
         const bool designed = f == 2 || f == 4;
-        engine::Sprite* left = nailOf(true, f);
-        engine::Sprite* right = nailOf(false, f);
+        engine::Sprite* left = nail(true, f);
+        engine::Sprite* right = nail(false, f);
         EXPECT_EQ(storedFlag(game::nailCreateKey(0, f)), designed);
         EXPECT_EQ(storedFlag(game::nailCreateKey(1, f)), designed);
         EXPECT_EQ(right->getTexture(), left->getTexture());
@@ -119,12 +119,12 @@ TEST_F(Dialog, BothHandsCopiesTheShownHandMirroredWithItsRingsBraceletTattooAndF
         EXPECT_TRUE(right->isVisible());
         EXPECT_FALSE(left->isVisible());
         EXPECT_EQ(right->getAnchorPoint(), engine::Vec2(0.5f, 0.0f));
-        EXPECT_TRUE(shows(shineOf(false, f), game::numbered("Nail_Shining_%d.png", Left_Nail_No)));
-        EXPECT_EQ(shineOf(false, f)->getPosition(), right->getPosition());
-        EXPECT_EQ(shineOf(false, f)->getRotation(), right->getRotation());
-        EXPECT_TRUE(shineOf(false, f)->isVisible());
-        auto* leftGems = dynamic_cast<engine::Sprite*>(shineOf(true, f)->getChildByTag(1));
-        auto* rightGems = dynamic_cast<engine::Sprite*>(shineOf(false, f)->getChildByTag(1));
+        EXPECT_TRUE(shows(shine(false, f), game::numbered("Nail_Shining_%d.png", Left_Nail_No)));
+        EXPECT_EQ(shine(false, f)->getPosition(), right->getPosition());
+        EXPECT_EQ(shine(false, f)->getRotation(), right->getRotation());
+        EXPECT_TRUE(shine(false, f)->isVisible());
+        auto* leftGems = dynamic_cast<engine::Sprite*>(shine(true, f)->getChildByTag(1));
+        auto* rightGems = dynamic_cast<engine::Sprite*>(shine(false, f)->getChildByTag(1));
         ASSERT_EQ(leftGems != nullptr, designed);
         ASSERT_EQ(rightGems != nullptr, designed);
         if (designed) {
@@ -151,7 +151,7 @@ TEST_F(Dialog, BothHandsCopiesTheShownHandMirroredWithItsRingsBraceletTattooAndF
 }
 
 TEST_F(Dialog, BothHandsCarriesAReadyMadeDesignAcross) {
-    open();
+    openHandsView();
     openCategory(6);
     choose(view->readyDesignThumbs[5]);
     choose(view->applyButton);
@@ -162,8 +162,8 @@ TEST_F(Dialog, BothHandsCarriesAReadyMadeDesignAcross) {
     EXPECT_TRUE(shows(view->rightReadyMadeSprite, "Ready_Match_5.png"));
     EXPECT_EQ(view->leftReadyMadeSprite->getOpacity(), 0);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_FALSE(nailOf(false, f)->isVisible());
-        EXPECT_FALSE(shineOf(false, f)->isVisible());
+        EXPECT_FALSE(nail(false, f)->isVisible());
+        EXPECT_FALSE(shine(false, f)->isVisible());
         EXPECT_TRUE(view->rightRingSprites[f]->isVisible());
     }
     switchHand();
@@ -173,7 +173,7 @@ TEST_F(Dialog, BothHandsCarriesAReadyMadeDesignAcross) {
 }
 
 TEST_F(Dialog, AllNailsPutsTheEditedDesignOnEveryNailOfTheHandAndRecordsOnlyVisiblePrints) {
-    open();
+    openHandsView();
     openNail(2);
     paint(5);
     const engine::Vec2 prints[] = {{340, 520}, {420, 540}, {360, 620}, {420, 640}};
@@ -197,20 +197,20 @@ TEST_F(Dialog, AllNailsPutsTheEditedDesignOnEveryNailOfTheHandAndRecordsOnlyVisi
 
     EXPECT_EQ(editor->getPosition(), engine::Vec2(97987, 897987));
     EXPECT_TRUE(view->handColourButton->isVisible());
-    engine::Texture* design = nailOf(true, 2)->getTexture();
-    engine::Texture* gems = dynamic_cast<engine::Sprite*>(shineOf(true, 2)->getChildByTag(1))->getTexture();
+    engine::Texture* design = nail(true, 2)->getTexture();
+    engine::Texture* gems = dynamic_cast<engine::Sprite*>(shine(true, 2)->getChildByTag(1))->getTexture();
     ASSERT_NE(design, view->editorLayer->colourPicture(true, 2).get());
     for (int f = 1; f <= 5; ++f) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(storedFlag(game::nailCreateKey(1, f)));
         EXPECT_FALSE(storedFlag(game::nailCreateKey(0, f)));
-        EXPECT_EQ(nailOf(true, f)->getTexture(), design);
-        EXPECT_TRUE(nailOf(true, f)->isFlippedY());
-        EXPECT_TRUE(nailOf(true, f)->isVisible());
-        auto* gem = dynamic_cast<engine::Sprite*>(shineOf(true, f)->getChildByTag(1));
+        EXPECT_EQ(nail(true, f)->getTexture(), design);
+        EXPECT_TRUE(nail(true, f)->isFlippedY());
+        EXPECT_TRUE(nail(true, f)->isVisible());
+        auto* gem = dynamic_cast<engine::Sprite*>(shine(true, f)->getChildByTag(1));
         ASSERT_NE(gem, nullptr);
         EXPECT_EQ(gem->getTexture(), gems);
-        EXPECT_EQ(shineOf(true, f)->getChildrenCount(), 1u);
+        EXPECT_EQ(shine(true, f)->getChildrenCount(), 1u);
         const DesignRecord& r = editor->record(1, f);
         ASSERT_EQ(r.printNames,
                   (std::vector<std::string>{"Main_Print_3.png", "Main_Print_3.png", "Main_Print_3.png"}));
@@ -232,10 +232,10 @@ TEST_F(Dialog, AllNailsPutsTheEditedDesignOnEveryNailOfTheHandAndRecordsOnlyVisi
 }
 
 TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKinds) {
-    open();
+    openHandsView();
     openCategory(6);
     choose(view->readyDesignThumbs[4]);
-    harness->tap(pressPoint(nailOf(true, 3)));
+    harness->tap(pressPoint(nail(true, 3)));
     ASSERT_TRUE(dialogShown());
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_EQ(view->dialogKind, 2);
@@ -251,8 +251,8 @@ TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKi
     EXPECT_TRUE(isLeftOrRightHand);
     EXPECT_FALSE(view->leftReadyMadeSprite->isVisible());
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_TRUE(nailOf(true, f)->isVisible());
-        EXPECT_TRUE(shineOf(true, f)->isVisible());
+        EXPECT_TRUE(nail(true, f)->isVisible());
+        EXPECT_TRUE(shine(true, f)->isVisible());
         EXPECT_FALSE(view->nailHints[f]->isVisible());
     }
     EXPECT_TRUE(shows(view->handSwitchButton, "Left_Hand_Button.png"));
@@ -266,7 +266,7 @@ TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKi
 }
 
 TEST_F(Dialog, AllNailsStillActsWhenTheBackKeyClosedTheNailWhileTheDialogWasUp) {
-    open();
+    openHandsView();
     openNail(3);
     stamp(4, 5, {{380, 560}});
     choose(view->applyButton);
@@ -278,7 +278,7 @@ TEST_F(Dialog, AllNailsStillActsWhenTheBackKeyClosedTheNailWhileTheDialogWasUp) 
     answer(true);
     for (int f = 1; f <= 5; ++f) {
         EXPECT_TRUE(storedFlag(game::nailCreateKey(1, f)));
-        EXPECT_EQ(nailOf(true, f)->getTexture(), nailOf(true, 1)->getTexture());
+        EXPECT_EQ(nail(true, f)->getTexture(), nail(true, 1)->getTexture());
         EXPECT_EQ(editor->record(1, f).printNames, std::vector<std::string>{"Main_Print_4.png"});
     }
     EXPECT_FALSE(view->isEditorOpen());
@@ -339,7 +339,7 @@ class DialogNo : public Dialog, public ::testing::WithParamInterface<Opening> {}
 
 TEST_P(DialogNo, LeavesEveryNailFlagAndRecordAsItWas) {
     const int kind = GetParam().kind;
-    open();
+    openHandsView();
     designLeftNail(false);
     if (kind == 2) {
         openCategory(6);
@@ -354,7 +354,7 @@ TEST_P(DialogNo, LeavesEveryNailFlagAndRecordAsItWas) {
             choose(view->nailShapeThumbs[7]);
             break;
         case 2:
-            harness->tap(pressPoint(nailOf(true, 3)));
+            harness->tap(pressPoint(nail(true, 3)));
             break;
         default:
             choose(view->applyButton);
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, DialogNo,
                          });
 
 TEST_F(Dialog, BackgroundAndPopupTakeTheTapAndDoNothing) {
-    open();
+    openHandsView();
     choose(view->applyButton);
     const size_t closes = effectCount("13_popup_close.mp3");
     choose(view->dialogPopupItem);

@@ -1,5 +1,6 @@
-// The hands view and its nail editor, booted through the harness, with helpers that press what a
-// player would press and read back pictures that live only on the GPU.
+// The hands view and its nail editor, booted through the harness, with the moves a player makes on
+// them (categories and thumbnails, nails opened and painted in the editor, the dialog answered) and
+// helpers that read back pictures that live only on the GPU.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ inline void PrintTo(const Vec2& v, std::ostream* os) {
 
 namespace glimmora::test {
 
-constexpr int kSplashFrames = 90;
+inline constexpr int kSplashFrames = 90;
 
 inline size_t effectCount(const std::string& name) {
     size_t n = 0;
@@ -42,6 +43,15 @@ inline size_t effectCount(const std::string& name) {
         n += (r.request == "effect" && r.name == name) ? 1 : 0;
     }
     return n;
+}
+
+// The volume the last request of this kind ("effects-volume", "music-volume") left; -1 if none.
+inline float lastVolume(const std::string& request) {
+    float volume = -1.0f;
+    for (const auto& r : engine::SoundEngine::getInstance()->getJournal()) {
+        if (r.request == request) volume = r.volume;
+    }
+    return volume;
 }
 
 // Centre of a node's bounding box, in the world (design units), where a finger would press it.
@@ -55,11 +65,15 @@ inline engine::Texture* picture(const std::string& name) {
     return engine::Textures::getInstance()->load(name);
 }
 
-inline bool shows(const engine::Sprite* sprite, const std::string& name) {
-    return sprite && sprite->getTexture() == picture(name);
+// Whether a sprite (or an item's image sprite) shows the cached picture of that name; a picture never
+// loaded is shown by nothing.
+inline bool shows(const engine::Node* node, const std::string& name) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    const engine::Texture* cached = engine::Textures::getInstance()->find(name);
+    return sprite && cached && sprite->getTexture() == cached;
 }
 
-inline bool store(const std::string& key) {
+inline bool storedFlag(const std::string& key) {
     return engine::SettingsStore::getInstance()->getBool(key, false);
 }
 
@@ -117,6 +131,14 @@ inline const engine::Vec2 kEditorNailBase{382.54f, 413.23f};
 inline const engine::Vec2 kInsideNail{382.0f, 600.0f};
 inline const engine::Vec2 kOutsideOutline{280.0f, 800.0f};
 
+// How long a category press takes to play out. The panel or strip shows 0.4 s after it and the sub
+// panel has risen by then, but in the editor the same press slides the brush column (and for the
+// polish, print and pattern categories the clipart column) for 0.5 s, and a polish chosen while the
+// brush column still moves leaves the brush sizes out of reach. A tenth more covers the frame steps.
+inline constexpr double kCategoryOpens = 0.6;
+// A tapped button pulses for 0.2 s and ignores taps meanwhile.
+inline constexpr double kPulse = 0.25;
+
 class HandsFixture : public ::testing::Test {
   protected:
     // Launches, lets the splash give way to the title (which resets the game-wide state) and puts a
@@ -124,6 +146,7 @@ class HandsFixture : public ::testing::Test {
     void openHandsView(HarnessOptions options = {}) {
         launchToTitle(options);
         engine::Director::getInstance()->replaceScene(FullView::createScene());
+        harness->frames(1);
         adopt();
     }
 
@@ -139,6 +162,10 @@ class HandsFixture : public ::testing::Test {
     }
 
     void launchToTitle(const HarnessOptions& options) {
+        // The switches hold their process-start values at a launch; earlier tests of this process
+        // may have turned them off.
+        isSoundOnOff = true;
+        isMusicOnOff = true;
         harness = std::make_unique<GameHarness>(options);
         ASSERT_TRUE(harness->launch());
         harness->frames(kSplashFrames);
@@ -151,29 +178,75 @@ class HandsFixture : public ::testing::Test {
         ASSERT_NE(editor, nullptr);
     }
 
-    engine::Sprite* nail(bool left, int finger) const {
-        return (left ? view->leftNailSprites : view->rightNailSprites)[finger];
+    engine::Sprite* nail(bool left, int finger) const { return view->handMembers(left).nails[finger]; }
+    engine::Sprite* shine(bool left, int finger) const { return view->handMembers(left).shines[finger]; }
+
+    void press(const engine::Node* node) { harness->tap(pressPoint(node)); }
+    // A thumbnail or a button, then past its pulse, so the next tap on it counts.
+    void choose(const engine::Node* node) {
+        press(node);
+        harness->wait(kPulse);
+    }
+    void switchHand() { choose(view->handSwitchButton); }
+
+    // A category button of the hands view, then until its strip shows.
+    void openCategory(int i) {
+        press(view->categoryButtons[i]);
+        harness->wait(kCategoryOpens);
+    }
+    // A main button of the editor's tool bar, then until its panel shows and the columns rest.
+    void openTool(int n) {
+        press(editor->mainButtons[n]);
+        harness->wait(kCategoryOpens);
     }
 
     // Taps a nail of the hand on screen and lets the frame after it draw.
     void tapNail(bool left, int finger) {
-        harness->tap(pressPoint(nail(left, finger)));
+        press(nail(left, finger));
         harness->frames(1);
     }
-
-    // Taps a button and waits out its pulse, so the next tap on it counts.
-    void tapButton(const engine::Node* button) {
-        harness->tap(pressPoint(button));
-        harness->wait(0.25);
+    // Taps nail f of the shown hand; the editor opens on it.
+    void openNail(int f) {
+        press(nail(isLeftOrRightHand, f));
+        ASSERT_TRUE(view->isEditorOpen());
+        ASSERT_EQ(LastFinger, f);
+        harness->wait(0.1);
+    }
+    // The hand-switch button in the editor: the design goes onto the hand.
+    void closeNail() {
+        choose(view->handSwitchButton);
+        ASSERT_FALSE(view->isEditorOpen());
     }
 
-    // Main button n of the editor, then the time its panel takes to show.
-    void openCategory(int n) {
-        harness->tap(pressPoint(editor->mainButtons[n]));
-        harness->wait(0.45);
+    // Simple polish colour k, brushed over the middle of the nail.
+    void paint(int k) {
+        openTool(1);
+        choose(editor->polish1Items[k]);
+        harness->drag({330, 500}, {440, 620}, 12);
+        harness->drag({440, 500}, {330, 620}, 12);
+        openTool(1);  // closed again, so the tools are out of the way
+    }
+    // Print shape s in tint c, stamped at each point.
+    void stamp(int s, int c, std::initializer_list<engine::Vec2> at) {
+        openTool(4);
+        choose(editor->printShapeItems[s]);
+        choose(editor->printColourItems[c]);
+        for (const engine::Vec2& p : at) harness->tap(p);
+    }
+    void addDiamond(int n) {
+        openTool(6);
+        choose(editor->diamondItems[n]);
     }
 
-    void tapItem(const engine::Node* item) { harness->tap(pressPoint(item)); }
+    bool dialogShown() const {
+        return view->dialogYesMenu->isVisible() && view->dialogYesMenu->isEnabled() &&
+               view->dialogLabel->isVisible();
+    }
+    void answer(bool yes) {
+        ASSERT_TRUE(dialogShown());
+        choose(yes ? view->dialogYesItem : view->dialogNoItem);
+        ASSERT_FALSE(dialogShown());
+    }
 
     // The touch in progress (id 0) is cancelled, as the platform does when it takes a touch away.
     void cancelTouch(const engine::Vec2& at) {

@@ -217,7 +217,7 @@ TEST_F(HandsView, TappingANailOpensTheEditorOnItAndLeavingUneditedOnlyClosesIt) 
     EXPECT_EQ(editor->getPosition(), Vec2(0, 0));
     EXPECT_EQ(LastFinger, 3);
     EXPECT_TRUE(isLeftOrRightHand);
-    EXPECT_FALSE(store("NailEditedd_1_3"));
+    EXPECT_FALSE(storedFlag("NailEditedd_1_3"));
     EXPECT_FALSE(view->handColourButton->isVisible());
     EXPECT_FALSE(view->nailHints[1]->isVisible());
     EXPECT_TRUE(shows(view->handSwitchButton, "Left_Hand_Button.png"));
@@ -229,19 +229,19 @@ TEST_F(HandsView, TappingANailOpensTheEditorOnItAndLeavingUneditedOnlyClosesIt) 
     tapNail(true, 4);
     EXPECT_EQ(LastFinger, 3);
 
-    tapButton(view->handSwitchButton);
+    choose(view->handSwitchButton);
     EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_EQ(editor->getPosition(), Vec2(97987, 897987));
     EXPECT_EQ(nail(true, 3), before);
-    EXPECT_FALSE(store("NailCreate_1_3"));
+    EXPECT_FALSE(storedFlag("NailCreate_1_3"));
     EXPECT_TRUE(view->handColourButton->isVisible());
     EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
     EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
     EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
 
     // A right-hand nail.
-    tapButton(view->handSwitchButton);
+    choose(view->handSwitchButton);
     EXPECT_EQ(effectCount("3_swipe_right.mp3"), 1u);
     ASSERT_FALSE(isLeftOrRightHand);
     tapNail(false, 2);
@@ -287,7 +287,7 @@ TEST_F(HandsView, HandColourButtonTogglesThePanelAndIgnoresTapsDuringItsPulse) {
 
 TEST_F(HandsView, ASwatchRecoloursBothHandsAndANailTapClosesThePanelAndOpensTheEditor) {
     openHandsView();
-    tapButton(view->handColourButton);
+    choose(view->handColourButton);
     harness->tap(pressPoint(view->skinSwatches[3]));
     EXPECT_EQ(Skin_No, 3);
     EXPECT_TRUE(shows(view->leftHandSprite, "MainHand_3.png"));
@@ -338,7 +338,7 @@ TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButton
     openHandsView();
     tapNail(true, 2);
     ASSERT_TRUE(view->isEditorOpen());
-    tapButton(view->applyButton);
+    choose(view->applyButton);
     EXPECT_EQ(view->dialogKind, 4);
     EXPECT_EQ(view->dialogValue, 4);
     EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
@@ -347,16 +347,16 @@ TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButton
     EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
     // No: the editor stays open with those pictures, and the button is still the editor's: it zooms
     // out rather than switching hands.
-    tapButton(view->dialogNoItem);
+    choose(view->dialogNoItem);
     EXPECT_TRUE(view->isEditorOpen());
     EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
-    tapButton(view->handSwitchButton);
+    choose(view->handSwitchButton);
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_TRUE(isLeftOrRightHand);
     EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
 
     // In the hands view it asks about both hands.
-    tapButton(view->applyButton);
+    choose(view->applyButton);
     EXPECT_EQ(view->dialogKind, 3);
     EXPECT_EQ(effectCount("5_arrow.mp3"), 3u);
 }
@@ -368,7 +368,7 @@ TEST_F(HandsView, BackKeyIgnoresTheDialog) {
     view->Open_Alert_View(4, 4);
     harness->keyBack();
     EXPECT_FALSE(view->isEditorOpen());
-    EXPECT_TRUE(store("NailCreate_1_5"));
+    EXPECT_TRUE(storedFlag("NailCreate_1_5"));
     view->Open_Alert_View(3, 4);
     harness->keyBack();
     EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
@@ -383,7 +383,7 @@ TEST_F(HandsView, BackKeyLeavesForTheTitleButInTheEditorOnlyZoomsOut) {
     EXPECT_EQ(effectCount("tap.mp3"), 1u);
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_EQ(harness->runningLayer<FullView>(), view);
-    EXPECT_TRUE(store("NailCreate_1_1"));
+    EXPECT_TRUE(storedFlag("NailCreate_1_1"));
     EXPECT_NE(nail(true, 1)->getTexture(), picture("BigNail_1.png"));
 
     const auto stops = [] {

@@ -116,8 +116,8 @@ TEST_F(NailEditor, NailEditedMarksTheNailOfTheHandOnlyAndTheBackKeyDoesNothingIn
     isLeftOrRightHand = false;
     LastFinger = 3;
     editor->Nail_Edited();
-    EXPECT_TRUE(store("NailEditedd_0_3"));
-    EXPECT_FALSE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(storedFlag("NailEditedd_0_3"));
+    EXPECT_FALSE(storedFlag("NailEditedd_1_3"));
     EXPECT_TRUE(isAnyRightNailEdited);
     EXPECT_FALSE(isAnyLeftNailEdited);
 
@@ -269,10 +269,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, NailEditorScreens,
 TEST_F(NailEditor, ResetRemovesEveryPrintErasedOrNotAndClosesTheTools) {
     openHandsView();
     tapNail(true, 3);
-    openCategory(4);
-    tapItem(editor->printShapeItems[5]);  // shape 5: the colour panel comes in
+    openTool(4);
+    press(editor->printShapeItems[5]);  // shape 5: the colour panel comes in
     harness->wait(0.25);
-    tapItem(editor->printColourItems[3]);
+    press(editor->printColourItems[3]);
     const Vec2 spots[5] = {{300, 480}, {380, 480}, {460, 480}, {300, 640}, {460, 640}};
     for (const Vec2& p : spots) harness->tap(p);
     ASSERT_EQ(editor->nextPrintTag, 305);
@@ -332,8 +332,8 @@ TEST_F(NailEditor, RemovingTheLeftHandsDataLeavesTheRightHandAndThePicturesAlone
         EXPECT_TRUE(left.clipartNames.empty() && left.clipartPositions.empty() &&
                     left.clipartRotations.empty() && left.clipartScales.empty());
         EXPECT_EQ(left.patternNumber, 1);
-        EXPECT_FALSE(store(game::nailCreateKey(1, f)));
-        EXPECT_TRUE(store(game::nailEditedKey(1, f)));
+        EXPECT_FALSE(storedFlag(game::nailCreateKey(1, f)));
+        EXPECT_TRUE(storedFlag(game::nailEditedKey(1, f)));
         EXPECT_EQ(editor->colourPicture(true, f), colour);
         EXPECT_EQ(editor->designPicture(true, f), colour);
 
@@ -341,7 +341,7 @@ TEST_F(NailEditor, RemovingTheLeftHandsDataLeavesTheRightHandAndThePicturesAlone
         EXPECT_EQ(right.printNames.size(), 3u);
         EXPECT_EQ(right.clipartScales.size(), 2u);
         EXPECT_EQ(right.patternNumber, 4);
-        EXPECT_TRUE(store(game::nailCreateKey(0, f)));
+        EXPECT_TRUE(storedFlag(game::nailCreateKey(0, f)));
         EXPECT_EQ(editor->colourPicture(false, f), colour);
     }
 
@@ -350,8 +350,8 @@ TEST_F(NailEditor, RemovingTheLeftHandsDataLeavesTheRightHandAndThePicturesAlone
     for (int f = 1; f <= 5; ++f) {
         EXPECT_TRUE(editor->record(0, f).printNames.empty());
         EXPECT_EQ(editor->record(0, f).patternNumber, 1);
-        EXPECT_FALSE(store(game::nailCreateKey(0, f)));
-        EXPECT_TRUE(store(game::nailEditedKey(0, f)));
+        EXPECT_FALSE(storedFlag(game::nailCreateKey(0, f)));
+        EXPECT_TRUE(storedFlag(game::nailEditedKey(0, f)));
     }
 }
 
@@ -375,13 +375,13 @@ TEST_F(NailEditor, MainButtonOneOpensItsPanelAfterTheSlideAndASecondPressClosesI
     EXPECT_EQ(editor->subPanel->getPosition(), Vec2(384, 160));
 
     // The brush column is still on its 0.5 s way out: the brush works, the sizes stay away.
-    tapItem(editor->polish1Items[4]);
+    press(editor->polish1Items[4]);
     EXPECT_EQ(editor->toolMode, MainPlayarea::kSimpleBrush);
     EXPECT_EQ(editor->selectedItem, 4);
     EXPECT_EQ(effectCount("10_tool_select.mp3"), 1u);
     harness->wait(0.55);
     EXPECT_FLOAT_EQ(editor->brushPanel->getPositionX(), kParkedX);
-    tapItem(editor->polish1Items[5]);
+    press(editor->polish1Items[5]);
     EXPECT_EQ(editor->selectedItem, 5);
     harness->wait(0.55);
     EXPECT_EQ(editor->brushPanel->getPosition(), Vec2(69.02f, 538.05f));
@@ -424,10 +424,10 @@ TEST_P(NailEditorTools, ACategoryAndAThumbnailSetTheToolModeAndTheSelectedItem) 
     const ToolCase c = GetParam();
     openHandsView();
     tapNail(true, 3);
-    openCategory(c.mainButton);
+    openTool(c.mainButton);
     const std::vector<engine::ImageMenuItem**> items = {editor->polish1Items, editor->polish2Items,
                                                         editor->polish3Items};
-    if (c.item != 0) tapItem(items[static_cast<size_t>(c.mainButton - 1)][c.item]);
+    if (c.item != 0) press(items[static_cast<size_t>(c.mainButton - 1)][c.item]);
     EXPECT_EQ(editor->toolMode, c.toolMode);
     EXPECT_EQ(editor->selectedItem, c.selectedItem);
 }
@@ -444,25 +444,25 @@ TEST_F(NailEditor, PrintShapesTheEraserAndTheColourPanelTakeTurns) {
     openHandsView();
     tapNail(true, 3);
     editor->selectedItem = 9;
-    openCategory(4);
+    openTool(4);
     EXPECT_EQ(editor->selectedItem, 0);  // the print category starts black
     EXPECT_TRUE(editor->printShapeMenu->isVisible());
 
-    tapItem(editor->printShapeItems[1]);
+    press(editor->printShapeItems[1]);
     EXPECT_EQ(editor->toolMode, MainPlayarea::kPrintTool);
     EXPECT_EQ(editor->printShape, 0);
     EXPECT_TRUE(editor->printShapeMenu->isVisible());
     EXPECT_FALSE(editor->printColourPanel->isVisible());
 
     harness->wait(0.25);
-    tapItem(editor->printShapeItems[7]);
+    press(editor->printShapeItems[7]);
     EXPECT_EQ(editor->printShape, 7);
     EXPECT_FALSE(editor->printShapeMenu->isVisible());
     EXPECT_TRUE(editor->printColourPanel->isVisible());
     EXPECT_TRUE(editor->printColourPanel->isEnabled());
 
     harness->wait(0.25);
-    tapItem(editor->printColourItems[1]);
+    press(editor->printColourItems[1]);
     EXPECT_EQ(editor->selectedItem, 1);
     EXPECT_EQ(editor->printShape, 7);
     EXPECT_TRUE(editor->printShapeMenu->isVisible());
@@ -470,7 +470,7 @@ TEST_F(NailEditor, PrintShapesTheEraserAndTheColourPanelTakeTurns) {
 
     // Another main button closes the colour panel as well.
     harness->wait(0.25);
-    tapItem(editor->printShapeItems[3]);
+    press(editor->printShapeItems[3]);
     ASSERT_TRUE(editor->printColourPanel->isVisible());
     harness->tap(pressPoint(editor->mainButtons[5]));
     EXPECT_FALSE(editor->printColourPanel->isVisible());
@@ -480,30 +480,30 @@ TEST_F(NailEditor, PrintShapesTheEraserAndTheColourPanelTakeTurns) {
 TEST_F(NailEditor, APatternThumbnailReplacesThePatternAndMarksTheNailEdited) {
     openHandsView();
     tapNail(true, 2);
-    openCategory(5);
-    tapItem(editor->patternItems[3]);
+    openTool(5);
+    press(editor->patternItems[3]);
     EXPECT_TRUE(shows(editor->patternSprite, "Main_Pattern_3.png"));
     EXPECT_EQ(editor->record(1, 2).patternNumber, 3);
     EXPECT_TRUE(harness->logContains("Tag patteb 3"));
-    EXPECT_TRUE(store("NailEditedd_1_2"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_2"));
     EXPECT_EQ(editor->toolMode, MainPlayarea::kNoTool);
 
     engine::SettingsStore::getInstance()->setBool("NailEditedd_1_2", false);
     harness->wait(0.25);
-    tapItem(editor->patternItems[1]);
+    press(editor->patternItems[1]);
     EXPECT_EQ(editor->record(1, 2).patternNumber, 1);
     EXPECT_TRUE(shows(editor->patternSprite, "Main_Pattern_1.png"));
-    EXPECT_TRUE(store("NailEditedd_1_2"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_2"));
 }
 
 TEST_F(NailEditor, FiveDiamondsInARowGetTagsFromTwoThousandEachRecordedAndPlaced) {
     openHandsView();
     tapNail(true, 3);
-    openCategory(6);
+    openTool(6);
     const std::set<std::pair<float, float>> spots = {
         {333.16f, 481.96f}, {380.51f, 804.02f}, {441.98f, 542.04f}, {327.21f, 584.83f}, {405.99f, 623.74f}};
     for (int i = 1; i <= 5; ++i) {
-        tapItem(editor->diamondItems[i + 2]);
+        press(editor->diamondItems[i + 2]);
         harness->wait(0.25);
     }
     for (int k = 0; k < 5; ++k) {
@@ -521,7 +521,7 @@ TEST_F(NailEditor, FiveDiamondsInARowGetTagsFromTwoThousandEachRecordedAndPlaced
     EXPECT_EQ(editor->nextClipartTag, 2005);
     EXPECT_EQ(editor->selectedClipartTag, 2004);
     EXPECT_EQ(editor->clipartPreview->getTexture(), picture("Main_Diamond_7.png"));
-    EXPECT_TRUE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     harness->wait(0.5);
     EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(69.02f, 550.05f));
     for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionX(), 69.02f);
@@ -541,7 +541,7 @@ TEST_F(NailEditor, FiveDiamondsInARowGetTagsFromTwoThousandEachRecordedAndPlaced
     EXPECT_GT(lower, 0u);
 
     // A polish category sends the clipart column away.
-    openCategory(1);
+    openTool(1);
     harness->wait(0.1);
     EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(kParkedX, 548.05f));
     EXPECT_FLOAT_EQ(editor->clipartButtons[4]->getPositionX(), kParkedX);
@@ -550,12 +550,14 @@ TEST_F(NailEditor, FiveDiamondsInARowGetTagsFromTwoThousandEachRecordedAndPlaced
 TEST_F(NailEditor, BrushSizeItemsSetTheBrushScale) {
     openHandsView();
     tapNail(true, 3);
-    openCategory(1);
-    tapItem(editor->polish1Items[2]);
+    openTool(1);
+    press(editor->polish1Items[2]);
     harness->wait(0.6);
+    // The sizes have come in from the left edge, where a finger can reach them.
+    ASSERT_EQ(editor->brushSizeMenu->getPosition(), Vec2(69.02f, 538.05f));
     const float scales[] = {0.32f, 0.4f, 0.55f, 0.7f, 0.85f, 1.0f};
     for (int i = 1; i <= 6; ++i) {
-        tapItem(editor->brushSizeItems[i]);
+        press(editor->brushSizeItems[i]);
         EXPECT_FLOAT_EQ(editor->brushScale, scales[i - 1]) << i;
         EXPECT_TRUE(harness->logContains(std::to_string(i)));
         harness->wait(0.25);

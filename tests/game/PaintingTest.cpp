@@ -60,8 +60,8 @@ TEST_F(Painting, ANailPaintedThroughTouchesShowsOnTheHandAndComesBackWhenOpenedA
     Sprite* bare = nail(true, 3);
     tapNail(true, 3);
     ASSERT_TRUE(view->isEditorOpen());
-    openCategory(1);
-    tapItem(editor->polish1Items[4]);
+    openTool(1);
+    press(editor->polish1Items[4]);
     harness->drag(kStrokeFrom, kStrokeTo, 8);
     harness->drag({270, 805}, {292, 792}, 4);  // inside the nail's box, outside its outline
     // On screen the mask hides the paint outside the outline.
@@ -69,10 +69,10 @@ TEST_F(Painting, ANailPaintedThroughTouchesShowsOnTheHandAndComesBackWhenOpenedA
     EXPECT_TRUE(near(harness->pixelAt(kPainted), kBrush4, 30));
     EXPECT_GT(canvas().at(280, 800).a, 200);
 
-    tapButton(view->handSwitchButton);
+    choose(view->handSwitchButton);
     EXPECT_FALSE(view->isEditorOpen());
-    EXPECT_TRUE(store("NailEditedd_1_3"));
-    EXPECT_TRUE(store("NailCreate_1_3"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
+    EXPECT_TRUE(storedFlag("NailCreate_1_3"));
 
     // The hand shows the design picture, upright, where the bare nail was.
     Sprite* painted = nail(true, 3);
@@ -134,7 +134,7 @@ TEST_P(SimpleBrushSpacing, DabsATenthOfTheBrushWidthApartFromTheCurrentPointBack
     harness->move(current);
     EXPECT_NEAR(editor->lastDabPoint.x, current.x - c.lastDabFromCurrent, 0.01f);
     EXPECT_NEAR(editor->lastDabPoint.y, 600.0f, 0.01f);
-    EXPECT_TRUE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     const Picture painted = canvas();
     EXPECT_GT(painted.at(current.x, 600).a, 200);
     EXPECT_GT(painted.at(350, 600).a, 200);
@@ -232,7 +232,7 @@ TEST_F(Painting, APrintGoesWhereTheShineIsTappedTintedAndRecordedAndNowhereElse)
     EXPECT_EQ(print->getColor(), (Rgb{0, 0, 0}));
     EXPECT_EQ(print->getLocalZOrder(), 3);
     EXPECT_EQ(engine::SettingsStore::getInstance()->getString("Stamp300", ""), "Main_Print_5.png");
-    EXPECT_TRUE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     EXPECT_TRUE(harness->logContains("SelectedColor 0"));
     EXPECT_EQ(editor->nextPrintTag, 301);
 
@@ -259,7 +259,7 @@ TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
     EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
     EXPECT_EQ(editor->getChildByTag(300)->getPosition(), Vec2(89897, 78978));
     EXPECT_TRUE(editor->getChildByTag(301)->isVisible());
-    EXPECT_TRUE(store("NailEditedd_1_3"));
+    EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     harness->tap({390, 600});
     EXPECT_FALSE(editor->getChildByTag(301)->isVisible());
     EXPECT_EQ(editor->nextPrintTag, 302);  // erased prints stay children until the reset
@@ -449,8 +449,8 @@ TEST_P(Share, HideLeavesOnlyTheSharePanelAndShowBringsBackWhatWasOpen) {
     const ShareCase c = GetParam();
     openEditorOn(3);
     if (c.shapeItem != 0) {
-        openCategory(4);
-        tapItem(editor->printShapeItems[c.shapeItem]);
+        openTool(4);
+        press(editor->printShapeItems[c.shapeItem]);
     }
     editor->ShareHide();
     char line[64];
@@ -504,7 +504,7 @@ TEST_F(Painting, EditingTheSameNailAgainAndAgainKeepsMemoryFlatAndEveryShownPict
         }
         chooseBrush(1, 4);
         harness->drag(kStrokeFrom, kStrokeTo, 2);
-        tapButton(view->handSwitchButton);
+        choose(view->handSwitchButton);
         ASSERT_FALSE(view->isEditorOpen());
     };
     editAndLeave(true);

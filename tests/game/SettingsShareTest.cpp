@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "HandsViewSupport.h"
+#include "HandsFixture.h"
 #include "MainScreen.h"
 #include "MenuPanel.h"
 #include "engine/platform/Files.h"
@@ -72,7 +72,7 @@ const Vec2 kOverShareFrame[] = {{100.5f, 30.5f}, {390.5f, 20.5f}, {700.5f, 30.5f
 // The palm: no panel, button or hint ever covers it.
 const Vec2 kPalm{300.5f, 500.5f};
 
-class SettingsShare : public HandsViewTest {
+class SettingsShare : public HandsFixture {
   protected:
     void unfold() {
         press(view->settingsButton);
@@ -100,7 +100,7 @@ class SettingsShare : public HandsViewTest {
 };
 
 TEST_F(SettingsShare, TapsWithinHalfASecondOfAFoldOrUnfoldOnlySound) {
-    open();
+    openHandsView();
     for (auto* item : {view->homeButton, view->shareButton, view->soundButton, view->musicButton}) {
         EXPECT_FALSE(item->isVisible());
         EXPECT_FALSE(item->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(SettingsShare, TapsWithinHalfASecondOfAFoldOrUnfoldOnlySound) {
 }
 
 TEST_F(SettingsShare, SoundAndMusicSwitchOnlyTheirVolumes) {
-    open();
+    openHandsView();
     unfold();
     press(view->soundButton);
     EXPECT_FALSE(isSoundOnOff);
@@ -183,7 +183,7 @@ TEST_F(SettingsShare, SoundAndMusicSwitchOnlyTheirVolumes) {
 }
 
 TEST_F(SettingsShare, AViewBuiltWithTheSwitchesOffStartsSilentWithTheOffPictures) {
-    open();
+    openHandsView();
     isSoundOnOff = false;
     isMusicOnOff = false;
     engine::Director::getInstance()->replaceScene(FullView::createScene());
@@ -197,7 +197,7 @@ TEST_F(SettingsShare, AViewBuiltWithTheSwitchesOffStartsSilentWithTheOffPictures
 }
 
 TEST_F(SettingsShare, HomeLeavesForTheTitleWithTheTouchesOff) {
-    open();
+    openHandsView();
     unfold();
     // Held here, so that they can be looked at once the scene has let go of them.
     const engine::RefPtr<FullView> held(view);
@@ -225,7 +225,7 @@ TEST_F(SettingsShare, HomeLeavesForTheTitleWithTheTouchesOff) {
         << ", expected " << text(colour)
 
 TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllComeBack) {
-    open();
+    openHandsView();
     openNail(2);
     paint(3);
     closeNail();  // the nail hints are gone from here on
@@ -234,7 +234,7 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     openCategory(4);  // closed again
     harness->wait(0.3);
     // The hand as it is, without strips, skin panel or unfolded settings over it.
-    const Vec2 nailSpot = spotOf(nailOf(true, 2));
+    const Vec2 nailSpot = spotOf(nail(true, 2));
     std::vector<Vec2> covered;  // by the strip, the sub panel, the skin panel, swatches, settings
     for (int i : {1, 5, 8, 12}) covered.push_back(spotOf(view->ringThumbs[i]));
     covered.push_back({384.5f, 170.5f});
@@ -307,7 +307,7 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
 }
 
 TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {
-    open();
+    openHandsView();
     unfold();
     // A writable directory under a plain file cannot take the picture.
     const std::string blocker = harness->writableDir() + "/blocker";
@@ -339,7 +339,7 @@ TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {
 }
 
 TEST_F(SettingsShare, ShareWhileANailIsOpenHidesTheEditorsToolsForThePictureOnly) {
-    open();
+    openHandsView();
     openNail(2);
     paint(3);
     openTool(1);
@@ -406,7 +406,7 @@ TEST_P(SettingsPosition, TheSettingsButtonSitsHigherOnATallScreenAndUnfoldsByThe
     HarnessOptions options;
     options.width = s.width;
     options.height = s.height;
-    open(options);
+    openHandsView(options);
     ASSERT_EQ(isIphone5, s.tall);
     EXPECT_EQ(view->settingsButton->getPosition(), Vec2(-320, s.settingsY));
     EXPECT_EQ(view->musicButton->getPosition(), Vec2(-320, s.settingsY));

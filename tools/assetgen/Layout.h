@@ -7,10 +7,3 @@
 #include "HandLayout.h"
 #include "HandsViewLayout.h"
 #include "TitleLayout.h"
-
-namespace glimmora::layout {
-
-inline constexpr double kDesignWidth = 768;
-inline constexpr double kDesignHeight = 1024;
-
-}  // namespace glimmora::layout
