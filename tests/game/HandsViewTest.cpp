@@ -399,5 +399,17 @@ TEST_F(HandsView, BackKeyLeavesForTheTitleButInTheEditorOnlyZoomsOut) {
     EXPECT_EQ(stops(), stopsBefore + 1);
 }
 
+// The parked editor's whole subtree (its idle glitter emitter included) says where it can draw, so no
+// frame walks into it.
+TEST_F(HandsView, TheParkedEditorIsLeftOutOfTheFrameAsAWhole) {
+    playThroughTitle();
+    engine::Rect area;
+    bool empty = true;
+    ASSERT_TRUE(editor->getSubtreeArea(area, empty)) << "something under the editor may draw anywhere";
+    ASSERT_FALSE(empty);
+    const engine::Rect onScreen = editor->getNodeToWorldTransform().applyToRect(area);
+    EXPECT_FALSE(onScreen.intersects(engine::Rect(0, 0, 768, 1024)));
+}
+
 }  // namespace
 }  // namespace glimmora::test

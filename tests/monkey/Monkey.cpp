@@ -170,7 +170,7 @@ std::vector<Monkey::Target> Monkey::targetsIn(const engine::Node* scene, Screen&
             const engine::Rect box = worldBox(c);
             const float area = box.size.width * box.size.height;
             if (!(area >= 1.0f) || area > 0.4f * kWidth * kHeight) continue;
-            if (!box.intersectsRect(engine::Rect(0, 0, kWidth, kHeight))) continue;
+            if (!box.intersects(engine::Rect(0, 0, kWidth, kHeight))) continue;
             targets.push_back({box, weightOf(c)});
         }
     }

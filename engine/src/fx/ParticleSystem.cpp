@@ -67,7 +67,10 @@ bool ParticleSystem::isFreeMoving() const {
 }
 
 void ParticleSystem::resetSystem() {
-    if (!particles_.empty()) markRedraw();
+    if (!particles_.empty()) {
+        markRedraw();
+        invalidateDrawnArea();
+    }
     particles_.clear();
     elapsed_ = 0;
     emitAccumulator_ = 0;
@@ -104,7 +107,10 @@ void ParticleSystem::emit(const Vec2& origin) {
 
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
+    const bool wasEmpty = particles_.empty();
     advance(dt);
+    // An empty system draws nothing and is bounded; one with particles is not (see getDrawnArea).
+    if (wasEmpty != particles_.empty()) invalidateDrawnArea();
     // What the last drawn frame showed has moved; or something may have come into view. Particles far
     // off screen (a parked emitter) leave the frame as it is.
     if (lastDrawn_ > 0) {
@@ -171,9 +177,10 @@ void ParticleSystem::advance(float dt) {
 
 bool ParticleSystem::getDrawnArea(Rect& area) const {
     // Free-moving particles stay where they were born, wherever the node goes: no box of the node's
-    // own holds them. draw() skips the whole set when it is off the target.
+    // own holds them. draw() skips the whole set when it is off the target. Without particles there
+    // is nothing to draw, so an idle emitter does not keep its parent's subtree in the walk.
     area = Rect();
-    return false;
+    return particles_.empty();
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
@@ -197,7 +204,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
                                 transform.apply(centre + Vec2(cs - sn, -sn - cs)),
                                 transform.apply(centre + Vec2(cs + sn, cs - sn)),
                                 transform.apply(centre + Vec2(-cs + sn, sn + cs))};
-        if (!visible.intersectsRect(Rect::enclosing(corner))) continue;
+        if (!visible.intersects(Rect::enclosing(corner))) continue;
 
         const RgbaF& a = p.startColor;
         const RgbaF& b = p.finishColor;

@@ -59,7 +59,7 @@ struct Rect {
     constexpr bool contains(const Vec2& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
-    constexpr bool intersectsRect(const Rect& r) const {
+    constexpr bool intersects(const Rect& r) const {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
