@@ -152,3 +152,22 @@ TEST_F(ActionsFixture, AnActionRunsOnOneNodeAtATime) {
     stepFrames(framesFor(0.5));
     EXPECT_NEAR(second->getPositionX(), 110, 1e-3);
 }
+
+// The manager holds what it runs and lets go when it finishes; a refused action is not kept.
+TEST_F(ActionsFixture, TheManagerHoldsItsActionsUntilTheyFinish) {
+    Node* node = addNode();
+    ActionManager* manager = director()->getActionManager();
+    RefPtr<Action> move = MoveBy::create(0.5, Vec2(10, 0));
+    manager->addAction(move, node, false);
+    EXPECT_EQ(move->getOwnerCount(), 2);
+
+    RefPtr<Action> refused = MoveBy::create(0.5, Vec2(10, 0));
+    manager->addAction(refused, nullptr, false);
+    manager->addAction(move, addNode(), false);
+    EXPECT_EQ(refused->getOwnerCount(), 1);
+    EXPECT_EQ(move->getOwnerCount(), 2);
+
+    stepFrames(framesFor(0.5));
+    EXPECT_NEAR(node->getPositionX(), 110, 1e-3);
+    EXPECT_EQ(move->getOwnerCount(), 1);
+}
