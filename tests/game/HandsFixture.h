@@ -64,11 +64,7 @@ inline bool store(const std::string& key) {
 }
 
 // Read-back pixels, top row first as render textures give them, looked up from the bottom left.
-struct Picture {
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-
+struct Picture : engine::Image {
     engine::Rgba at(float x, float yFromBottom) const {
         const int ix = static_cast<int>(std::floor(x));
         const int iy = static_cast<int>(std::floor(yFromBottom));
@@ -85,8 +81,7 @@ struct Picture {
 
 // The picture upright, copied as it is (no blending).
 inline Picture readTexture(engine::Texture* texture) {
-    Picture out;
-    if (!texture) return out;
+    if (!texture) return {};
     auto target = engine::RenderTexture::create(texture->getWidth(), texture->getHeight());
     auto sprite = engine::Sprite::fromTexture(engine::RefPtr<engine::Texture>(texture));
     sprite->setAnchorPoint(engine::Vec2(0, 0));
@@ -95,14 +90,11 @@ inline Picture readTexture(engine::Texture* texture) {
     target->begin();
     target->drawNode(sprite);
     target->end();
-    out.pixels = target->readPixels(out.width, out.height);
-    return out;
+    return {target->readPixels()};
 }
 
 inline Picture readCanvas(engine::RenderTexture* canvas) {
-    Picture out;
-    out.pixels = canvas->readPixels(out.width, out.height);
-    return out;
+    return {canvas->readPixels()};
 }
 
 using enginetest::near;

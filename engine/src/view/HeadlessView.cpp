@@ -198,11 +198,10 @@ bool HeadlessView::useDepthStencil() {
     return false;
 }
 
-std::vector<uint8_t> HeadlessView::readPixels(int& width, int& height) {
-    width = height = 0;
+Image HeadlessView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return context_->frame.read(width, height);
+    return context_->frame.read();
 }
 
 }  // namespace engine

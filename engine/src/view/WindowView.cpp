@@ -306,11 +306,10 @@ bool WindowView::useDepthStencil() {
     return false;
 }
 
-std::vector<uint8_t> WindowView::readPixels(int& width, int& height) {
-    width = height = 0;
+Image WindowView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return window_->frame.read(width, height);
+    return window_->frame.read();
 }
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -56,9 +55,9 @@ class RenderTexture : public Node {
     // Draws what is queued, waits until every save has been written and runs their callbacks.
     static void waitForPendingSaves();
 
-    // The picture as it looks (top row first, straight alpha), after drawing what is queued.
-    // Empty without a GL context.
-    std::vector<uint8_t> readPixels(int& width, int& height);
+    // The picture as it looks, after drawing what is queued: top row first, straight alpha. Empty
+    // without a GL context.
+    Image readPixels();
 
     ~RenderTexture() override;
 

@@ -24,7 +24,7 @@ class HeadlessView : public View {
     // Resizes the frame's framebuffer.
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
-    std::vector<uint8_t> readPixels(int& width, int& height) override;
+    Image readPixels() override;
 
     // The driver's renderer and version, e.g. for logs.
     const std::string& getDriverDescription() const { return driver_; }

@@ -41,7 +41,7 @@ class WindowView : public View {
     void end() override;
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
-    std::vector<uint8_t> readPixels(int& width, int& height) override;
+    Image readPixels() override;
 
   private:
     explicit WindowView(const std::string& name);
