@@ -41,9 +41,9 @@ TEST_F(MaskTest, AlphaOnlyCutLeavesASoftHoleShowingWhatLiesBelow) {
 
     masked->begin();
     masked->drawNode(background);
-    renderer()->setColorMask(false, false, false, true);
+    renderer()->setColorMask(engine::ColorMask{false, false, false, true});
     masked->drawNode(nail);
-    renderer()->setColorMask(true, true, true, true);
+    renderer()->setColorMask(engine::ColorMask{});
     masked->end();
 
     // Nail texel (114, 63 from the top) lies on the soft edge and on texture pixel (434, 512).

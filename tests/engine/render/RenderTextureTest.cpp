@@ -139,11 +139,11 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
     auto outer = RenderTexture::create(16, 16);
     auto inner = RenderTexture::create(16, 16);
     outer->clearAndBegin(0, 1, 0, 1);
-    renderer->setColorMask(false, false, false, true);
+    renderer->setColorMask(engine::ColorMask{false, false, false, true});
     inner->begin();
     inner->end();
     outer->drawNode(red);
-    renderer->setColorMask(true, true, true, true);
+    renderer->setColorMask(engine::ColorMask{});
     outer->end();
     EXPECT_THAT(texel(inner->readPixels(), 8, 8), IsColor(kClear, 0));
     EXPECT_THAT(texel(outer->readPixels(), 8, 8), IsColor(kGreen, 0));

@@ -18,7 +18,7 @@ class MaskSwitch : public engine::Node {
         return node;
     }
     void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
-        renderer->setColorMask(!alphaOnly_, !alphaOnly_, !alphaOnly_, true);
+        renderer->setColorMask(engine::ColorMask{!alphaOnly_, !alphaOnly_, !alphaOnly_, true});
     }
 
   private:
