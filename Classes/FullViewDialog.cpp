@@ -138,9 +138,8 @@ void FullView::applyToBothHands() {
 
     Sprite* srcBracelet = fromLeft ? leftBraceletSprite : rightBraceletSprite;
     Sprite* srcTattoo = fromLeft ? leftTattooSprite : rightTattooSprite;
-    (fromLeft ? rightBraceletSprite : leftBraceletSprite)
-        ->setTexture(RefPtr<Texture>(srcBracelet->getTexture()));
-    (fromLeft ? rightTattooSprite : leftTattooSprite)->setTexture(RefPtr<Texture>(srcTattoo->getTexture()));
+    (fromLeft ? rightBraceletSprite : leftBraceletSprite)->setTexture(srcBracelet->getTexture());
+    (fromLeft ? rightTattooSprite : leftTattooSprite)->setTexture(srcTattoo->getTexture());
     if (fromLeft) {
         Right_Nail_No = Left_Nail_No;
         isAnyRightNailEdited = isAnyLeftNailEdited;
@@ -160,21 +159,21 @@ void FullView::applyToBothHands() {
 
     for (int f = 1; f <= 5; ++f) {
         dstRings[f]->setTag(srcRings[f]->getTag());
-        dstRings[f]->setTexture(RefPtr<Texture>(srcRings[f]->getTexture()));
+        dstRings[f]->setTexture(srcRings[f]->getTexture());
         const bool created = store->getBool(game::nailCreateKey(from, f), false);
         store->setBool(game::nailCreateKey(to, f), created);
         store->flush();
         editorLayer->ApplyToBoth();
 
         // The source nail mirrored; a captured design is upside down as well.
-        auto nail = Sprite::fromTexture(RefPtr<Texture>(srcNails[f]->getTexture()));
+        auto nail = Sprite::fromTexture(srcNails[f]->getTexture());
         if (!nail) nail = Sprite::create();
         nail->setFlippedX(true);
         if (created) nail->setFlippedY(true);
         dstNails[f] = replaceNail(dstNails[f], nail);
         dstShines[f] = replaceShine(dstShines[f], dstNails[f], shape);
         if (auto* gems = dynamic_cast<Sprite*>(srcShines[f]->getChildByTag(1))) {
-            auto copy = Sprite::fromTexture(RefPtr<Texture>(gems->getTexture()));
+            auto copy = Sprite::fromTexture(gems->getTexture());
             if (copy) {
                 copy->setPosition(dstShines[f]->getContentSize().width / 2, 100);
                 copy->setTag(1);
@@ -188,7 +187,7 @@ void FullView::applyToBothHands() {
             Open_Left_Hand();
 
         if (srcOverlay->isVisible()) {
-            dstOverlay->setTexture(RefPtr<Texture>(srcOverlay->getTexture()));
+            dstOverlay->setTexture(srcOverlay->getTexture());
             for (int g = 1; g <= 5; ++g) {
                 dstNails[g]->setVisible(false);
                 dstShines[g]->setVisible(false);

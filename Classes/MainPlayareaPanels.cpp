@@ -240,7 +240,7 @@ void MainPlayarea::addClipart(const std::string& picture, const Vec2 (&spots)[5]
     addChild(clipart, 5);
     selectedClipartTag = nextClipartTag;
     ++nextClipartTag;
-    clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
+    clipartPreview->setTexture(clipart->getTexture());
 
     showClipartPanel();
 }

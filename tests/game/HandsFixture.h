@@ -51,12 +51,13 @@ inline engine::Vec2 pressPoint(const engine::Node* node) {
 }
 
 // The cached picture of that name: what a sprite made from the name shows.
-inline engine::Texture* picture(const std::string& name) {
+inline engine::RefPtr<engine::Texture> picture(const std::string& name) {
     return engine::Textures::getInstance()->load(name);
 }
 
 inline bool shows(const engine::Sprite* sprite, const std::string& name) {
-    return sprite && sprite->getTexture() == picture(name);
+    const engine::RefPtr<engine::Texture> cached = picture(name);
+    return sprite && sprite->getTexture() == cached;
 }
 
 inline bool store(const std::string& key) {
@@ -83,7 +84,7 @@ struct Picture : engine::Image {
 inline Picture readTexture(engine::Texture* texture) {
     if (!texture) return {};
     auto target = engine::RenderTexture::create(texture->getWidth(), texture->getHeight());
-    auto sprite = engine::Sprite::fromTexture(engine::RefPtr<engine::Texture>(texture));
+    auto sprite = engine::Sprite::fromTexture(texture);
     sprite->setAnchorPoint(engine::Vec2(0, 0));
     sprite->setFlippedY(texture->isRenderTarget());
     sprite->setBlendFunc(engine::BlendFunc::opaque());

@@ -47,7 +47,7 @@ inline engine::Vec2 pressPoint(const engine::Node* node) {
 // Whether a sprite (or an item's image sprite) shows the cached picture of that name.
 inline bool shows(const engine::Node* node, const std::string& picture) {
     const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-    const engine::Texture* cached = engine::Textures::getInstance()->find(picture);
+    const engine::RefPtr<engine::Texture> cached = engine::Textures::getInstance()->find(picture);
     return sprite && cached && sprite->getTexture() == cached;
 }
 

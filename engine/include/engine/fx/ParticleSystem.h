@@ -44,7 +44,7 @@ class ParticleSystem : public Node {
     const std::vector<Particle>& getParticles() const { return particles_; }
     int getMaxParticles() const;
     bool isFreeMoving() const;
-    Texture* getTexture() const { return texture_.get(); }
+    const RefPtr<Texture>& getTexture() const { return texture_; }
     void setBlendFunc(const BlendFunc& blendFunc) {
         blendFunc_ = blendFunc;
         markRedraw();

@@ -39,7 +39,7 @@ class RenderTexture : public Node {
     void drawNode(Node* node);
 
     Sprite* getSprite() const { return sprite_.get(); }
-    Texture* getTexture() const { return texture_.get(); }
+    const RefPtr<Texture>& getTexture() const { return texture_; }
 
     using SaveCallback =
         std::function<void(RenderTexture* texture, const std::string& fullPath, bool success)>;
