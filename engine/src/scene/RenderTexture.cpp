@@ -130,10 +130,6 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     });
 }
 
-void RenderTexture::runFinishedSaves() {
-    render::PictureSaver::instance().runFinished();
-}
-
 void RenderTexture::waitForPendingSaves() {
     if (Renderer* r = renderer()) r->flush();
     render::PictureSaver& saver = render::PictureSaver::instance();

@@ -276,10 +276,6 @@ void WindowView::pollEvents() {
     }
 }
 
-void WindowView::end() {
-    window_->destroy();
-}
-
 void WindowView::setFrameSize(float widthPx, float heightPx) {
     const int width = static_cast<int>(widthPx);
     const int height = static_cast<int>(heightPx);

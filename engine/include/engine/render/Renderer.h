@@ -52,7 +52,6 @@ class Renderer {
     // designSize: the frame's size in design units; an empty size means its pixels.
     void beginFrame(const Size& designSize);
     void endFrame();
-    bool isInFrame() const { return inFrame_; }
 
     // ---- queued drawing
     // A null texture draws the vertex colour alone (solid shapes).

@@ -27,7 +27,6 @@ class Textures {
     RefPtr<Texture> find(const std::string& name) const;
     void remove(const std::string& name);
     void removeAll() { textures_.clear(); }
-    size_t getCount() const { return textures_.size(); }
 
   private:
     Textures() = default;

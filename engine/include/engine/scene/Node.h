@@ -103,12 +103,9 @@ class Node : public Ref {
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
-    // Insertion sequence number; breaks z-order ties.
-    unsigned getInsertionOrder() const { return insertionOrder_; }
 
     // ---- transforms
     const AffineTransform& getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const;
     const AffineTransform& getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
     Vec2 worldToNode(const Vec2& worldPoint) const;
@@ -138,7 +135,6 @@ class Node : public Ref {
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
-    void unscheduleAllCallbacks();
     // Calls update(dt) every frame while running.
     void scheduleUpdate();
     void unscheduleUpdate();
@@ -166,7 +162,6 @@ class Node : public Ref {
     // What draw() puts on screen, as far as skipping off-screen nodes goes: nothing (containers), the
     // content box (sprites, labels), or anything anywhere (or a change to how later nodes draw).
     enum class Drawing : uint8_t { Nothing, ContentBox, Anywhere };
-    Drawing getDrawing() const { return drawing_; }
 
   protected:
     Node();

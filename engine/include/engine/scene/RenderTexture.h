@@ -33,7 +33,6 @@ class RenderTexture : public Node {
     // Fills the texture with a straight-alpha colour; inside or outside begin()/end().
     void clear(float r, float g, float b, float a);
     void end();
-    bool isBegun() const { return begun_; }
     // Between begin and end: node->visit(renderer, identity). The node's node-to-parent transform
     // places it, as if this texture were its parent.
     void drawNode(Node* node);
@@ -46,12 +45,10 @@ class RenderTexture : public Node {
     // Writes the picture (upright, straight alpha) to fileName in the writable directory (a name
     // starting with '/' is taken as the full path). The picture is read once everything drawn before
     // this call is on it, then encoded on a worker thread; the callback runs on the main thread after
-    // a later frame (or in runFinishedSaves / waitForPendingSaves) and says whether the file was
+    // a later frame (or in waitForPendingSaves) and says whether the file was
     // written. A failure also writes an error line. Without a GL context it fails at once, calling
     // back before it returns.
     void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback callback);
-    // Runs the callbacks of the saves that are done, without waiting. Frames do this at their end.
-    static void runFinishedSaves();
     // Draws what is queued, waits until every save has been written and runs their callbacks.
     static void waitForPendingSaves();
 

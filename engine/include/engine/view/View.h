@@ -62,7 +62,6 @@ class View : public Ref {
     virtual bool useDepthStencil() { return false; }
     // Moves platform events into the queue (windowed views poll SDL here).
     virtual void pollEvents() {}
-    virtual void end() {}
     // The frame as a screen shows it: top row first, the composited colours, alpha 255. Empty when
     // there is no context.
     virtual Image readPixels() { return {}; }

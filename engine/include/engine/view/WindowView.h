@@ -37,8 +37,6 @@ class WindowView : public View {
     void swapBuffers() override;
     void keepFrame() override;
     void pollEvents() override;
-    // Closes the window.
-    void end() override;
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
     Image readPixels() override;
