@@ -142,8 +142,8 @@ void FullView::applyToBothHands() {
 
     const HandMembers src = handMembers(fromLeft);
     const HandMembers dst = handMembers(!fromLeft);
-    dst.bracelet->setTexture(RefPtr<Texture>(src.bracelet->getTexture()));
-    dst.tattoo->setTexture(RefPtr<Texture>(src.tattoo->getTexture()));
+    dst.bracelet->setTexture(src.bracelet->getTexture());
+    dst.tattoo->setTexture(src.tattoo->getTexture());
     const game::HandVariables srcVariables = game::handVariables(fromLeft);
     const game::HandVariables dstVariables = game::handVariables(!fromLeft);
     dstVariables.nailShape = srcVariables.nailShape;
@@ -152,21 +152,21 @@ void FullView::applyToBothHands() {
 
     for (int f = 1; f <= 5; ++f) {
         dst.rings[f]->setTag(src.rings[f]->getTag());
-        dst.rings[f]->setTexture(RefPtr<Texture>(src.rings[f]->getTexture()));
+        dst.rings[f]->setTexture(src.rings[f]->getTexture());
         const bool created = store->getBool(game::nailCreateKey(from, f), false);
         store->setBool(game::nailCreateKey(to, f), created);
         store->flush();
         editorLayer->ApplyToBoth();
 
         // The source nail mirrored; a captured design is upside down as well.
-        auto nail = Sprite::fromTexture(RefPtr<Texture>(src.nails[f]->getTexture()));
+        auto nail = Sprite::fromTexture(src.nails[f]->getTexture());
         if (!nail) nail = Sprite::create();
         nail->setFlippedX(true);
         if (created) nail->setFlippedY(true);
         dst.nails[f] = replaceNail(dst.nails[f], nail);
         dst.shines[f] = replaceShine(dst.shines[f], dst.nails[f], shape);
         if (auto* gems = dynamic_cast<Sprite*>(src.shines[f]->getChildByTag(1))) {
-            auto copy = Sprite::fromTexture(RefPtr<Texture>(gems->getTexture()));
+            auto copy = Sprite::fromTexture(gems->getTexture());
             if (copy) {
                 copy->setPosition(dst.shines[f]->getContentSize().width / 2,
                                   static_cast<float>(layout::kGemsOnShineY));
@@ -181,7 +181,7 @@ void FullView::applyToBothHands() {
             Open_Left_Hand();
 
         if (src.readyMade->isVisible()) {
-            dst.readyMade->setTexture(RefPtr<Texture>(src.readyMade->getTexture()));
+            dst.readyMade->setTexture(src.readyMade->getTexture());
             for (int g = 1; g <= 5; ++g) {
                 dst.nails[g]->setVisible(false);
                 dst.shines[g]->setVisible(false);

@@ -31,7 +31,7 @@ RefPtr<RenderTexture> MainPlayarea::beginCapture() {
 // Cuts the capture canvas to the hand's nail shape and returns the picture; the helper nodes go.
 RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     RefPtr<RenderTexture> canvas(captureCanvas);
-    auto capture = Sprite::fromTexture(RefPtr<Texture>(canvas->getTexture()));
+    auto capture = Sprite::fromTexture(canvas->getTexture());
     capture->setPosition(game::point(layout::kCaptureSprite));
     capture->setFlippedY(true);
     addChild(capture, 50);
@@ -44,7 +44,7 @@ RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
 
     RefPtr<Sprite> result = maskedSpriteWithSprite(capture, shape, 0, 0, true);
     RefPtr<Texture> picture;
-    if (result) picture = RefPtr<Texture>(result->getTexture());
+    if (result) picture = result->getTexture();
 
     // The picture lives on through whoever shows or records it, so nothing is left parked.
     removeChild(capture, true);
@@ -79,7 +79,7 @@ RefPtr<Sprite> MainPlayarea::maskedSpriteWithSprite(Sprite* texture, Sprite* mas
     target->drawNode(texture);
     target->end();
 
-    auto result = Sprite::fromTexture(RefPtr<Texture>(target->getTexture()));
+    auto result = Sprite::fromTexture(target->getTexture());
     result->setFlippedY(true);
     texture->setPosition(texturePosition);
     maskSprite->setPosition(maskPosition);
@@ -120,7 +120,7 @@ RefPtr<Texture> MainPlayarea::Take_Photo_Diamond() {
     }
     gems->end();
     // Only the picture is wanted: the hands view keeps it on the nail's shine.
-    return RefPtr<Texture>(gems->getTexture());
+    return gems->getTexture();
 }
 
 void MainPlayarea::Take_Photo_Color() {

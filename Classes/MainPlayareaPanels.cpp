@@ -234,7 +234,7 @@ void MainPlayarea::addClipart(const std::string& picture, const std::array<layou
     addChild(clipart, 5);
     selectedClipartTag = nextClipartTag;
     ++nextClipartTag;
-    clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
+    clipartPreview->setTexture(clipart->getTexture());
 
     showClipartPanel();
 }

@@ -87,7 +87,7 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         if (!game::boxContains(clipart, touchPoint)) continue;
         draggedClipartTag = tag;
         selectedClipartTag = tag;
-        clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
+        clipartPreview->setTexture(clipart->getTexture());
         showClipartPanel();
         break;
     }

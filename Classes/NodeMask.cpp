@@ -58,9 +58,9 @@ void NodeMask::reDrawMask() {
 // Only alpha is written: each pixel keeps its colour and its alpha is scaled by (1 - mask alpha).
 void NodeMask::cutMask() {
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    if (renderer) renderer->setColorMask(false, false, false, true);
+    if (renderer) renderer->setColorMask(engine::ColorMask{false, false, false, true});
     masked->drawNode(mask_.get());
-    if (renderer) renderer->setColorMask(true, true, true, true);
+    if (renderer) renderer->setColorMask(engine::ColorMask{});
     masked->end();
 }
 

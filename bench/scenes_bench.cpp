@@ -362,9 +362,7 @@ void share(benchmark::State& state) {
         state.PauseTiming();
         engine::RenderTexture::waitForPendingSaves();
         const double wall0 = bench::wallSeconds();
-        int width = 0;
-        int height = 0;
-        benchmark::DoNotOptimize(director->getView()->readPixels(width, height));
+        benchmark::DoNotOptimize(director->getView()->readPixels());
         readBack.push_back(bench::wallSeconds() - wall0);
         sample->clearAndBegin(0.2f, 0.4f, 0.6f, 1);
         sample->end();

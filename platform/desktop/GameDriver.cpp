@@ -81,14 +81,12 @@ void GameDriver::keyBack() {
 
 bool GameDriver::shot(const std::string& path) {
     engine::View* view = Director::getInstance()->getView();
-    int width = 0;
-    int height = 0;
-    const std::vector<uint8_t> pixels = view ? view->readPixels(width, height) : std::vector<uint8_t>{};
-    if (pixels.empty()) {
+    const engine::Image image = view ? view->readPixels() : engine::Image{};
+    if (image.pixels.empty()) {
         ENGINE_LOGE("player", "cannot take screenshot %s: the view has no pixels", path.c_str());
         return false;
     }
-    return engine::savePng(path, pixels, width, height);
+    return engine::savePng(path, image.pixels, image.width, image.height);
 }
 
 bool GameDriver::play(const ReplayCommand& c) {

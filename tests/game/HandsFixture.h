@@ -61,7 +61,7 @@ inline engine::Vec2 pressPoint(const engine::Node* node) {
 }
 
 // The cached picture of that name: what a sprite made from the name shows.
-inline engine::Texture* picture(const std::string& name) {
+inline engine::RefPtr<engine::Texture> picture(const std::string& name) {
     return engine::Textures::getInstance()->load(name);
 }
 
@@ -69,7 +69,7 @@ inline engine::Texture* picture(const std::string& name) {
 // loaded is shown by nothing.
 inline bool shows(const engine::Node* node, const std::string& name) {
     const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-    const engine::Texture* cached = engine::Textures::getInstance()->find(name);
+    const engine::RefPtr<engine::Texture> cached = engine::Textures::getInstance()->find(name);
     return sprite && cached && sprite->getTexture() == cached;
 }
 
@@ -78,11 +78,7 @@ inline bool storedFlag(const std::string& key) {
 }
 
 // Read-back pixels, top row first as render textures give them, looked up from the bottom left.
-struct Picture {
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-
+struct Picture : engine::Image {
     engine::Rgba at(float x, float yFromBottom) const {
         const int ix = static_cast<int>(std::floor(x));
         const int iy = static_cast<int>(std::floor(yFromBottom));
@@ -99,24 +95,20 @@ struct Picture {
 
 // The picture upright, copied as it is (no blending).
 inline Picture readTexture(engine::Texture* texture) {
-    Picture out;
-    if (!texture) return out;
+    if (!texture) return {};
     auto target = engine::RenderTexture::create(texture->getWidth(), texture->getHeight());
-    auto sprite = engine::Sprite::fromTexture(engine::RefPtr<engine::Texture>(texture));
+    auto sprite = engine::Sprite::fromTexture(texture);
     sprite->setAnchorPoint(engine::Vec2(0, 0));
     sprite->setFlippedY(texture->isRenderTarget());
     sprite->setBlendFunc(engine::BlendFunc::opaque());
     target->begin();
     target->drawNode(sprite);
     target->end();
-    out.pixels = target->readPixels(out.width, out.height);
-    return out;
+    return {target->readPixels()};
 }
 
 inline Picture readCanvas(engine::RenderTexture* canvas) {
-    Picture out;
-    out.pixels = canvas->readPixels(out.width, out.height);
-    return out;
+    return {canvas->readPixels()};
 }
 
 using enginetest::near;

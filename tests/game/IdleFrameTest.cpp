@@ -47,9 +47,7 @@ class Player {
     GameHarness& game() { return game_; }
 
     void shot(const std::string& name) {
-        int width = 0;
-        int height = 0;
-        play_.shots.push_back({name, engine::Director::getInstance()->getView()->readPixels(width, height)});
+        play_.shots.push_back({name, engine::Director::getInstance()->getView()->readPixels().pixels});
     }
     // Waits without touching, counting the frames that were kept rather than drawn.
     void look(double seconds) {

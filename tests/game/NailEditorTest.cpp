@@ -135,7 +135,7 @@ TEST_F(NailEditor, AnEmptyRecordGivesTheBareNailAndAClearCanvasWhateverCameBefor
     editor->paintCanvas->clear(1, 0, 0, 1);
     editor->touchMethod_PatternButton(editor->patternItems[4]);
     editor->touchMethod_Diamond1Button(editor->diamondItems[2]);
-    editor->colourPicture(true, 4) = RefPtr<engine::Texture>(picture("Main_Pattern_2.png"));
+    editor->colourPicture(true, 4) = picture("Main_Pattern_2.png");
     EXPECT_GT(readCanvas(editor->paintCanvas).countAlphaAbove(0), 0u);
 
     load(4);
@@ -312,7 +312,7 @@ TEST_F(NailEditor, ResetRemovesEveryPrintErasedOrNotAndClosesTheTools) {
 TEST_F(NailEditor, RemovingTheLeftHandsDataLeavesTheRightHandAndThePicturesAlone) {
     openHandsView();
     auto* settings = engine::SettingsStore::getInstance();
-    RefPtr<engine::Texture> colour(picture("Main_Pattern_2.png"));
+    RefPtr<engine::Texture> colour = picture("Main_Pattern_2.png");
     for (int hand : {0, 1}) {
         for (int f = 1; f <= 5; ++f) {
             fillRecord(editor->record(hand, f));

@@ -29,10 +29,7 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 using enginetest::near;
 
 // Rows top row first, as views and render textures read back; looked up from the bottom left.
-struct Picture {
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
+struct Picture : engine::Image {
     Rgba at(int x, int yFromBottom) const {
         if (x < 0 || yFromBottom < 0 || x >= width || yFromBottom >= height) return {1, 2, 3, 4};
         const uint8_t* p = &pixels[(static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4];
@@ -120,15 +117,9 @@ class NodeMaskTest : public ::testing::Test {
     }
     Picture frame() {
         director()->step(1.0f / 60.0f);
-        Picture p;
-        p.pixels = view_->readPixels(p.width, p.height);
-        return p;
+        return {view_->readPixels()};
     }
-    static Picture held(NodeMask* node) {
-        Picture p;
-        p.pixels = node->getMasked()->readPixels(p.width, p.height);
-        return p;
-    }
+    static Picture held(NodeMask* node) { return {node->getMasked()->readPixels()}; }
     // The hole's alpha, 255 x (1 - mask alpha), at a window pixel the disc centred on `centre` covers.
     static int holeAlpha(Vec2 centre, int x, int y) {
         const int column = x - static_cast<int>(centre.x) + kDiscSize / 2;

@@ -63,8 +63,7 @@ void LogCapture::clear() {
 }
 
 Frame Frame::read(engine::View& view) {
-    Frame frame;
-    frame.pixels = view.readPixels(frame.width, frame.height);
+    Frame frame{view.readPixels()};
     frame.designHeight = view.getDesignSize().height;
     frame.scaleX = view.getScaleX();
     frame.scaleY = view.getScaleY();

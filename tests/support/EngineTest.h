@@ -66,12 +66,9 @@ class LogCapture {
 };
 
 // One drawn frame read back from a view, looked up in design units (origin bottom left).
-struct Frame {
+struct Frame : engine::Image {
     static Frame read(engine::View& view);
 
-    std::vector<uint8_t> pixels;  // RGBA, top row first
-    int width = 0;
-    int height = 0;
     float designHeight = 0;
     float scaleX = 1;  // pixels per design unit
     float scaleY = 1;

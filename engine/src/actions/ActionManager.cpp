@@ -132,7 +132,7 @@ ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 // Not stopped: whatever still runs here belongs to nodes that are going away with the director.
 ActionManager::~ActionManager() = default;
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
     if (!action || !target) {
         ENGINE_LOGE("actions", "addAction: null %s ignored", action ? "target" : "action");
         return;
@@ -150,8 +150,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->paused = paused;
         impl_->byTarget[target] = element;
     }
-    element->slots.push_back(Slot{RefPtr<Action>(action), impl_->updating || impl_->holdNew});
-    action->start(target);
+    Action* started = action.get();
+    element->slots.push_back(Slot{std::move(action), impl_->updating || impl_->holdNew});
+    started->start(target);
 }
 
 void ActionManager::removeAction(Action* action) {

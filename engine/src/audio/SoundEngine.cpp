@@ -365,10 +365,6 @@ std::optional<float> SoundEngine::appliedEffectVolume(int id) const {
     return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
 }
 
-bool SoundEngine::hasAudioDevice() const {
-    return mixer_->open;
-}
-
 std::string SoundEngine::getAudioDriverName() const {
     const char* driver = mixer_->open ? SDL_GetCurrentAudioDriver() : nullptr;
     return driver ? driver : "";

@@ -58,23 +58,8 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
     return system;
 }
 
-int ParticleSystem::getMaxParticles() const {
-    return config_->maxParticles;
-}
-
 bool ParticleSystem::isFreeMoving() const {
     return !config_->relative;
-}
-
-void ParticleSystem::resetSystem() {
-    if (!particles_.empty()) {
-        markRedraw();
-        invalidateDrawnArea();
-    }
-    particles_.clear();
-    elapsed_ = 0;
-    emitAccumulator_ = 0;
-    active_ = true;
 }
 
 void ParticleSystem::onEnter() {

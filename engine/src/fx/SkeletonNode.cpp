@@ -91,10 +91,6 @@ void SkeletonNode::clearTracks() {
     tracks_->clearAll();
 }
 
-void SkeletonNode::clearTrack(int trackIndex) {
-    if (checkTrack(trackIndex, "clearTrack")) tracks_->clear(trackIndex);
-}
-
 bool SkeletonNode::isFrameLoopRunning() const {
     return tracks_->isFrameLoopRunning();
 }

@@ -30,10 +30,6 @@ void SkeletonTracks::add(int track, int animation, float duration, bool loop, fl
     at(track).queue.push_back(Entry{animation, std::max(duration, 0.0f), loop, std::max(delay, 0.0f), 0.0f});
 }
 
-void SkeletonTracks::clear(int track) {
-    if (track < static_cast<int>(tracks_.size())) tracks_[static_cast<size_t>(track)] = Track{};
-}
-
 void SkeletonTracks::clearAll() {
     tracks_.clear();
 }

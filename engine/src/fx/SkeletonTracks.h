@@ -27,7 +27,6 @@ class SkeletonTracks {
     void set(int track, int animation, float duration, bool loop);
     // Plays after what is on the track already; on an empty track it starts after its delay.
     void add(int track, int animation, float duration, bool loop, float delay);
-    void clear(int track);
     void clearAll();
 
     void advance(float dt);

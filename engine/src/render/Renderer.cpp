@@ -484,8 +484,8 @@ void Renderer::queueMaskIfChanged(const ColorMask& mask) {
     commands_.push_back(std::move(command));
 }
 
-void Renderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
-    queueMaskIfChanged(ColorMask{red, green, blue, alpha});
+void Renderer::setColorMask(const ColorMask& mask) {
+    queueMaskIfChanged(mask);
 }
 
 void Renderer::pushRenderTarget(Texture* target) {

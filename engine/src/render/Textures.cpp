@@ -88,8 +88,8 @@ void Textures::prefetch(const std::string& name) {
         }));
 }
 
-Texture* Textures::load(const std::string& name) {
-    if (auto found = textures_.find(name); found != textures_.end()) return found->second.get();
+RefPtr<Texture> Textures::load(const std::string& name) {
+    if (auto found = textures_.find(name); found != textures_.end()) return found->second;
     RefPtr<Texture> texture;
     if (auto pending = prefetched_.find(name); pending != prefetched_.end()) {
         texture = pending->second.get();
@@ -98,14 +98,13 @@ Texture* Textures::load(const std::string& name) {
         if (texture && (texture->getWidth() > side || texture->getHeight() > side)) texture = nullptr;
     }
     if (!texture) texture = loadPicture(name);
-    Texture* raw = texture.get();
-    textures_.emplace(name, std::move(texture));
-    return raw;
+    textures_.emplace(name, texture);
+    return texture;
 }
 
-Texture* Textures::find(const std::string& name) const {
+RefPtr<Texture> Textures::find(const std::string& name) const {
     const auto found = textures_.find(name);
-    return found == textures_.end() ? nullptr : found->second.get();
+    return found == textures_.end() ? nullptr : found->second;
 }
 
 void Textures::remove(const std::string& name) {

@@ -392,10 +392,6 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return localTransform_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const {
-    return getNodeToParentTransform().inverse();
-}
-
 const AffineTransform& Node::getNodeToWorldTransform() const {
     if (worldDirty_) {
         worldTransform_ = parent_ ? parent_->getNodeToWorldTransform() * getNodeToParentTransform()
@@ -487,10 +483,6 @@ void Node::unschedule(const std::string& key) {
 bool Node::isScheduled(const std::string& key) const {
     const SceneHost* host = SceneHost::current();
     return host && host->getScheduler()->isScheduled(this, key);
-}
-
-void Node::unscheduleAllCallbacks() {
-    if (SceneHost* host = SceneHost::current()) host->getScheduler()->unscheduleAllForTarget(this);
 }
 
 void Node::scheduleUpdate() {

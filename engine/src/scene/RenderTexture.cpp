@@ -130,10 +130,6 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     });
 }
 
-void RenderTexture::runFinishedSaves() {
-    render::PictureSaver::instance().runFinished();
-}
-
 void RenderTexture::waitForPendingSaves() {
     if (Renderer* r = renderer()) r->flush();
     render::PictureSaver& saver = render::PictureSaver::instance();
@@ -141,20 +137,17 @@ void RenderTexture::waitForPendingSaves() {
     saver.runFinished();
 }
 
-std::vector<uint8_t> RenderTexture::readPixels(int& width, int& height) {
-    width = height = 0;
+Image RenderTexture::readPixels() {
     Renderer* r = renderer();
     if (!r) return {};
-    std::vector<uint8_t> pixels;
+    Image image;
     r->readRenderTarget(texture_.get(), [&](std::vector<uint8_t> rgba, int w, int h) {
-        pixels = std::move(rgba);
-        width = w;
-        height = h;
+        image = Image{std::move(rgba), w, h};
     });
     r->flush();
-    render::flipRows(pixels, width, height);
-    unpremultiplyAlpha(pixels);
-    return pixels;
+    render::flipRows(image.pixels, image.width, image.height);
+    unpremultiplyAlpha(image.pixels);
+    return image;
 }
 
 }  // namespace engine

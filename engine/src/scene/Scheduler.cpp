@@ -110,10 +110,6 @@ void Scheduler::resumeTarget(const void* target) {
     pausedTargets_.erase(target);
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-    return pausedTargets_.count(target) != 0;
-}
-
 void Scheduler::update(float dt) {
     if (updating_) {
         ENGINE_LOGE("scheduler", "update called from inside an update; ignored");

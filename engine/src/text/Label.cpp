@@ -72,24 +72,6 @@ void Label::setFontSize(float fontSize) {
     rebuild();
 }
 
-void Label::setDimensions(const Size& dimensions) {
-    if (dimensions == dimensions_) return;
-    dimensions_ = dimensions;
-    rebuild();
-}
-
-void Label::setHorizontalAlignment(HorizontalAlign alignment) {
-    if (alignment == hAlignment_) return;
-    hAlignment_ = alignment;
-    rebuild();
-}
-
-void Label::setVerticalAlignment(VerticalAlign alignment) {
-    if (alignment == vAlignment_) return;
-    vAlignment_ = alignment;
-    rebuild();
-}
-
 void Label::rebuild() {
     std::string error;
     FT_Face face = fontLoaded_ ? text::findFace(fontFile_, error) : nullptr;

@@ -142,10 +142,10 @@ bool HeadlessView::init(int widthPx, int heightPx) {
         return false;
     }
     View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
-    driver_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const std::string driver = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
+                               reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ENGINE_LOGI(kTag, "headless view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s",
-                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits, driver_.c_str());
+                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits, driver.c_str());
     return true;
 }
 
@@ -162,10 +162,6 @@ void HeadlessView::makeCurrent() {
 void HeadlessView::swapBuffers() {
     // Nothing is shown; handing the frame to the driver keeps frames from piling up.
     if (hasContext()) glFlush();
-}
-
-void HeadlessView::end() {
-    context_->destroy();
 }
 
 void HeadlessView::setFrameSize(float widthPx, float heightPx) {
@@ -198,11 +194,10 @@ bool HeadlessView::useDepthStencil() {
     return false;
 }
 
-std::vector<uint8_t> HeadlessView::readPixels(int& width, int& height) {
-    width = height = 0;
+Image HeadlessView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return context_->frame.read(width, height);
+    return context_->frame.read();
 }
 
 }  // namespace engine

@@ -108,7 +108,7 @@ void OffscreenFrame::bind() const {
     glViewport(0, 0, width_, height_);
 }
 
-std::vector<uint8_t> OffscreenFrame::read() const {
+Image OffscreenFrame::read() const {
     if (!framebuffer_) return {};
     bind();
     std::vector<uint8_t> rows(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
@@ -117,7 +117,7 @@ std::vector<uint8_t> OffscreenFrame::read() const {
     flipRows(rows, width_, height_);
     // The frame as shown: a screen ignores alpha, and the colours are already composited.
     for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
-    return rows;
+    return Image{std::move(rows), width_, height_};
 }
 
 }  // namespace engine::render

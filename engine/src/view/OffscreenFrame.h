@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/view/View.h"
 
 namespace engine::render {
@@ -36,14 +37,8 @@ class OffscreenFrame {
     // Attached bits: 0 until asked for.
     int depthBits() const { return depthBits_; }
     int stencilBits() const { return stencilBits_; }
-    // RGBA rows top row first, as shown: opaque.
-    std::vector<uint8_t> read() const;
-    // The same, reporting the size alongside (what the views hand out as their frame).
-    std::vector<uint8_t> read(int& width, int& height) const {
-        width = width_;
-        height = height_;
-        return read();
-    }
+    // Top row first, as shown: alpha 255. Empty before create.
+    Image read() const;
 
   private:
     GLuint framebuffer_ = 0;

@@ -267,10 +267,6 @@ void WindowView::pollEvents() {
     }
 }
 
-void WindowView::end() {
-    window_->destroy();
-}
-
 void WindowView::setFrameSize(float widthPx, float heightPx) {
     const int width = static_cast<int>(widthPx);
     const int height = static_cast<int>(heightPx);
@@ -297,11 +293,10 @@ bool WindowView::useDepthStencil() {
     return false;
 }
 
-std::vector<uint8_t> WindowView::readPixels(int& width, int& height) {
-    width = height = 0;
+Image WindowView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return window_->frame.read(width, height);
+    return window_->frame.read();
 }
 
 }  // namespace engine

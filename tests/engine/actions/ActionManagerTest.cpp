@@ -24,9 +24,9 @@ TEST_F(ActionsFixture, RunningCountBeforeDuringAndAfterAFiniteSequence) {
     EXPECT_EQ(node->getScale(), 2.0f);
 }
 
-TEST_F(ActionsFixture, StoppingByTagAndStoppingAll) {
+TEST_F(ActionsFixture, StoppingByTagByHandleAndStoppingAll) {
     Node* node = addNode();
-    node->runAction(MoveBy::create(1.0, Vec2(60, 0)));
+    Action* move = node->runAction(MoveBy::create(1.0, Vec2(60, 0)));
     node->runAction(Blink::create(1.0, 2));
     auto spin = RotateBy::create(1.0, 90);
     spin->setTag(7);
@@ -38,10 +38,14 @@ TEST_F(ActionsFixture, StoppingByTagAndStoppingAll) {
     EXPECT_EQ(node->getRunningActionCount(), 2u);
     EXPECT_FALSE(node->isVisible());
 
+    node->stopAction(move);
+    EXPECT_EQ(node->getRunningActionCount(), 1u);
+    const Vec2 stoppedAt = node->getPosition();
+    EXPECT_GT(stoppedAt.x, 100);
+
     node->stopAllActions();
     EXPECT_EQ(node->getRunningActionCount(), 0u);
     EXPECT_TRUE(node->isVisible());
-    const Vec2 stoppedAt = node->getPosition();
     stepFrames(framesFor(0.5));
     EXPECT_EQ(node->getPosition(), stoppedAt);
     EXPECT_NEAR(node->getRotation(), 9, 1e-3);
@@ -151,4 +155,23 @@ TEST_F(ActionsFixture, AnActionRunsOnOneNodeAtATime) {
     second->runAction(move);
     stepFrames(framesFor(0.5));
     EXPECT_NEAR(second->getPositionX(), 110, 1e-3);
+}
+
+// The manager holds what it runs and lets go when it finishes; a refused action is not kept.
+TEST_F(ActionsFixture, TheManagerHoldsItsActionsUntilTheyFinish) {
+    Node* node = addNode();
+    ActionManager* manager = director()->getActionManager();
+    RefPtr<Action> move = MoveBy::create(0.5, Vec2(10, 0));
+    manager->addAction(move, node, false);
+    EXPECT_EQ(move->getOwnerCount(), 2);
+
+    RefPtr<Action> refused = MoveBy::create(0.5, Vec2(10, 0));
+    manager->addAction(refused, nullptr, false);
+    manager->addAction(move, addNode(), false);
+    EXPECT_EQ(refused->getOwnerCount(), 1);
+    EXPECT_EQ(move->getOwnerCount(), 2);
+
+    stepFrames(framesFor(0.5));
+    EXPECT_NEAR(node->getPositionX(), 110, 1e-3);
+    EXPECT_EQ(move->getOwnerCount(), 1);
 }

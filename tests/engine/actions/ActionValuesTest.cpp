@@ -96,6 +96,7 @@ TEST_F(ActionsFixture, EachActionShowsItsValueAtStartMiddleAndEnd) {
          {{0.1, 0}, {0.3, 1}, {0.6, 0}, {0.8, 1}, {1.0, 1}}},
         {"FadeIn from the current opacity", FadeIn::create(1.0), Quantity::Opacity, {{0.5, 178}, {1.0, 255}}},
         {"FadeOut from the current opacity", FadeOut::create(1.0), Quantity::Opacity, {{0.5, 50}, {1.0, 0}}},
+        {"FadeTo part way", FadeTo::create(1.0, 200), Quantity::Opacity, {{0.5, 150}, {1.0, 200}}},
         {"EaseBounceOut",
          EaseBounceOut::create(MoveBy::create(1.0, v(100, 0))),
          Quantity::X,

@@ -85,6 +85,18 @@ TEST_F(FilesTest, WritableDirectoryIsCreatedWithParents) {
     EXPECT_TRUE(log.errors().empty());
 }
 
+std::optional<std::string> savedEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void putEnv(const char* name, const char* value) {
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
 // The one rule for where settings go when nobody says: the XDG base directory rule, then a local folder.
 TEST(FilesDefault, WritableDirectoryFollowsTheUsersDataDirectory) {
     struct Case {
@@ -100,27 +112,46 @@ TEST(FilesDefault, WritableDirectoryFollowsTheUsersDataDirectory) {
         {"relative/data", "/h", "/h/.local/share/glimmora/"},  // the rule ignores a relative one
         {nullptr, nullptr, "glimmora-data/"},
     };
-    const auto saved = [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const auto put = [](const char* name, const char* value) {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    };
-    const std::optional<std::string> xdg = saved("XDG_DATA_HOME");
-    const std::optional<std::string> home = saved("HOME");
+    const std::optional<std::string> xdg = savedEnv("XDG_DATA_HOME");
+    const std::optional<std::string> home = savedEnv("HOME");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
-        put("XDG_DATA_HOME", c.xdg);
-        put("HOME", c.home);
+        putEnv("XDG_DATA_HOME", c.xdg);
+        putEnv("HOME", c.home);
         EXPECT_EQ(engine::Files::defaultWritableDirectory(), c.expected);
     }
-    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
-    put("HOME", home ? home->c_str() : nullptr);
+    putEnv("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    putEnv("HOME", home ? home->c_str() : nullptr);
+}
+
+// Asset names are appended to the asset directory, so it always ends in '/': GLIMMORA_ASSET_DIR,
+// else "assets/", until the game sets its own.
+TEST(FilesDefault, AssetDirectoryEndsInASlash) {
+    struct Case {
+        const char* env;  // nullptr: unset
+        const char* set;  // nullptr: left as it starts
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/g/assets", nullptr, "/g/assets/"},
+        {"/g/assets/", nullptr, "/g/assets/"},
+        {"", nullptr, "assets/"},
+        {nullptr, nullptr, "assets/"},
+        {"/g/assets", "/a", "/a/"},
+        {nullptr, "/a/", "/a/"},
+    };
+    const std::optional<std::string> env = savedEnv("GLIMMORA_ASSET_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.env ? c.env : "(unset)") << " " << (c.set ? c.set : "-"));
+        putEnv("GLIMMORA_ASSET_DIR", c.env);
+        engine::Files::destroyInstance();
+        engine::Files* files = engine::Files::getInstance();
+        if (c.set) files->setAssetDirectory(c.set);
+        EXPECT_EQ(files->getAssetDirectory(), c.expected);
+    }
+    putEnv("GLIMMORA_ASSET_DIR", env ? env->c_str() : nullptr);
+    engine::Files::destroyInstance();
 }
 
 }  // namespace

@@ -148,12 +148,10 @@ TEST_F(CullingTest, ARenderTextureIsItsOwnScreenWhenDrawnInto) {
     drawFrame();
     EXPECT_EQ(renderer()->getQuadCount(), 1u);
 
-    int width = 0;
-    int height = 0;
-    const std::vector<uint8_t> pixels = wide->readPixels(width, height);
-    ASSERT_EQ(width, 1024);
+    const Image image = wide->readPixels();
+    ASSERT_EQ(image.width, 1024);
     const auto at = [&](int x, int yFromTop) {
-        const uint8_t* p = &pixels[(static_cast<size_t>(yFromTop) * 1024 + static_cast<size_t>(x)) * 4];
+        const uint8_t* p = &image.pixels[(static_cast<size_t>(yFromTop) * 1024 + static_cast<size_t>(x)) * 4];
         return Rgba{p[0], p[1], p[2], p[3]};
     };
     EXPECT_THAT(at(900, 32), IsColor(kRed, 0));
@@ -312,9 +310,7 @@ TEST_F(CullingTest, WhatAnOpaqueFullScreenPictureHidesIsNotDrawn) {
     EXPECT_EQ(renderer()->getQuadCount(), 3u);  // the brush, the cover, the dot on top
     EXPECT_THAT(frame.at({300, 300}), IsColor(kBlue, 0));
     EXPECT_THAT(frame.at({50, 50}), IsColor(kRed, 0));
-    int width = 0;
-    int height = 0;
-    const std::vector<uint8_t> painted = canvas->readPixels(width, height);
+    const std::vector<uint8_t> painted = canvas->readPixels().pixels;
     ASSERT_EQ(painted.size(), 32u * 32u * 4u);
     const size_t centre = (16 * 32 + 16) * 4;
     EXPECT_EQ((Rgba{painted[centre], painted[centre + 1], painted[centre + 2], painted[centre + 3]}), kRed);

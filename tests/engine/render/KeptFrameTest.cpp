@@ -151,9 +151,7 @@ TEST_F(KeptFrameTest, DrawingIntoAPictureOnShowDrawsTheFrameAgain) {
     canvas->begin();
     canvas->drawNode(shown.get());
     canvas->end();
-    int width = 0;
-    int height = 0;
-    canvas->readPixels(width, height);
+    canvas->readPixels();
     EXPECT_TRUE(drawsAfter([] {}));
 }
 

@@ -10,11 +10,6 @@ using engine::RenderTexture;
 using engine::Sprite;
 namespace blend = engine::blend;
 
-Rgba texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
-    const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;
-    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-}
-
 uint8_t alphaAt(const Image& image, int x, int yFromTop) {
     return image.pixels[(static_cast<size_t>(yFromTop) * image.width + x) * 4 + 3];
 }
@@ -46,9 +41,9 @@ TEST_F(MaskTest, AlphaOnlyCutLeavesASoftHoleShowingWhatLiesBelow) {
 
     masked->begin();
     masked->drawNode(background);
-    renderer()->setColorMask(false, false, false, true);
+    renderer()->setColorMask(engine::ColorMask{false, false, false, true});
     masked->drawNode(nail);
-    renderer()->setColorMask(true, true, true, true);
+    renderer()->setColorMask(engine::ColorMask{});
     masked->end();
 
     // Nail texel (114, 63 from the top) lies on the soft edge and on texture pixel (434, 512).
@@ -57,12 +52,10 @@ TEST_F(MaskTest, AlphaOnlyCutLeavesASoftHoleShowingWhatLiesBelow) {
     ASSERT_LT(maskAlpha, 200);
     const int holeAlpha = 255 - maskAlpha;
 
-    int w = 0;
-    int h = 0;
-    const auto pixels = masked->readPixels(w, h);
-    EXPECT_EQ(texel(pixels, w, h, 384, 512).a, 0);
-    EXPECT_NEAR(texel(pixels, w, h, 434, 512).a, holeAlpha, 2);
-    EXPECT_THAT(texel(pixels, w, h, 384 + 70, 512), IsColor(kGreen, 0));
+    const auto pixels = masked->readPixels();
+    EXPECT_EQ(texel(pixels, 384, 512).a, 0);
+    EXPECT_NEAR(texel(pixels, 434, 512).a, holeAlpha, 2);
+    EXPECT_THAT(texel(pixels, 384 + 70, 512), IsColor(kGreen, 0));
 
     engine::Scene* scene = runScene();
     scene->addChild(cover("red.png"));
@@ -95,21 +88,19 @@ TEST_F(MaskTest, DestinationAlphaKeepsThePictureOnlyInsideTheMask) {
     cut->drawNode(picture);
     cut->end();
 
-    int w = 0;
-    int h = 0;
-    const auto pixels = cut->readPixels(w, h);
+    const auto pixels = cut->readPixels();
     // Inside: the picture's four colours around the centre, fully opaque.
-    EXPECT_THAT(texel(pixels, w, h, 12, 19), IsColor(kRed, 0));
-    EXPECT_THAT(texel(pixels, w, h, 19, 19), IsColor(kGreen, 0));
-    EXPECT_THAT(texel(pixels, w, h, 12, 12), IsColor(kBlue, 0));
-    EXPECT_THAT(texel(pixels, w, h, 19, 12), IsColor(kWhite, 0));
+    EXPECT_THAT(texel(pixels, 12, 19), IsColor(kRed, 0));
+    EXPECT_THAT(texel(pixels, 19, 19), IsColor(kGreen, 0));
+    EXPECT_THAT(texel(pixels, 12, 12), IsColor(kBlue, 0));
+    EXPECT_THAT(texel(pixels, 19, 12), IsColor(kWhite, 0));
     // Outside: nothing; on the soft edge: the picture's colour at the mask's alpha.
-    EXPECT_THAT(texel(pixels, w, h, 1, 1), IsColor(kClear, 0));
-    EXPECT_THAT(texel(pixels, w, h, 30, 30), IsColor(kClear, 0));
+    EXPECT_THAT(texel(pixels, 1, 1), IsColor(kClear, 0));
+    EXPECT_THAT(texel(pixels, 30, 30), IsColor(kClear, 0));
     const int edgeAlpha = alphaAt(maskShape, 26, 15);  // texel (26, 16 from the bottom)
     ASSERT_GT(edgeAlpha, 40);
     ASSERT_LT(edgeAlpha, 215);
-    EXPECT_THAT(texel(pixels, w, h, 26, 16), IsColor((Rgba{0, 255, 0, static_cast<uint8_t>(edgeAlpha)}), 3));
+    EXPECT_THAT(texel(pixels, 26, 16), IsColor((Rgba{0, 255, 0, static_cast<uint8_t>(edgeAlpha)}), 3));
 }
 
 }  // namespace

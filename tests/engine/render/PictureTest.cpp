@@ -98,7 +98,7 @@ TEST_F(PictureTest, PngKeepsStraightAlphaAndRowOrderBothWays) {
 
 TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     writePicture("half.png", solidPicture(6, 2, {200, 100, 50, 128}));
-    engine::Texture* first = Textures::getInstance()->load("half.png");
+    engine::RefPtr<engine::Texture> first = Textures::getInstance()->load("half.png");
     EXPECT_EQ(Textures::getInstance()->load("half.png"), first);
 
     auto sprite = engine::Sprite::create("half.png");
@@ -122,13 +122,13 @@ TEST_F(PictureTest, PrefetchedPicturesMatchLoadedOnesAndFailuresReportOnceWhenAs
     }
     EXPECT_TRUE(log.errors().empty());
 
-    engine::Texture* ahead = textures->load("half.png");
+    engine::RefPtr<engine::Texture> ahead = textures->load("half.png");
     EXPECT_EQ(textures->load("half.png"), ahead);
     EXPECT_FALSE(ahead->isPlaceholder());
     const std::vector<uint8_t> aheadPixels = ahead->getPixels();
     const std::string aheadSource = ahead->getSourcePath();
     textures->removeAll();
-    engine::Texture* loaded = textures->load("half.png");
+    engine::RefPtr<engine::Texture> loaded = textures->load("half.png");
     EXPECT_EQ(aheadPixels, loaded->getPixels());
     EXPECT_EQ(aheadSource, loaded->getSourcePath());
 
@@ -150,7 +150,7 @@ TEST_F(PictureTest, MissingOrBrokenPictureGivesMagentaAndOneErrorLine) {
     }
     for (const char* name : {"Missing.png", "Broken.png", "Truncated.png"}) {
         SCOPED_TRACE(name);
-        engine::Texture* texture = Textures::getInstance()->load(name);
+        engine::RefPtr<engine::Texture> texture = Textures::getInstance()->load(name);
         ASSERT_NE(texture, nullptr);
         auto sprite = engine::Sprite::create(name);
         EXPECT_EQ(sprite->getTexture(), texture);
@@ -186,7 +186,7 @@ TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
     const long peakBefore = peakResidentKb();
     for (const char* name : {"Claims.png", "Huge.png", "Wide.png", "Tall.png"}) {
         SCOPED_TRACE(name);
-        engine::Texture* texture = Textures::getInstance()->load(name);
+        engine::RefPtr<engine::Texture> texture = Textures::getInstance()->load(name);
         ASSERT_NE(texture, nullptr);
         EXPECT_TRUE(texture->isPlaceholder());
         EXPECT_EQ(texture->getWidth(), 64);
@@ -202,7 +202,7 @@ TEST_F(PictureTest, PictureLargerThanTheRendererHoldsIsRefusedFromItsHeader) {
     // Nothing near the size the headers claim was ever allocated.
     EXPECT_LT(peakResidentKb() - peakBefore, 256 * 1024);
 
-    engine::Texture* widest = Textures::getInstance()->load("Widest.png");
+    engine::RefPtr<engine::Texture> widest = Textures::getInstance()->load("Widest.png");
     EXPECT_FALSE(widest->isPlaceholder());
     EXPECT_EQ(widest->getWidth(), cap);
 }

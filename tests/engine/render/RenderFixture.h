@@ -70,6 +70,12 @@ inline Image quarterPicture(int size, Rgba topLeft, Rgba topRight, Rgba bottomLe
     return image;
 }
 
+// A pixel of a read-back picture (top row first) by coordinates from its bottom left.
+inline Rgba texel(const Image& image, int x, int yFromBottom) {
+    const size_t i = (static_cast<size_t>(image.height - 1 - yFromBottom) * image.width + x) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], image.pixels[i + 3]};
+}
+
 // A white disc: opaque inside `inner`, fading to transparent at `outer` (a soft-edged nail shape).
 inline Image softDisc(int size, float inner, float outer) {
     Image image = solidPicture(size, size, kClear);

@@ -12,12 +12,6 @@ namespace {
 using engine::RenderTexture;
 using engine::Sprite;
 
-// A pixel of RenderTexture::readPixels (top row first) by texture coordinates from the bottom left.
-Rgba texel(const std::vector<uint8_t>& pixels, int width, int height, int x, int yFromBottom) {
-    const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;
-    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-}
-
 using RenderTextureTest = RenderTest;
 
 TEST_F(RenderTextureTest, TextureIsUpsideDownAndItsOwnSpriteUpright) {
@@ -63,16 +57,14 @@ TEST_F(RenderTextureTest, NodesKeepTheirOwnTransformInTexturePixels) {
     canvas->drawNode(picture);
     canvas->end();
 
-    int w = 0;
-    int h = 0;
-    const auto pixels = canvas->readPixels(w, h);
-    ASSERT_EQ(w, 128);
-    ASSERT_EQ(h, 64);
-    EXPECT_THAT(texel(pixels, w, h, 11, 21), IsColor(kBlue, 0));
-    EXPECT_THAT(texel(pixels, w, h, 41, 51), IsColor(kGreen, 0));
-    EXPECT_THAT(texel(pixels, w, h, 9, 21), IsColor(kClear, 0));
-    EXPECT_THAT(texel(pixels, w, h, 42, 21), IsColor(kClear, 0));
-    EXPECT_THAT(texel(pixels, w, h, 11, 52), IsColor(kClear, 0));
+    const auto image = canvas->readPixels();
+    ASSERT_EQ(image.width, 128);
+    ASSERT_EQ(image.height, 64);
+    EXPECT_THAT(texel(image, 11, 21), IsColor(kBlue, 0));
+    EXPECT_THAT(texel(image, 41, 51), IsColor(kGreen, 0));
+    EXPECT_THAT(texel(image, 9, 21), IsColor(kClear, 0));
+    EXPECT_THAT(texel(image, 42, 21), IsColor(kClear, 0));
+    EXPECT_THAT(texel(image, 11, 52), IsColor(kClear, 0));
 
     const Frame frame = drawFrame();
     const Vec2 corner{400 - 64, 600 - 32};
@@ -86,22 +78,20 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     auto dot = Sprite::create("dot.png");
     dot->setAnchorPoint(Vec2(0, 0));
     dot->setPosition(4, 4);
-    int w = 0;
-    int h = 0;
 
     canvas->clearAndBegin(0, 0, 1, 1);
     canvas->end();
     canvas->begin();
     canvas->drawNode(dot);
     canvas->end();
-    auto pixels = canvas->readPixels(w, h);
-    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor(kRed, 0));
-    EXPECT_THAT(texel(pixels, w, h, 20, 20), IsColor(kBlue, 0));
+    auto pixels = canvas->readPixels();
+    EXPECT_THAT(texel(pixels, 5, 5), IsColor(kRed, 0));
+    EXPECT_THAT(texel(pixels, 20, 20), IsColor(kBlue, 0));
 
     canvas->clearAndBegin(0, 1, 0, 0.5f);
     canvas->end();
-    pixels = canvas->readPixels(w, h);
-    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor((Rgba{0, 255, 0, 128}), 1));
+    pixels = canvas->readPixels();
+    EXPECT_THAT(texel(pixels, 5, 5), IsColor((Rgba{0, 255, 0, 128}), 1));
     // Shown over red, the half-transparent green mixes half and half.
     writePicture("red.png", solidPicture(32, 32, kRed));
     engine::Scene* scene = runScene();
@@ -113,27 +103,25 @@ TEST_F(RenderTextureTest, BeginKeepsWhatIsThereAndClearingReplacesIt) {
     EXPECT_THAT(drawFrame().at({100, 100}), IsColor((Rgba{127, 128, 0, 255}), 2));
 
     canvas->clear(1, 1, 1, 1);
-    pixels = canvas->readPixels(w, h);
-    EXPECT_THAT(texel(pixels, w, h, 5, 5), IsColor(kWhite, 0));
-    EXPECT_THAT(texel(pixels, w, h, 31, 31), IsColor(kWhite, 0));
+    pixels = canvas->readPixels();
+    EXPECT_THAT(texel(pixels, 5, 5), IsColor(kWhite, 0));
+    EXPECT_THAT(texel(pixels, 31, 31), IsColor(kWhite, 0));
 }
 
 // A new render texture may get the storage of one gone before it: it still starts fully transparent,
 // including when that happens in the middle of drawing with colour writes narrowed.
 TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOneGone) {
-    int w = 0;
-    int h = 0;
     for (int round = 0; round < 3; ++round) {
         auto used = RenderTexture::create(32, 32);
         used->clearAndBegin(1, 0, 0, 1);
         used->end();
-        ASSERT_THAT(texel(used->readPixels(w, h), w, h, 3, 3), IsColor(kRed, 0));
+        ASSERT_THAT(texel(used->readPixels(), 3, 3), IsColor(kRed, 0));
     }
     auto fresh = RenderTexture::create(32, 32);
-    const auto pixels = fresh->readPixels(w, h);
-    ASSERT_EQ(w, 32);
-    EXPECT_THAT(texel(pixels, w, h, 3, 3), IsColor(kClear, 0));
-    EXPECT_THAT(texel(pixels, w, h, 31, 31), IsColor(kClear, 0));
+    const auto image = fresh->readPixels();
+    ASSERT_EQ(image.width, 32);
+    EXPECT_THAT(texel(image, 3, 3), IsColor(kClear, 0));
+    EXPECT_THAT(texel(image, 31, 31), IsColor(kClear, 0));
 
     // Made while an alpha-only mask is in force (as the mask node draws): cleared whole all the same,
     // and the mask still holds for what follows.
@@ -141,7 +129,7 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
         auto used = RenderTexture::create(16, 16);
         used->clearAndBegin(0, 0, 1, 1);
         used->end();
-        used->readPixels(w, h);
+        used->readPixels();
     }
     writePicture("red.png", solidPicture(16, 16, kRed));
     auto red = Sprite::create("red.png");
@@ -151,14 +139,14 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
     auto outer = RenderTexture::create(16, 16);
     auto inner = RenderTexture::create(16, 16);
     outer->clearAndBegin(0, 1, 0, 1);
-    renderer->setColorMask(false, false, false, true);
+    renderer->setColorMask(engine::ColorMask{false, false, false, true});
     inner->begin();
     inner->end();
     outer->drawNode(red);
-    renderer->setColorMask(true, true, true, true);
+    renderer->setColorMask(engine::ColorMask{});
     outer->end();
-    EXPECT_THAT(texel(inner->readPixels(w, h), w, h, 8, 8), IsColor(kClear, 0));
-    EXPECT_THAT(texel(outer->readPixels(w, h), w, h, 8, 8), IsColor(kGreen, 0));
+    EXPECT_THAT(texel(inner->readPixels(), 8, 8), IsColor(kClear, 0));
+    EXPECT_THAT(texel(outer->readPixels(), 8, 8), IsColor(kGreen, 0));
 }
 
 TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
@@ -174,14 +162,12 @@ TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
     outer->drawNode(dot);
     outer->end();
 
-    int w = 0;
-    int h = 0;
-    auto pixels = outer->readPixels(w, h);
-    EXPECT_THAT(texel(pixels, w, h, 4, 4), IsColor(kBlue, 0));
-    EXPECT_THAT(texel(pixels, w, h, 12, 12), IsColor(kRed, 0));
-    EXPECT_THAT(texel(pixels, w, h, 60, 60), IsColor(kRed, 0));
-    pixels = inner->readPixels(w, h);
-    EXPECT_THAT(texel(pixels, w, h, 4, 4), IsColor(kGreen, 0));
+    auto pixels = outer->readPixels();
+    EXPECT_THAT(texel(pixels, 4, 4), IsColor(kBlue, 0));
+    EXPECT_THAT(texel(pixels, 12, 12), IsColor(kRed, 0));
+    EXPECT_THAT(texel(pixels, 60, 60), IsColor(kRed, 0));
+    pixels = inner->readPixels();
+    EXPECT_THAT(texel(pixels, 4, 4), IsColor(kGreen, 0));
 }
 
 TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {

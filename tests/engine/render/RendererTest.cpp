@@ -18,11 +18,22 @@ class MaskSwitch : public engine::Node {
         return node;
     }
     void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
-        renderer->setColorMask(!alphaOnly_, !alphaOnly_, !alphaOnly_, true);
+        renderer->setColorMask(engine::ColorMask{!alphaOnly_, !alphaOnly_, !alphaOnly_, true});
     }
 
   private:
     bool alphaOnly_ = false;
+};
+
+// Notes the colour mask in force where it draws.
+class MaskProbe : public engine::Node {
+  public:
+    static engine::RefPtr<MaskProbe> create() { return engine::RefPtr<MaskProbe>(new MaskProbe()); }
+    void draw(engine::Renderer* renderer, const engine::AffineTransform&) override {
+        seen.push_back(renderer->getColorMask());
+    }
+
+    std::vector<engine::ColorMask> seen;
 };
 
 // Queues its quads straight to the renderer, the last one over (100, 100).
@@ -213,6 +224,20 @@ TEST_F(RendererTest, EachFrameStartsFromTheClearColour) {
     dot->detach();
     renderer()->setClearColor({0, 0, 1, 1});
     EXPECT_THAT(drawFrame().at({100, 100}), IsColor(kBlue, 0));
+}
+
+// Whatever mask the last frame ended with, the next one starts writing every channel.
+TEST_F(RendererTest, EachFrameStartsWritingEveryChannel) {
+    engine::Scene* scene = runScene();
+    auto probe = MaskProbe::create();
+    scene->addChild(probe);
+    scene->addChild(MaskSwitch::create(true));
+    director()->setIdleFrameSkip(false);
+    drawFrame();
+    EXPECT_EQ(renderer()->getColorMask(), (engine::ColorMask{false, false, false, true}));
+    drawFrame();
+    ASSERT_EQ(probe->seen.size(), 2u);
+    EXPECT_EQ(probe->seen[1], engine::ColorMask{});
 }
 
 TEST_F(RendererTest, CachedPicturesSurviveANewContext) {

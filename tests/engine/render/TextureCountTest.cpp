@@ -22,7 +22,7 @@ TEST_F(TextureCountTest, CountsEveryKindOfPictureUntilItsLastHolderLetsGo) {
     RefPtr<RenderTexture> canvas = RenderTexture::create(16, 16);
     EXPECT_EQ(Texture::getLiveCount(), before + 2);
     // A sprite of the render texture's picture keeps the picture after the render texture goes.
-    RefPtr<Sprite> shown = Sprite::fromTexture(RefPtr<Texture>(canvas->getTexture()));
+    RefPtr<Sprite> shown = Sprite::fromTexture(canvas->getTexture());
     canvas.reset();
     EXPECT_EQ(Texture::getLiveCount(), before + 2);
     shown.reset();

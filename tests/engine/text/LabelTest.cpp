@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "EngineTest.h"
@@ -100,6 +101,20 @@ TEST_F(LabelTest, ChangingTheTextOrTheSizeLaysTheLabelOutAgain) {
     expectTextureMatchesContent(*label);
 }
 
+// A size that cannot be drawn is refused with an error line; the label keeps the size it has.
+TEST_F(LabelTest, UnusableFontSizesAreRefused) {
+    RefPtr<Label> label = Label::create("Hi", kFont, 40);
+    const Size size = label->getContentSize();
+    for (float refused : {0.0f, -8.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(refused);
+        log.clear();
+        label->setFontSize(refused);
+        EXPECT_EQ(log.errorsMentioning("setFontSize"), 1u);
+        EXPECT_EQ(label->getFontSize(), 40.0f);
+        EXPECT_EQ(label->getContentSize(), size);
+    }
+}
+
 TEST_F(LabelTest, AFixedWidthWrapsAtSpaces) {
     const float lineHeight = Label::create("x", kFont, 40)->getContentSize().height;
     RefPtr<Label> label =
@@ -161,6 +176,7 @@ TEST_P(LabelBadFontTest, LogsOneErrorAndShowsNothingUntilAUsableFontIsSet) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find(font), std::string::npos) << errors[0].message;
     EXPECT_FALSE(label->hasFont());
+    EXPECT_EQ(label->getFontFile(), font);  // kept, though nothing can be drawn with it
     EXPECT_EQ(label->getContentSize(), Size());
     EXPECT_EQ(label->getTexture(), nullptr);
 

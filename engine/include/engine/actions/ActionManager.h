@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/base/Ref.h"
+
 namespace engine {
 
 class Action;
@@ -28,7 +30,7 @@ class ActionManager {
 
     // Starts the action on the node. `paused` gives the node's state when it has no actions yet; a
     // node that has some keeps its state. An action that already runs is refused.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(RefPtr<Action> action, Node* target, bool paused);
     // Removing stops the action (see Action::stop).
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);

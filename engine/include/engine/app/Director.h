@@ -99,7 +99,6 @@ class Director : public SceneHost {
     // last frame, which is exactly what drawing it again would give. Input, a scene swap, render-texture
     // work, the statistics corner and any change to a node that shows all make the step draw.
     void setIdleFrameSkip(bool on);
-    bool isIdleFrameSkip() const { return idleFrameSkip_; }
     // False when the last step kept the previous frame.
     bool wasLastFrameDrawn() const { return lastFrameDrawn_; }
     // Frames drawn so far (kept frames left out).

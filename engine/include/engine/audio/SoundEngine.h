@@ -63,7 +63,6 @@ class SoundEngine {
     // The volume the mixer applies to the effect's channel, 0..1; nullopt once the effect is gone.
     std::optional<float> appliedEffectVolume(int id) const;
     float appliedBackgroundMusicVolume() const;
-    bool hasAudioDevice() const;
     // "dummy" on SDL's dummy driver, "" without a device.
     std::string getAudioDriverName() const;
 

@@ -16,7 +16,6 @@ inline constexpr int kKeyBack = 6;
 class Listener : public Ref {
   public:
     enum class Type { Touch, Key };
-    Type getType() const { return type_; }
 
     // A disabled listener is asked nothing. Disabling a touch listener also drops its claims: it gets no
     // further phase of a touch it had claimed, even if it is enabled again before that touch ends.
@@ -25,7 +24,6 @@ class Listener : public Ref {
 
     // Node whose place in the drawing order gives the priority; null for fixed priority.
     Node* getSceneGraphNode() const { return node_; }
-    int getFixedPriority() const { return fixedPriority_; }
     bool isRegistered() const { return registered_; }
     // Paused while its node is off stage (registered before onEnter, or after onExit).
     bool isPaused() const { return paused_; }

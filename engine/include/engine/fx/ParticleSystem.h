@@ -34,22 +34,14 @@ class ParticleSystem : public Node {
     // placeholder.
     static RefPtr<ParticleSystem> create(const std::string& plistName);
 
-    // Emitting: from creation (or a reset) until the described duration has passed or it is stopped.
+    // Emitting: from creation until the described duration has passed or it is stopped.
     bool isActive() const { return active_; }
     // Stops emitting; live particles play out.
     void stopSystem() { active_ = false; }
-    // Drops every particle and emits afresh.
-    void resetSystem();
 
     const std::vector<Particle>& getParticles() const { return particles_; }
-    int getMaxParticles() const;
     bool isFreeMoving() const;
-    Texture* getTexture() const { return texture_.get(); }
-    void setBlendFunc(const BlendFunc& blendFunc) {
-        blendFunc_ = blendFunc;
-        markRedraw();
-    }
-    const BlendFunc& getBlendFunc() const { return blendFunc_; }
+    const RefPtr<Texture>& getTexture() const { return texture_; }
     // Particles the last draw submitted; those wholly outside the visible area are left out.
     size_t getLastDrawnCount() const { return lastDrawn_; }
 

@@ -37,7 +37,6 @@ class SkeletonNode : public Node {
     bool addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0.0f);
     // Empties every track; the skeleton keeps its current pose.
     void clearTracks();
-    void clearTrack(int trackIndex);
     // False once nothing plays or waits on any track (a finished track holds its last pose).
     bool isFrameLoopRunning() const;
     // The animation posing the track (playing, or finished and holding), "" when none.
@@ -48,9 +47,6 @@ class SkeletonNode : public Node {
 
     // Called as each animation starts, also for those that start in the middle of one update.
     std::function<void(int trackIndex, const std::string& name)> onAnimationStart;
-
-    float getSkeletonScale() const { return skeletonScale_; }
-    Texture* getPageTexture() const { return page_.get(); }
 
     // Around every shown attachment quad at the current pose, in the parent's space.
     Rect getBoundingBox() const override;

@@ -26,6 +26,7 @@ struct Quad {
     QuadVertex bottomLeft, bottomRight, topLeft, topRight;
 };
 
+// The channels drawing writes; all of them by default.
 struct ColorMask {
     bool red = true;
     bool green = true;
@@ -51,14 +52,13 @@ class Renderer {
     // designSize: the frame's size in design units; an empty size means its pixels.
     void beginFrame(const Size& designSize);
     void endFrame();
-    bool isInFrame() const { return inFrame_; }
 
     // ---- queued drawing
     // A null texture draws the vertex colour alone (solid shapes).
     void drawQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
     void drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, size_t count);
     // A state change in the command stream: quads queued after it write only the channels that are on.
-    void setColorMask(bool red, bool green, bool blue, bool alpha);
+    void setColorMask(const ColorMask& mask);
     const ColorMask& getColorMask() const { return queuedMask_; }
     // The immediate render: draws everything queued so far, now.
     void flush();

@@ -18,16 +18,15 @@ class Textures {
 
     // Never null. A missing or broken picture gives the magenta placeholder and one error line naming
     // it; the placeholder is cached under the name, so asking again does not log again.
-    Texture* load(const std::string& name);
+    RefPtr<Texture> load(const std::string& name);
     // Starts decoding a picture on a worker thread, for a screen about to ask for it: the first
     // screen's picture decodes while the GL context is being made. load then takes it (waiting if
     // need be); a picture that does not decode is loaded there as usual, with its error line.
     void prefetch(const std::string& name);
     // Null when the name has not been loaded.
-    Texture* find(const std::string& name) const;
+    RefPtr<Texture> find(const std::string& name) const;
     void remove(const std::string& name);
     void removeAll() { textures_.clear(); }
-    size_t getCount() const { return textures_.size(); }
 
   private:
     Textures() = default;

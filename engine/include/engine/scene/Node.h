@@ -103,12 +103,9 @@ class Node : public Ref {
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
-    // Insertion sequence number; breaks z-order ties.
-    unsigned getInsertionOrder() const { return insertionOrder_; }
 
     // ---- transforms
     const AffineTransform& getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const;
     const AffineTransform& getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
     Vec2 worldToNode(const Vec2& worldPoint) const;
@@ -138,7 +135,6 @@ class Node : public Ref {
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
-    void unscheduleAllCallbacks();
     // Calls update(dt) every frame while running.
     void scheduleUpdate();
     void unscheduleUpdate();

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -34,31 +33,28 @@ class RenderTexture : public Node {
     // Fills the texture with a straight-alpha colour; inside or outside begin()/end().
     void clear(float r, float g, float b, float a);
     void end();
-    bool isBegun() const { return begun_; }
     // Between begin and end: node->visit(renderer, identity). The node's node-to-parent transform
     // places it, as if this texture were its parent.
     void drawNode(Node* node);
 
     Sprite* getSprite() const { return sprite_.get(); }
-    Texture* getTexture() const { return texture_.get(); }
+    const RefPtr<Texture>& getTexture() const { return texture_; }
 
     using SaveCallback =
         std::function<void(RenderTexture* texture, const std::string& fullPath, bool success)>;
     // Writes the picture (upright, straight alpha) to fileName in the writable directory (a name
     // starting with '/' is taken as the full path). The picture is read once everything drawn before
     // this call is on it, then encoded on a worker thread; the callback runs on the main thread after
-    // a later frame (or in runFinishedSaves / waitForPendingSaves) and says whether the file was
+    // a later frame (or in waitForPendingSaves) and says whether the file was
     // written. A failure also writes an error line. Without a GL context it fails at once, calling
     // back before it returns.
     void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback callback);
-    // Runs the callbacks of the saves that are done, without waiting. Frames do this at their end.
-    static void runFinishedSaves();
     // Draws what is queued, waits until every save has been written and runs their callbacks.
     static void waitForPendingSaves();
 
-    // The picture as it looks (top row first, straight alpha), after drawing what is queued.
-    // Empty without a GL context.
-    std::vector<uint8_t> readPixels(int& width, int& height);
+    // The picture as it looks, after drawing what is queued: top row first, straight alpha. Empty
+    // without a GL context.
+    Image readPixels();
 
     ~RenderTexture() override;
 

@@ -42,7 +42,6 @@ class Scheduler {
     // A paused target's callbacks neither run nor gather time.
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
-    bool isTargetPaused(const void* target) const;
 
     // Runs due callbacks in the order they were scheduled.
     void update(float dt);

@@ -23,7 +23,7 @@ class Sprite : public Node {
     // Replaces the picture, and with it the content size. Null leaves the sprite empty.
     virtual void setTexture(RefPtr<Texture> texture);
     void setTexture(const std::string& pictureName);
-    Texture* getTexture() const { return texture_.get(); }
+    const RefPtr<Texture>& getTexture() const { return texture_; }
     // Frame animations name the picture to show.
     void setDisplayFrame(const std::string& pictureName) override { setTexture(pictureName); }
 

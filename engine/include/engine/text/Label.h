@@ -38,13 +38,6 @@ class Label : public Sprite {
     void setFontSize(float fontSize);
     float getFontSize() const { return fontSize_; }
 
-    void setDimensions(const Size& dimensions);
-    const Size& getDimensions() const { return dimensions_; }
-    void setHorizontalAlignment(HorizontalAlign alignment);
-    HorizontalAlign getHorizontalAlignment() const { return hAlignment_; }
-    void setVerticalAlignment(VerticalAlign alignment);
-    VerticalAlign getVerticalAlignment() const { return vAlignment_; }
-
     // The sizes the label would use with a bitmap font or with the system font. A TTF label keeps them
     // for whoever reads them back and goes on drawing at its TTF size; nothing resets them.
     void setBitmapFontSize(float size) { bitmapFontSize_ = size; }

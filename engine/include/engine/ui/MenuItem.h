@@ -16,8 +16,6 @@ class MenuItem : public Node {
 
     static RefPtr<MenuItem> create(Callback callback = nullptr);
 
-    void setCallback(Callback callback) { callback_ = std::move(callback); }
-
     // Runs the callback, only while enabled. The item is kept alive while its callback runs.
     virtual void activate();
     // The finger is over the item / has left it.

@@ -19,15 +19,10 @@ class HeadlessView : public View {
     bool hasContext() const override;
     void makeCurrent() override;
     void swapBuffers() override;
-    // Releases the context; the view draws nothing afterwards.
-    void end() override;
     // Resizes the frame's framebuffer.
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
-    std::vector<uint8_t> readPixels(int& width, int& height) override;
-
-    // The driver's renderer and version, e.g. for logs.
-    const std::string& getDriverDescription() const { return driver_; }
+    Image readPixels() override;
 
   private:
     explicit HeadlessView(const std::string& name);
@@ -35,7 +30,6 @@ class HeadlessView : public View {
 
     struct Context;
     std::unique_ptr<Context> context_;
-    std::string driver_;
 };
 
 }  // namespace engine

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/InputEvent.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -63,12 +62,9 @@ class View : public Ref {
     virtual bool useDepthStencil() { return false; }
     // Moves platform events into the queue (windowed views poll SDL here).
     virtual void pollEvents() {}
-    virtual void end() {}
-    // RGBA rows top row first, straight alpha; empty when there is no context.
-    virtual std::vector<uint8_t> readPixels(int& width, int& height) {
-        width = height = 0;
-        return {};
-    }
+    // The frame as a screen shows it: top row first, the composited colours, alpha 255. Empty when
+    // there is no context.
+    virtual Image readPixels() { return {}; }
 
     // ---- input queue, drained by the director at the start of each frame
     void queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint);

@@ -37,11 +37,9 @@ class WindowView : public View {
     void swapBuffers() override;
     void keepFrame() override;
     void pollEvents() override;
-    // Closes the window.
-    void end() override;
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
-    std::vector<uint8_t> readPixels(int& width, int& height) override;
+    Image readPixels() override;
 
   private:
     explicit WindowView(const std::string& name);
