@@ -15,7 +15,7 @@ using engine::Sprite;
 constexpr float kCornerWidth = 200;
 constexpr float kCornerHeight = 110;
 
-class DisplayStatsTest : public RenderTest {
+class StatsCornerTest : public RenderTest {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
@@ -49,7 +49,7 @@ class DisplayStatsTest : public RenderTest {
     engine::Scene* scene = nullptr;
 };
 
-TEST_F(DisplayStatsTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
+TEST_F(StatsCornerTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
     // Three reds batch into one draw call, the blue makes a second: 2 draws, 4 sprites.
     add("red.png", {400, 600});
     add("red.png", {440, 600});
