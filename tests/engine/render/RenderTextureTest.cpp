@@ -254,6 +254,10 @@ TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
 TEST_F(RenderTextureTest, SavesThatFinishInTheirFrameCallBackAtTheEndOfTheFrameThatReadThem) {
     runScene();
     RenderTexture::setSaveTiming(RenderTexture::SaveTiming::InItsFrame);
+    // Back to the default however the test ends, for the tests after it in this process.
+    struct DefaultTiming {
+        ~DefaultTiming() { RenderTexture::setSaveTiming(RenderTexture::SaveTiming::Background); }
+    } restore;
     auto canvas = RenderTexture::create(768, 1024);
     canvas->clear(0.2f, 0.4f, 0.6f, 1.0f);
     for (int save = 1; save <= 3; ++save) {
@@ -274,7 +278,6 @@ TEST_F(RenderTextureTest, SavesThatFinishInTheirFrameCallBackAtTheEndOfTheFrameT
         EXPECT_EQ(calledInFrame, frame) << "the callback ran in another frame";
         EXPECT_TRUE(engine::loadPng(engine::Files::getInstance()->getWritableDirectory() + "Image_Save.png"));
     }
-    RenderTexture::setSaveTiming(RenderTexture::SaveTiming::Background);
     EXPECT_TRUE(log.errors().empty());
 }
 
