@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/app/Services.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Files.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/view/HeadlessView.h"
 #include "engine/view/WindowView.h"
 
@@ -23,6 +25,10 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
     if (!options.writableDir.empty()) files->setWritableDirectory(options.writableDir);
     engine::seedRandom(options.seed);
     engine::SoundEngine::setUseDummyDevice(options.dummyAudio);
+    // Only a window is paced by the clock; every other run must come out the same each time.
+    engine::RenderTexture::setSaveTiming(options.view == BootView::Window
+                                             ? engine::RenderTexture::SaveTiming::Background
+                                             : engine::RenderTexture::SaveTiming::InItsFrame);
 
     const BootView kind = options.view;
     const int width = options.width;
@@ -51,6 +57,8 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
 
 void Boot::shutDown() {
     if (!app_) return;
+    // A picture still on its way is written first, and its callback may still ask the host.
+    if (engine::Director::existingInstance()) engine::RenderTexture::waitForPendingSaves();
     app_->setHost(nullptr);
     app_ = nullptr;
     engine::shutDownServices();

@@ -37,11 +37,13 @@ class Boot {
     Boot& operator=(const Boot&) = delete;
 
     // Readies the engine's services, hands the application its host and runs the launch sequence;
-    // false when launching reports failure (shutDown still undoes the rest).
+    // false when launching reports failure (shutDown still undoes the rest). Saved pictures finish in
+    // their frame unless the view is a window (RenderTexture::SaveTiming).
     bool launch(engine::Application& app, engine::Host* host, const BootOptions& options);
 
-    // The host goes first, then every engine service in order. Pending store writes are not committed:
-    // a restart keeps only what the game flushed itself. Does nothing when nothing was launched.
+    // Pictures still being saved are written and their callbacks run; then the host goes, then every
+    // engine service in order. Pending store writes are not committed: a restart keeps only what the
+    // game flushed itself. Does nothing when nothing was launched.
     void shutDown();
 
     bool launched() const { return app_ != nullptr; }

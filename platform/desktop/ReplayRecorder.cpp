@@ -6,6 +6,7 @@
 
 #include "ReplayScript.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/events/Listener.h"
 #include "engine/view/View.h"
 
@@ -16,8 +17,13 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 bool ReplayRecorder::open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) return false;
+    std::string error;
+    if (!pending_.open(path, error)) {
+        ENGINE_LOGE("player", "cannot record to %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    path_ = path;
+    file_ = pending_.stream();
     std::fputs("# recorded by glimmora --record\n", file_);
     std::fflush(file_);
     return true;
@@ -36,8 +42,10 @@ void ReplayRecorder::finish() {
     if (!file_) return;
     writeWait(frame_ - lastInputFrame_);
     lastInputFrame_ = frame_;
-    std::fclose(file_);
     file_ = nullptr;
+    std::string error;
+    if (!pending_.keep(error))
+        ENGINE_LOGE("player", "cannot write the recording %s: %s", path_.c_str(), error.c_str());
 }
 
 void ReplayRecorder::writeWait(long long frames) {

@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "engine/platform/PendingFile.h"
+
 namespace engine {
 class Director;
 struct InputEvent;
@@ -13,7 +15,8 @@ namespace glimmora {
 
 // Writes the input of a run as a replay script that plays back frame for frame: each input lands in
 // the frame it was made in, inputs of one frame are joined with "and", and a wait covers the frames
-// between.
+// between. The script is written beside the file it replaces as it goes and put in its place by finish(),
+// so a run that dies midway leaves the old file whole.
 class ReplayRecorder {
   public:
     ReplayRecorder() = default;
@@ -32,7 +35,9 @@ class ReplayRecorder {
 
   private:
     void writeWait(long long frames);
-    std::FILE* file_ = nullptr;
+    engine::PendingFile pending_;
+    std::string path_;
+    std::FILE* file_ = nullptr;  // pending_'s stream until finish()
     engine::Director* director_ = nullptr;
     double interval_ = 1.0 / 60.0;
     long long frame_ = 0;           // frames seen so far

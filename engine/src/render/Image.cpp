@@ -3,14 +3,12 @@
 #include <png.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/PendingFile.h"
 #include "engine/render/Texture.h"
 #include "render/Png.h"
 
@@ -65,28 +63,21 @@ bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int h
         }
         source = rgb.data();
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    const bool encoded = png_image_write_to_stdio(&image, file, 0, source, 0, nullptr) != 0;
-    if (!encoded) error = image.message;
-    const bool closed = std::fclose(file) == 0;
-    if (encoded && !closed) error = std::strerror(errno);
-    if (!encoded || !closed) {
-        // A half-written picture is worse than none.
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+    // Encoded whole first, so that the file is only touched with a complete picture.
+    std::vector<uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = encoded.size();
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, source, 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
         return false;
     }
-    return true;
+    return replaceFile(path, encoded.data(), static_cast<size_t>(size), error);
 }
 
 void flipRows(std::vector<uint8_t>& rgba, int width, int height) {

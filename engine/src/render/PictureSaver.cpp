@@ -66,6 +66,7 @@ void PictureSaver::finish(uint64_t id, bool success, std::string error) {
 }
 
 void PictureSaver::runFinished() {
+    if (finishInFrame_) waitForEncoding();
     std::vector<Save> done;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -25,7 +25,12 @@ class PictureSaver {
     void fail(uint64_t id, std::string reason);
 
     // Main thread: logs the failures and runs the completions of every finished save, oldest first.
+    // While saves finish in their frame, first waits for those being encoded.
     void runFinished();
+    // On: every frame's end waits for the saves it read, so completions land at a frame that does not
+    // depend on the machine's speed.
+    void setFinishInFrame(bool on) { finishInFrame_ = on; }
+    bool finishesInFrame() const { return finishInFrame_; }
     // Blocks until no save is being encoded.
     void waitForEncoding();
     // Drops every save without running its completion (the renderer is going away).
@@ -51,6 +56,7 @@ class PictureSaver {
     std::condition_variable finished_;
     std::vector<Save> saves_;
     uint64_t nextId_ = 1;
+    bool finishInFrame_ = false;  // main thread only
 };
 
 }  // namespace engine::render

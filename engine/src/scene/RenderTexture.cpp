@@ -130,6 +130,15 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     });
 }
 
+void RenderTexture::setSaveTiming(SaveTiming timing) {
+    render::PictureSaver::instance().setFinishInFrame(timing == SaveTiming::InItsFrame);
+}
+
+RenderTexture::SaveTiming RenderTexture::getSaveTiming() {
+    return render::PictureSaver::instance().finishesInFrame() ? SaveTiming::InItsFrame
+                                                              : SaveTiming::Background;
+}
+
 void RenderTexture::waitForPendingSaves() {
     if (Renderer* r = renderer()) r->flush();
     render::PictureSaver& saver = render::PictureSaver::instance();

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <system_error>
+#include <variant>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
@@ -62,6 +66,33 @@ bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
            SQLITE_OK;
 }
 
+// A value as the file types it: booleans are integers, floats reals, strings text. What else a file
+// may hold (null, blobs) is the monostate.
+using Value = std::variant<std::monostate, long long, double, std::string>;
+
+int bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+    if (const auto* i = std::get_if<long long>(&value)) return sqlite3_bind_int64(stmt, index, *i);
+    if (const auto* d = std::get_if<double>(&value)) return sqlite3_bind_double(stmt, index, *d);
+    if (const auto* t = std::get_if<std::string>(&value))
+        return bindText(stmt, index, *t) ? SQLITE_OK : SQLITE_ERROR;
+    return sqlite3_bind_null(stmt, index);
+}
+
+Value columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER:
+            return static_cast<long long>(sqlite3_column_int64(stmt, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, column);
+        case SQLITE_TEXT: {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+            return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+        }
+        default:
+            return std::monostate{};
+    }
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -74,8 +105,19 @@ struct SettingsStore::Impl {
     std::string path;
     std::string lastError;
     int lastErrorCode = SQLITE_OK;
+    // Every write since the last commit that reached the file. A failed commit (a full disk) cancels
+    // the transaction, so these are what the run still reads while `holding`, and what a later flush
+    // writes again.
+    std::map<std::string, Value> uncommitted;
+    bool holding = false;
 
-    ~Impl() { close(); }
+    ~Impl() {
+        if (holding && !uncommitted.empty()) {
+            ENGINE_LOGE(kTag, "%zu change(s) could not be written to %s and are lost", uncommitted.size(),
+                        path.c_str());
+        }
+        close();
+    }
 
     void close() {
         for (sqlite3_stmt** stmt : {&selectStmt, &upsertStmt, &beginStmt, &commitStmt}) {
@@ -289,44 +331,107 @@ struct SettingsStore::Impl {
         return aside;
     }
 
-    // The statement is left on the key's row (or null when there is none); the caller resets it.
-    sqlite3_stmt* find(const std::string& key) {
+    std::optional<Value> find(const std::string& key) {
         ensureOpen();
-        if (!selectStmt) return nullptr;
-        if (!bindText(selectStmt, 1, key)) return nullptr;
+        if (holding) {
+            const auto kept = uncommitted.find(key);
+            if (kept != uncommitted.end()) return kept->second;
+        }
+        if (!selectStmt) return std::nullopt;
+        StatementReset reset{selectStmt};
+        if (!bindText(selectStmt, 1, key)) return std::nullopt;
         const int rc = sqlite3_step(selectStmt);
-        if (rc == SQLITE_ROW) return selectStmt;
+        if (rc == SQLITE_ROW) return columnValue(selectStmt, 0);
         if (rc != SQLITE_DONE) ENGINE_LOGE(kTag, "cannot read \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
-        sqlite3_reset(selectStmt);
-        return nullptr;
+        return std::nullopt;
     }
 
-    // Binds the value with bindValue and writes it inside the pending transaction.
-    template <typename Bind>
-    void write(const std::string& key, Bind bindValue) {
+    // The database's message, with the system's reason when there is one ("File too large").
+    std::string reason() const {
+        std::string text = sqlite3_errmsg(db);
+        if (const int err = sqlite3_system_errno(db)) text += std::string(" (") + std::strerror(err) + ")";
+        return text;
+    }
+
+    // Said once: the changes stay readable, and every later flush tries to write them again.
+    void hold(const std::string& what) {
+        if (!holding) {
+            ENGINE_LOGE(kTag, "%s: %s; this run keeps its changes in memory and writes them at a later flush",
+                        what.c_str(), reason().c_str());
+        }
+        holding = true;
+        rollback();
+    }
+
+    void rollback() {
+        if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+    }
+
+    bool begin() {
+        if (!sqlite3_get_autocommit(db)) return true;
+        const int rc = sqlite3_step(beginStmt);
+        sqlite3_reset(beginStmt);
+        return rc == SQLITE_DONE;
+    }
+
+    bool upsert(const std::string& key, const Value& value) {
+        StatementReset reset{upsertStmt};
+        return bindText(upsertStmt, 1, key) && bindValue(upsertStmt, 2, value) == SQLITE_OK &&
+               sqlite3_step(upsertStmt) == SQLITE_DONE;
+    }
+
+    bool commit() {
+        const int rc = sqlite3_step(commitStmt);
+        sqlite3_reset(commitStmt);
+        return rc == SQLITE_DONE;
+    }
+
+    // Writes the value inside the pending transaction.
+    void write(const std::string& key, Value value) {
         ensureOpen();
         if (!upsertStmt) return;
-        if (sqlite3_get_autocommit(db)) {
-            const int rc = sqlite3_step(beginStmt);
-            sqlite3_reset(beginStmt);
-            if (rc != SQLITE_DONE) {
-                ENGINE_LOGE(kTag, "cannot start a transaction: %s", sqlite3_errmsg(db));
-                return;
-            }
+        if (holding) {
+            uncommitted[key] = std::move(value);
+            return;
         }
-        StatementReset reset{upsertStmt};
-        if (!bindText(upsertStmt, 1, key) || bindValue(upsertStmt) != SQLITE_OK ||
-            sqlite3_step(upsertStmt) != SQLITE_DONE) {
-            ENGINE_LOGE(kTag, "cannot write \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+        if (!begin()) {
+            uncommitted[key] = std::move(value);
+            hold("cannot start a transaction in " + path);
+            return;
         }
+        const bool written = upsert(key, value);
+        uncommitted[key] = std::move(value);
+        if (!written) hold("cannot write \"" + key + "\" to " + path);
     }
 
     void flush() {
         ensureOpen();
-        if (!commitStmt || sqlite3_get_autocommit(db)) return;
-        const int rc = sqlite3_step(commitStmt);
-        sqlite3_reset(commitStmt);
-        if (rc != SQLITE_DONE) ENGINE_LOGE(kTag, "cannot commit to %s: %s", path.c_str(), sqlite3_errmsg(db));
+        if (!commitStmt) return;
+        if (holding) {
+            writeHeldChanges();
+            return;
+        }
+        if (sqlite3_get_autocommit(db)) return;
+        if (commit()) {
+            uncommitted.clear();
+            return;
+        }
+        hold("cannot commit to " + path);
+    }
+
+    // Once space is back, the kept changes go to the file in one transaction.
+    void writeHeldChanges() {
+        rollback();
+        bool written = begin();
+        for (auto it = uncommitted.begin(); written && it != uncommitted.end(); ++it)
+            written = upsert(it->first, it->second);
+        if (!written || !commit()) {
+            rollback();
+            return;
+        }
+        ENGINE_LOGI(kTag, "wrote the %zu change(s) kept in memory to %s", uncommitted.size(), path.c_str());
+        uncommitted.clear();
+        holding = false;
     }
 };
 
@@ -350,57 +455,41 @@ bool SettingsStore::hasInstance() {
 
 // Booleans and floats are both numbers and read each other; any other stored kind reads as the default.
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
-    sqlite3_stmt* row = impl_->find(key);
-    StatementReset reset{row};
-    if (!row) return defaultValue;
-    switch (sqlite3_column_type(row, 0)) {
-        case SQLITE_INTEGER:
-            return sqlite3_column_int64(row, 0) != 0;
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(row, 0) != 0.0;
-        default:
-            ENGINE_LOGW(kTag, "\"%s\" does not hold a boolean", key.c_str());
-            return defaultValue;
-    }
+    const std::optional<Value> value = impl_->find(key);
+    if (!value) return defaultValue;
+    if (const auto* i = std::get_if<long long>(&*value)) return *i != 0;
+    if (const auto* d = std::get_if<double>(&*value)) return *d != 0.0;
+    ENGINE_LOGW(kTag, "\"%s\" does not hold a boolean", key.c_str());
+    return defaultValue;
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {
-    impl_->write(key, [value](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 2, value ? 1 : 0); });
+    impl_->write(key, value ? 1LL : 0LL);
 }
 
 float SettingsStore::getFloat(const std::string& key, float defaultValue) {
-    sqlite3_stmt* row = impl_->find(key);
-    StatementReset reset{row};
-    if (!row) return defaultValue;
-    switch (sqlite3_column_type(row, 0)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return static_cast<float>(sqlite3_column_double(row, 0));
-        default:
-            ENGINE_LOGW(kTag, "\"%s\" does not hold a number", key.c_str());
-            return defaultValue;
-    }
+    const std::optional<Value> value = impl_->find(key);
+    if (!value) return defaultValue;
+    if (const auto* i = std::get_if<long long>(&*value)) return static_cast<float>(*i);
+    if (const auto* d = std::get_if<double>(&*value)) return static_cast<float>(*d);
+    ENGINE_LOGW(kTag, "\"%s\" does not hold a number", key.c_str());
+    return defaultValue;
 }
 
 void SettingsStore::setFloat(const std::string& key, float value) {
-    impl_->write(key, [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 2, value); });
+    impl_->write(key, static_cast<double>(value));
 }
 
 std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) {
-    sqlite3_stmt* row = impl_->find(key);
-    StatementReset reset{row};
-    if (!row) return defaultValue;
-    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-        ENGINE_LOGW(kTag, "\"%s\" does not hold a string", key.c_str());
-        return defaultValue;
-    }
-    const auto* text = static_cast<const char*>(sqlite3_column_blob(row, 0));
-    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    std::optional<Value> value = impl_->find(key);
+    if (!value) return defaultValue;
+    if (auto* text = std::get_if<std::string>(&*value)) return std::move(*text);
+    ENGINE_LOGW(kTag, "\"%s\" does not hold a string", key.c_str());
+    return defaultValue;
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& value) {
-    impl_->write(
-        key, [&value](sqlite3_stmt* stmt) { return bindText(stmt, 2, value) ? SQLITE_OK : SQLITE_ERROR; });
+    impl_->write(key, value);
 }
 
 void SettingsStore::flush() {

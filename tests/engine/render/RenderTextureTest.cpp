@@ -235,6 +235,38 @@ TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
     EXPECT_EQ(calls, 1);
 }
 
+// Runs no clock paces: the frame that reads the picture waits for it, so the callback lands in that
+// frame however long the encoding takes.
+TEST_F(RenderTextureTest, SavesThatFinishInTheirFrameCallBackAtTheEndOfTheFrameThatReadThem) {
+    runScene();
+    RenderTexture::setSaveTiming(RenderTexture::SaveTiming::InItsFrame);
+    // Back to the default however the test ends, for the tests after it in this process.
+    struct DefaultTiming {
+        ~DefaultTiming() { RenderTexture::setSaveTiming(RenderTexture::SaveTiming::Background); }
+    } restore;
+    auto canvas = RenderTexture::create(768, 1024);
+    canvas->clear(0.2f, 0.4f, 0.6f, 1.0f);
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        director()->step(1.0f / 60.0f);
+        int calls = 0;
+        unsigned calledInFrame = 0;
+        canvas->saveToFile("Image_Save.png", engine::ImageFormat::Png, true,
+                           [&](RenderTexture*, const std::string&, bool ok) {
+                               ++calls;
+                               EXPECT_TRUE(ok);
+                               calledInFrame = director()->getTotalFrames();
+                           });
+        const unsigned frame = director()->getTotalFrames();
+        EXPECT_EQ(calls, 0);
+        director()->step(1.0f / 60.0f);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(calledInFrame, frame) << "the callback ran in another frame";
+        EXPECT_TRUE(engine::loadPng(engine::Files::getInstance()->getWritableDirectory() + "Image_Save.png"));
+    }
+    EXPECT_TRUE(log.errors().empty());
+}
+
 TEST_F(RenderTextureTest, SaveThatCannotBeWrittenCallsBackWithFailure) {
     std::ofstream(root() / "occupied") << "a file where the folder should be";
     engine::Files::getInstance()->setWritableDirectory((root() / "occupied").string());

@@ -18,8 +18,9 @@ struct Image {
 // nullopt and an error line naming it.
 std::optional<Image> loadPng(const std::string& path);
 
-// Writes straight-alpha RGBA rows (top row first) as an RGBA PNG; false and an error line naming the
-// file when it cannot be written.
+// Writes straight-alpha RGBA rows (top row first) as an RGBA PNG in place of the file, which is replaced
+// only once the new one is whole (PendingFile); false and an error line naming the file and the step
+// that failed when it cannot be written, the old file left as it was.
 bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
 // In place, four bytes per pixel. Unpremultiplying a pixel of alpha 0 leaves it black.

@@ -44,13 +44,22 @@ class RenderTexture : public Node {
         std::function<void(RenderTexture* texture, const std::string& fullPath, bool success)>;
     // Writes the picture (upright, straight alpha) to fileName in the writable directory (a name
     // starting with '/' is taken as the full path). The picture is read once everything drawn before
-    // this call is on it, then encoded on a worker thread; the callback runs on the main thread after
-    // a later frame (or in waitForPendingSaves) and says whether the file was
-    // written. A failure also writes an error line. Without a GL context it fails at once, calling
-    // back before it returns.
+    // this call is on it, then encoded on a worker thread; the callback runs on the main thread at the
+    // end of a frame (which one: SaveTiming), or in waitForPendingSaves, and says whether the file was
+    // written. A failure also writes an error line. Without a GL context it fails at once, calling back
+    // before it returns.
     void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback callback);
     // Draws what is queued, waits until every save has been written and runs their callbacks.
     static void waitForPendingSaves();
+
+    // When a save's callback runs. Background (the default, for a window someone looks at): the picture
+    // is encoded while frames go on and the callback runs at the end of the first frame that finds it
+    // written. InItsFrame (for runs no clock paces: headless, tests, replays): the frame that reads the
+    // picture waits until it is written, so the callback lands in that frame however fast the machine is
+    // and the same input gives the same run.
+    enum class SaveTiming { Background, InItsFrame };
+    static void setSaveTiming(SaveTiming timing);
+    static SaveTiming getSaveTiming();
 
     // The picture as it looks, after drawing what is queued: top row first, straight alpha. Empty
     // without a GL context.

@@ -6,11 +6,13 @@
 namespace engine {
 
 // Key-value settings kept between runs in "settings.sqlite" in the writable directory.
-// Writes stay pending until flush() commits them.
+// Writes stay pending until flush() commits them. When a commit fails (the disk is full), the run still
+// reads what it wrote, and each later flush writes those changes again until one gets them to the file.
 class SettingsStore {
   public:
     static SettingsStore* getInstance();
-    // Closes the database without committing pending writes (a crash, as far as the file is concerned).
+    // Closes the database without committing pending writes (a crash, as far as the file is concerned);
+    // changes a failed commit kept in memory are lost with an error line.
     static void destroyInstance();
     static bool hasInstance();
 
