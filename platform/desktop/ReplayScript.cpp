@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/base/Log.h"
+
 namespace glimmora {
 namespace {
 
@@ -37,23 +39,6 @@ bool parseSteps(const std::string& word, int& out) {
         return false;
     out = static_cast<int>(value);
     return true;
-}
-
-// Messages go to a terminal: anything but printable ASCII is shown as \xNN.
-std::string printable(const std::string& text) {
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xf];
-        }
-    }
-    return out;
 }
 
 // Fills numbers[] from words[first..]; false on a non-number.
@@ -114,7 +99,7 @@ ReplayParseResult parseReplayScript(const std::string& text) {
         cmd.line = lineNo;
         auto fail = [&](const std::string& why) {
             result.commands.clear();
-            result.error = "line " + std::to_string(lineNo) + ": " + printable(why);
+            result.error = "line " + std::to_string(lineNo) + ": " + engine::printable(why);
             return result;
         };
 
