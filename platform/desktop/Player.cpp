@@ -92,22 +92,9 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     // The whole script is checked before anything is played.
     std::vector<ReplayCommand> commands;
     if (!options.scriptFile.empty()) {
-        std::error_code notFound;
-        if (std::filesystem::is_directory(options.scriptFile, notFound)) {
-            std::fprintf(stderr, "glimmora: script %s is a directory, not a file\n",
-                         options.scriptFile.c_str());
-            return 2;
-        }
-        std::ifstream in(options.scriptFile);
-        if (!in) {
-            std::fprintf(stderr, "glimmora: cannot read script %s\n", options.scriptFile.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        ReplayParseResult parsed = parseReplayScript(text.str());
+        ReplayParseResult parsed = readReplayScriptFile(options.scriptFile);
         if (parsed.error) {
-            std::fprintf(stderr, "glimmora: %s: %s\n", options.scriptFile.c_str(), parsed.error->c_str());
+            std::fprintf(stderr, "glimmora: %s\n", parsed.error->c_str());
             return 2;
         }
         commands = std::move(parsed.commands);
