@@ -57,6 +57,15 @@ std::string shotPath(const PlayerOptions& options, const std::string& file) {
     return options.shotsDir + "/" + file;
 }
 
+bool holdsAFile(const std::string& dir) {
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(dir, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (it->is_regular_file(failed)) return true;
+    }
+    return false;
+}
+
 struct ScriptOutcome {
     bool ok = true;     // every screenshot was written
     bool quit = false;  // the script asked to stop
@@ -116,6 +125,12 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
         std::fprintf(stderr, "glimmora: asset directory %s not found (the build makes it)\n",
                      assetDir.c_str());
         return 1;
+    }
+    // A folder without a file would only show placeholders, with an error line for every one of them.
+    if (!holdsAFile(assetDir)) {
+        std::fprintf(stderr, "glimmora: no assets in %s: it holds no files (the build makes them)\n",
+                     assetDir.c_str());
+        return 2;
     }
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.recordFile.empty()) {
