@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "EngineTest.h"
+
 namespace {
 
 TEST(Printable, EscapesEveryByteATerminalWouldActOn) {
@@ -24,6 +26,39 @@ TEST(Printable, EscapesEveryByteATerminalWouldActOn) {
     for (const Case& c : cases) {
         EXPECT_EQ(engine::printable(c.text), c.shown);
     }
+}
+
+// A run of any length keeps the latest lines and the errors of every kind, in bounded memory.
+TEST(LogCapture, KeepsTheLatestLinesAndEveryKindOfErrorCountingTheRest) {
+    using enginetest::LogCapture;
+    engine::setLogToStderr(false);
+    LogCapture log;
+    const size_t extra = 10;
+    for (size_t i = 0; i < LogCapture::kKeptLines + extra; ++i) ENGINE_LOGD("test", "line %zu", i);
+    ASSERT_EQ(log.lines().size(), LogCapture::kKeptLines);
+    EXPECT_EQ(log.lines().front().message, "line " + std::to_string(extra));
+    EXPECT_EQ(log.lines().back().message, "line " + std::to_string(LogCapture::kKeptLines + extra - 1));
+    EXPECT_EQ(log.droppedLines(), extra);
+
+    // Every error line until there are kKeptErrors; then a repeat is only counted, a new one kept.
+    for (size_t i = 0; i < LogCapture::kKeptErrors + extra; ++i) ENGINE_LOGE("test", "the same error");
+    ENGINE_LOGE("test", "another error");
+    ENGINE_LOGE("test", "the same error");
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), LogCapture::kKeptErrors + 1);
+    EXPECT_EQ(errors.back(), "test: another error");
+    EXPECT_EQ(log.droppedErrors(), extra + 1);
+    EXPECT_EQ(log.errorsMentioning("another"), 1u);
+    EXPECT_EQ(log.at(engine::LogLevel::Error).size(), LogCapture::kKeptErrors + 1);
+    // The latest lines hold errors too, in their place.
+    EXPECT_EQ(log.lines().back().text(), "test: the same error");
+
+    log.clear();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(log.droppedLines(), 0u);
+    EXPECT_EQ(log.droppedErrors(), 0u);
+    engine::setLogToStderr(true);
 }
 
 }  // namespace
