@@ -9,7 +9,8 @@
 #endif
 
 #ifdef GLIMMORA_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's runtime; GCC installs no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
