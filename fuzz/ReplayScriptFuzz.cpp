@@ -1,4 +1,4 @@
-// Any bytes as a replay script: the parser either refuses them with a printable message and no
+// Any bytes as a replay script: the parser either refuses them with one short printable message and no
 // commands, or its commands format to lines that parse back to the same commands.
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const glimmora::ReplayParseResult parsed = glimmora::parseReplayScript(text);
     if (parsed.error) {
-        if (!parsed.commands.empty() || parsed.error->rfind("line ", 0) != 0) std::abort();
+        // However long the offending word, the message shows only its start.
+        if (!parsed.commands.empty() || parsed.error->rfind("line ", 0) != 0 || parsed.error->size() > 1024)
+            std::abort();
         for (const char c : *parsed.error) {
             if (c < 0x20 || c >= 0x7f) std::abort();
         }

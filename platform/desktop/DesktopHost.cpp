@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include <spawn.h>
-
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/app/Director.h"
@@ -12,11 +12,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
-extern "C" char** environ;
-
 namespace glimmora {
 
 bool DesktopHost::invokeStaticMethod(const std::string& methodName) {
+    // Viewers started by earlier shares that have closed since are collected here, never waited for.
+    viewers_.reap();
     if (methodName == "moreApps") {
         moreApps();
     } else if (methodName == "ShowShareDailog") {
@@ -59,12 +59,8 @@ void DesktopHost::share() {
         return;
     }
     // No shell in between: the path goes to the viewer as one argument.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        ENGINE_LOGE("host", "share: could not open %s", path.c_str());
-    }
+    if (viewers_.start({"xdg-open", path}) < 0)
+        ENGINE_LOGE("host", "share: could not open %s: %s", path.c_str(), std::strerror(errno));
 }
 
 void DesktopHost::exitDialog() {

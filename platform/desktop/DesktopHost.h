@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ChildProcesses.h"
 #include "engine/app/Application.h"
 
 namespace glimmora {
@@ -21,6 +22,7 @@ class DesktopHost : public engine::Host {
     void exitDialog();
 
     bool headless_;
+    ChildProcesses viewers_;
 };
 
 }  // namespace glimmora

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "Boot.h"
@@ -94,21 +92,9 @@ bool readScript(const PlayerOptions& options, std::vector<ReplayCommand>& comman
         std::fprintf(stderr, "glimmora: --headless needs --script FILE\n");
         return false;
     }
-    std::error_code notFound;
-    if (std::filesystem::is_directory(options.scriptFile, notFound)) {
-        std::fprintf(stderr, "glimmora: script %s is a directory, not a file\n", options.scriptFile.c_str());
-        return false;
-    }
-    std::ifstream in(options.scriptFile);
-    if (!in) {
-        std::fprintf(stderr, "glimmora: cannot read script %s\n", options.scriptFile.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    ReplayParseResult parsed = parseReplayScript(text.str());
+    ReplayParseResult parsed = readReplayScriptFile(options.scriptFile);
     if (parsed.error) {
-        std::fprintf(stderr, "glimmora: %s: %s\n", options.scriptFile.c_str(), parsed.error->c_str());
+        std::fprintf(stderr, "glimmora: %s\n", parsed.error->c_str());
         return false;
     }
     commands = std::move(parsed.commands);
@@ -117,11 +103,21 @@ bool readScript(const PlayerOptions& options, std::vector<ReplayCommand>& comman
 
 // The log, the assets and the recording, in that order; false (and an error line) at the first that
 // cannot be used.
-bool openRunFiles(const PlayerOptions& options, LogFile& logFile, std::string& assetDir,
-                  std::unique_ptr<ReplayRecorder>& recorder) {
+bool holdsAFile(const std::string& dir) {
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(dir, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (it->is_regular_file(failed)) return true;
+    }
+    return false;
+}
+
+// 0 when every file of the run is open, else the exit code.
+int openRunFiles(const PlayerOptions& options, LogFile& logFile, std::string& assetDir,
+                 std::unique_ptr<ReplayRecorder>& recorder) {
     if (!options.logFile.empty() && !logFile.open(options.logFile)) {
         std::fprintf(stderr, "glimmora: cannot write log %s\n", options.logFile.c_str());
-        return false;
+        return 1;
     }
     // A missing picture shows magenta, but without the whole directory there is no game to show.
     assetDir = options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir;
@@ -129,16 +125,22 @@ bool openRunFiles(const PlayerOptions& options, LogFile& logFile, std::string& a
     if (!std::filesystem::is_directory(assetDir, ignored)) {
         std::fprintf(stderr, "glimmora: asset directory %s not found (the build makes it)\n",
                      assetDir.c_str());
-        return false;
+        return 1;
+    }
+    // A folder without a file would only show placeholders, with an error line for every one of them.
+    if (!holdsAFile(assetDir)) {
+        std::fprintf(stderr, "glimmora: no assets in %s: it holds no files (the build makes them)\n",
+                     assetDir.c_str());
+        return 2;
     }
     if (!options.recordFile.empty()) {
         recorder = std::make_unique<ReplayRecorder>();
         if (!recorder->open(options.recordFile)) {
             std::fprintf(stderr, "glimmora: cannot write %s\n", options.recordFile.c_str());
-            return false;
+            return 1;
         }
     }
-    return true;
+    return 0;
 }
 
 // Launches the engine and the game; the director, or null (and an error line) when there is nothing
@@ -241,7 +243,7 @@ int runPlayer(const PlayerOptions& options, engine::Application& app) {
     LogFile logFile;
     std::string assetDir;
     std::unique_ptr<ReplayRecorder> recorder;
-    if (!openRunFiles(options, logFile, assetDir, recorder)) return 1;
+    if (const int refused = openRunFiles(options, logFile, assetDir, recorder)) return refused;
 
     // From here on TERM and INT end the run between two frames, keeping what was stored.
     StopSignals stopSignals;

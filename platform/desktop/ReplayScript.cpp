@@ -1,18 +1,29 @@
 #include "ReplayScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
+
+#include "engine/base/Log.h"
 
 namespace glimmora {
 namespace {
 
-std::vector<std::string> splitWords(const std::string& line) {
+// Split on the C locale's white space, as a stream would, without making one for every line.
+std::vector<std::string> splitWords(std::string_view line) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
     std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word) words.push_back(word);
+    for (size_t start = line.find_first_not_of(kSpace); start != std::string_view::npos;) {
+        const size_t end = line.find_first_of(kSpace, start);
+        words.emplace_back(line.substr(start, end - start));
+        start = end == std::string_view::npos ? end : line.find_first_not_of(kSpace, end);
+    }
     return words;
 }
 
@@ -37,23 +48,6 @@ bool parseSteps(const std::string& word, int& out) {
         return false;
     out = static_cast<int>(value);
     return true;
-}
-
-// Messages go to a terminal: anything but printable ASCII is shown as \xNN.
-std::string printable(const std::string& text) {
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xf];
-        }
-    }
-    return out;
 }
 
 // Fills numbers[] from words[first..]; false on a non-number.
@@ -95,29 +89,35 @@ bool isInputCommand(ReplayCommand::Kind kind) {
     return false;
 }
 
-ReplayParseResult parseReplayScript(const std::string& text) {
+ReplayParseResult parseReplayScript(std::string_view text) {
     ReplayParseResult result;
     // Editors on some systems start UTF-8 files with a byte-order mark.
-    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
-    std::istringstream in(marked ? text.substr(kByteOrderMark.size()) : text);
-    std::string raw;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    // Line by line over the text itself: a large script is not copied again.
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNo;
-        const auto hash = raw.find('#');
-        const std::vector<std::string> all =
-            splitWords(hash == std::string::npos ? raw : raw.substr(0, hash));
+        const std::vector<std::string> all = splitWords(raw.substr(0, raw.find('#')));
         if (all.empty()) continue;
 
         ReplayCommand cmd;
         cmd.line = lineNo;
         auto fail = [&](const std::string& why) {
             result.commands.clear();
-            result.error = "line " + std::to_string(lineNo) + ": " + printable(why);
+            // A word can be megabytes long: the message shows its start.
+            constexpr size_t kShown = 160;
+            const std::string shown = why.size() > kShown ? why.substr(0, kShown) + "..." : why;
+            result.error = "line " + std::to_string(lineNo) + ": " + engine::printable(shown);
             return result;
         };
 
+        if (result.commands.size() == kMaxReplayCommands)
+            return fail("more than " + std::to_string(kMaxReplayCommands) +
+                        " commands, the most a script holds");
         cmd.withPrevious = all[0] == "and";
         const size_t first = cmd.withPrevious ? 1 : 0;  // index of the verb
         if (first >= all.size()) return fail("expected: and INPUT");
@@ -169,6 +169,79 @@ ReplayParseResult parseReplayScript(const std::string& text) {
             return fail("\"and\" joins an input to the input on the line before");
         result.commands.push_back(cmd);
     }
+    return result;
+}
+
+namespace {
+
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The whole file into `text`, at most kMaxReplayScriptBytes of it; false with `why` set otherwise.
+bool readBounded(int fd, std::string& text, std::string& why) {
+    // Sized by reading, not by the stat: a file may grow meanwhile, and some report a size of 0.
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::string("cannot be read: ") + std::strerror(errno);
+            return false;
+        }
+        if (text.size() + static_cast<size_t>(n) > kMaxReplayScriptBytes) {
+            why = "is larger than " + std::to_string(kMaxReplayScriptBytes >> 20) +
+                  " MB, the most a script may be";
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+ReplayParseResult readReplayScriptFile(const std::string& path) {
+    ReplayParseResult result;
+    const std::string shown = engine::printable(path);
+    const auto fail = [&](const std::string& why) {
+        result.error = "script " + shown + " " + why;
+        return result;
+    };
+    const auto regularFile = [&](const struct stat& info) -> std::optional<std::string> {
+        if (S_ISDIR(info.st_mode)) return "is a directory, not a file";
+        if (!S_ISREG(info.st_mode))
+            return std::string("is ") + kindOfFile(info.st_mode) + ", not a regular file";
+        if (static_cast<unsigned long long>(info.st_size) > kMaxReplayScriptBytes)
+            return "is larger than " + std::to_string(kMaxReplayScriptBytes >> 20) +
+                   " MB, the most a script may be";
+        return std::nullopt;
+    };
+    // Looked at before it is opened: opening a named pipe would wait for a writer.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (const auto why = regularFile(info)) return fail(*why);
+    // Without blocking, and looked at again, in case the name was swapped for a pipe in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    std::string text;
+    std::string why;
+    std::optional<std::string> refused;
+    if (::fstat(fd, &info) != 0)
+        refused = std::string("cannot be read: ") + std::strerror(errno);
+    else
+        refused = regularFile(info);
+    const bool read = !refused && readBounded(fd, text, why);
+    ::close(fd);
+    if (refused) return fail(*refused);
+    if (!read) return fail(why);
+
+    result = parseReplayScript(text);
+    if (result.error) result.error = shown + ": " + *result.error;
     return result;
 }
 

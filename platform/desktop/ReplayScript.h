@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glimmora {
@@ -32,6 +34,11 @@ inline constexpr double kMaxReplayWaitSeconds = 86400.0;
 // Most moves one drag may have.
 inline constexpr int kMaxReplayDragSteps = 10000;
 
+// The largest script file read, and the most commands a script may hold. Together they bound the memory
+// a script takes (about 100 MB at most); a recorded hour of dragging is some 5 MB and 216000 commands.
+inline constexpr size_t kMaxReplayScriptBytes = size_t{16} << 20;
+inline constexpr size_t kMaxReplayCommands = 1000000;
+
 struct ReplayParseResult {
     std::vector<ReplayCommand> commands;
     // Set when a line is malformed: "line N: <why>", bytes outside printable ASCII escaped.
@@ -40,7 +47,12 @@ struct ReplayParseResult {
 
 // Parses the whole script before anything is played, so a bad line stops the run up front.
 // A leading UTF-8 byte-order mark is skipped.
-ReplayParseResult parseReplayScript(const std::string& text);
+ReplayParseResult parseReplayScript(std::string_view text);
+
+// Reads and parses the script file at `path`. Only a regular file of at most kMaxReplayScriptBytes is
+// read: a directory, a device or a named pipe is refused before it is opened, so nothing blocks or
+// reads without end. On failure `error` is one line naming the file, e.g. "run.replay: line 3: ...".
+ReplayParseResult readReplayScriptFile(const std::string& path);
 
 // Writes a command back as one script line that parses to the same command (the recorder's output).
 std::string formatReplayCommand(const ReplayCommand& command);

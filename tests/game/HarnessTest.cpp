@@ -21,6 +21,17 @@ TEST(Harness, KeepsEachLineWithItsLevel) {
     EXPECT_TRUE(harness.unexpectedErrors().empty());
 }
 
+// The harness keeps only the latest lines: a test that would look through a longer log is told so,
+// rather than miss a line that fell out.
+TEST(Harness, LookingThroughALogLongerThanItKeepsFailsTheTest) {
+    GameHarness harness({.withGL = false});
+    ASSERT_TRUE(harness.launch());
+    for (size_t i = 0; i <= enginetest::LogCapture::kKeptLines; ++i) ENGINE_LOGD("test", "line %zu", i);
+    EXPECT_NONFATAL_FAILURE(harness.logContains("test: line 1"), "older ones are gone");
+    EXPECT_NONFATAL_FAILURE(harness.logCount("test: line 1"), "older ones are gone");
+    EXPECT_NONFATAL_FAILURE(harness.logLines(), "older ones are gone");
+}
+
 // A picture the game asks for and cannot have fails the test, though the frame shows a magenta square.
 TEST(Harness, AnErrorLineNobodyExpectedFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(

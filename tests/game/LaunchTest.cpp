@@ -103,7 +103,7 @@ TEST(Splash, LastsOneAndAHalfSecondsWhateverIsTouched) {
     harness.keyBack();                         // 1 frame
     harness.frames(90 - 15 - 1);
     EXPECT_NE(harness.runningLayer<SplashScreen>(), nullptr);
-    EXPECT_TRUE(harness.host().requests.empty());
+    EXPECT_TRUE(harness.host().total() == 0);
     EXPECT_TRUE(harness.logContains("Vec2(384.00,512.00)"));  // where the tap ended, in the layer's space
     EXPECT_TRUE(harness.logContains("Vec2(600.00,900.00)"));
     harness.frames(1);

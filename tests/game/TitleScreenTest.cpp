@@ -147,7 +147,7 @@ TEST_F(TitleScreen, AHostWithoutTheMethodsLeavesTheGameAsItIs) {
     tap(pressPoint(title->moreButton));
     harness->wait(0.5);
     harness->keyBack();
-    EXPECT_TRUE(harness->host().requests.empty());
+    EXPECT_TRUE(harness->host().total() == 0);
     EXPECT_TRUE(harness->logContains("host: moreApps"));
     EXPECT_TRUE(harness->logContains("host: showExitDialog"));
     EXPECT_FALSE(harness->logContains("MoreApps done"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,22 @@ TEST_F(GameInvariants, EachBrokenRuleIsReportedAndTheIntactGameHasNone) {
     }
 }
 
-TEST(ResidentMemory, CountsPagesInUse) {
-    const size_t before = residentBytes();
+// Counted when allocated, untouched or not, and no longer once freed: small blocks from the arenas and
+// a large one mapped on its own alike.
+TEST(HeapInUse, CountsWhatIsAllocatedUntilItIsFreed) {
+    const size_t before = heapBytesInUse();
     ASSERT_GT(before, 0u);
-    constexpr size_t kBlock = size_t{64} << 20;
-    std::vector<char> block(kBlock, 1);
-    for (size_t i = 0; i < block.size(); i += 4096) block[i] = static_cast<char>(i);
-    EXPECT_GE(residentBytes(), before + kBlock / 2);
-    EXPECT_EQ(block[4096], static_cast<char>(4096));
+    constexpr size_t kSmall = 100;
+    constexpr size_t kCount = 10000;  // a megabyte in blocks of a hundred bytes
+    std::vector<std::unique_ptr<char[]>> small;
+    small.reserve(kCount);
+    for (size_t i = 0; i < kCount; ++i) small.emplace_back(new char[kSmall]);
+    auto large = std::make_unique<char[]>(size_t{64} << 20);
+    const size_t during = heapBytesInUse();
+    EXPECT_GE(during, before + kSmall * kCount + (size_t{64} << 20));
+    small.clear();
+    large.reset();
+    EXPECT_LT(heapBytesInUse(), before + kSmall * kCount / 2);
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CheckedReplay.h"
 #include "GameHarness.h"
@@ -19,14 +24,23 @@
 #include "Monkey.h"
 #include "ReplayPlayback.h"
 #include "engine/app/Director.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/render/Textures.h"
 
 namespace glimmora::test {
 namespace {
 
 constexpr long kDefaultEvents = 3000;
-// Memory may grow this much over what the game holds once launched: pictures and caches come and go,
-// but a leak over thousands of gestures goes past it.
-constexpr size_t kMemoryHeadroom = size_t{768} << 20;
+// The game's own memory, as the heap in use: once every picture is in the cache (which only grows, a
+// picture at a time as screens are first seen) and the first commands have filled the caches that come
+// with use (sounds, glyphs, the harness's kept log lines), it may not rise more than this over the
+// highest it reached in that warm-up. Without a GL context that leaves room for about two screen-sized
+// pictures that come and go with a panel; with one, the driver's buffers come and go by tens of
+// megabytes. A leak of a megabyte in 10^4 commands breaks the bound without a context after some 8000
+// commands, well within the runs of 32000 at the end of scripts/test.
+constexpr long kWarmUpCommands = 500;
+constexpr size_t kHeapSlack = size_t{1} << 20;
+constexpr size_t kHeapSlackWithGL = size_t{32} << 20;
 // Runs this long must have been through every screen, panel, tool and dialog kind; shorter ones at
 // least past the title.
 constexpr long kFullCoverageEvents = 20000;
@@ -97,6 +111,89 @@ void PrintTo(const MonkeyRun& run, std::ostream* out) {
     *out << run.name;
 }
 
+std::string megabytes(size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    return text;
+}
+
+// Every picture there is, in the cache and, with a context, uploaded: after this the cache cannot grow.
+void loadEveryPicture(bool upload) {
+    for (const auto& entry : std::filesystem::directory_iterator(GLIMMORA_ASSET_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        auto picture = engine::Textures::getInstance()->load(entry.path().filename().string());
+        if (upload) picture->upload();
+    }
+}
+
+struct MonkeyOutcome {
+    long played = 0;
+    std::string failure;  // empty: every command kept the invariants and the memory bound
+    Coverage coverage;
+    size_t warmHeap = 0;  // the highest heap in use during the warm-up
+    size_t highestHeap = 0;
+};
+
+// Plays `events` commands of the monkey with this seed, each written to `line` as it is played, and
+// checks the invariants and the memory bound after every one. `leakPerCommand` bytes are allocated
+// after each command and never freed, to show the bound sees a leak of that size.
+MonkeyOutcome playMonkey(const MonkeyRun& run, uint32_t seed, long events, size_t leakPerCommand,
+                         const std::function<void(const std::string&)>& line) {
+    CheckedRunSetup setup;
+    setup.seed = seed;
+    setup.width = run.width;
+    setup.height = run.height;
+    setup.withGL = run.withGL;
+    GameHarness harness(setup.harnessOptions());
+    if (!run.withGL) {
+        // Without a context a snapshot cannot be drawn, so a share says so and offers nothing.
+        harness.allowError("no GL context to draw it");
+        harness.allowError("was not written; nothing to share");
+    }
+    MonkeyOutcome outcome;
+    if (!harness.launch()) {
+        outcome.failure = "the game did not launch";
+        return outcome;
+    }
+    loadEveryPicture(run.withGL);
+    // The sound journal serves tests that read it; this one does not, and at its usual limit the journal
+    // would go on filling for 10^4 commands.
+    engine::SoundEngine::getInstance()->setJournalLimit(64);
+    const long warmUp = std::min(kWarmUpCommands, events / 2);
+    const size_t slack = run.withGL ? kHeapSlackWithGL : kHeapSlack;
+    std::vector<std::unique_ptr<char[]>> leaked;
+
+    Monkey monkey(seed);
+    long& played = outcome.played;
+    std::string& failure = outcome.failure;
+    while (played < events && failure.empty()) {
+        const std::vector<ReplayCommand> gesture = monkey.nextGesture(harness.runningScene());
+        for (size_t i = 0; i < gesture.size() && failure.empty(); ++i) {
+            if (line) line(formatReplayCommand(gesture[i]));
+            const bool joinNext = i + 1 < gesture.size() && gesture[i + 1].withPrevious;
+            playReplayCommand(harness, gesture[i], joinNext);
+            ++played;
+            if (leakPerCommand > 0) leaked.emplace_back(new char[leakPerCommand]);
+
+            const std::vector<std::string> broken = brokenInvariants(harness.runningScene());
+            if (!broken.empty()) failure = broken.front();
+            const size_t heap = heapBytesInUse();
+            if (played <= warmUp) {
+                outcome.warmHeap = std::max(outcome.warmHeap, heap);
+            } else {
+                outcome.highestHeap = std::max(outcome.highestHeap, heap);
+                if (failure.empty() && heap > outcome.warmHeap + slack)
+                    failure = "heap in use grew to " + megabytes(heap) + ", more than " + megabytes(slack) +
+                              " over the " + megabytes(outcome.warmHeap) + " of the warm-up";
+            }
+            if (failure.empty() && engine::Director::getInstance()->isEndRequested())
+                failure = "the game ended";
+            outcome.coverage.note(harness.runningScene());
+        }
+    }
+    return outcome;
+}
+
 class MonkeyOverEveryScene : public ::testing::TestWithParam<MonkeyRun> {};
 
 TEST_P(MonkeyOverEveryScene, EveryCommandKeepsTheInvariants) {
@@ -120,56 +217,36 @@ TEST_P(MonkeyOverEveryScene, EveryCommandKeepsTheInvariants) {
     script.line("# the player plays it too: glimmora --headless --seed " + std::to_string(seed) + " --size " +
                 std::to_string(run.width) + "x" + std::to_string(run.height) + " --script THIS_FILE");
 
-    GameHarness harness(setup.harnessOptions());
-    if (!run.withGL) {
-        // Without a context a snapshot cannot be drawn, so a share says so and offers nothing.
-        harness.allowError("no GL context to draw it");
-        harness.allowError("was not written; nothing to share");
-    }
-    ASSERT_TRUE(harness.launch());
-    const size_t baseline = residentBytes();
-    size_t highest = baseline;
+    const MonkeyOutcome outcome =
+        playMonkey(run, seed, events, 0, [&](const std::string& text) { script.line(text); });
+    std::cout << "monkey " << run.name << " seed " << seed << ": " << outcome.played
+              << " commands, heap in use " << megabytes(outcome.warmHeap) << " at most in the warm-up, "
+              << megabytes(outcome.highestHeap) << " at most after it\n"
+              << outcome.coverage.report();
 
-    Monkey monkey(seed);
-    Coverage coverage;
-    std::string failure;
-    long played = 0;
-    while (played < events && failure.empty()) {
-        const std::vector<ReplayCommand> gesture = monkey.nextGesture(harness.runningScene());
-        for (size_t i = 0; i < gesture.size() && failure.empty(); ++i) {
-            script.line(formatReplayCommand(gesture[i]));
-            const bool joinNext = i + 1 < gesture.size() && gesture[i + 1].withPrevious;
-            playReplayCommand(harness, gesture[i], joinNext);
-            ++played;
-
-            const std::vector<std::string> broken = brokenInvariants(harness.runningScene());
-            if (!broken.empty()) failure = broken.front();
-            const size_t resident = residentBytes();
-            highest = std::max(highest, resident);
-            if (failure.empty() && resident > baseline + kMemoryHeadroom)
-                failure = "resident memory grew from " + std::to_string(baseline >> 20) + " MB to " +
-                          std::to_string(resident >> 20) + " MB";
-            if (failure.empty() && engine::Director::getInstance()->isEndRequested())
-                failure = "the game ended";
-            coverage.note(harness.runningScene());
-        }
-    }
-    std::cout << "monkey " << run.name << " seed " << seed << ": " << played << " commands, memory "
-              << (baseline >> 20) << " MB at launch, " << (highest >> 20) << " MB at most\n"
-              << coverage.report();
-
-    if (!failure.empty()) {
-        script.line("# broken after command " + std::to_string(played) + ": " + failure);
+    if (!outcome.failure.empty()) {
+        script.line("# broken after command " + std::to_string(outcome.played) + ": " + outcome.failure);
         script.keep();
-        FAIL() << "after command " << played << ": " << failure << "\nscript: " << script.path();
+        FAIL() << "after command " << outcome.played << ": " << outcome.failure
+               << "\nscript: " << script.path();
     }
-    if (played >= kFullCoverageEvents) {
+    if (outcome.played >= kFullCoverageEvents) {
         std::string missing;
-        for (const std::string& name : coverage.missing()) missing += " \"" + name + "\"";
+        for (const std::string& name : outcome.coverage.missing()) missing += " \"" + name + "\"";
         EXPECT_TRUE(missing.empty()) << "never reached:" << missing;
-    } else if (played >= kPastTitleEvents) {
-        EXPECT_GT(coverage.reached().count("hands view"), 0u);
+    } else if (outcome.played >= kPastTitleEvents) {
+        EXPECT_GT(outcome.coverage.reached().count("hands view"), 0u);
     }
+}
+
+// The bound is tight enough for a leak of a megabyte in 10^4 commands: planted in a run without a GL
+// context, it breaks the run, and only once it has built up.
+TEST(MonkeyMemory, ALeakOfAMegabyteInTenThousandCommandsBreaksTheBound) {
+    constexpr long kEvents = 25000;
+    const MonkeyOutcome outcome = playMonkey(kRuns[0], 1, kEvents, (size_t{1} << 20) / 10000, {});
+    EXPECT_EQ(outcome.failure.rfind("heap in use grew", 0), 0u) << outcome.failure;
+    EXPECT_GT(outcome.played, 5000) << "broken before the leak could add up to a megabyte";
+    EXPECT_LT(outcome.played, kEvents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MonkeyOverEveryScene, ::testing::ValuesIn(kRuns),

@@ -114,6 +114,36 @@ TEST_F(PlayerFlags, ScriptWithTooLongAWaitIsRefusedWithItsLine) {
     EXPECT_EQ(app.launches, 0);
 }
 
+// One line instead of an error for every picture, sound and font the game would miss.
+TEST_F(PlayerFlags, AssetFolderWithoutFilesIsRefusedWithOneLine) {
+    const std::string script = (dir_ / "short.replay").string();
+    std::ofstream(script) << "wait 0.05\n";
+    struct Case {
+        const char* what;
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {"empty", dir_ / "empty"},
+        {"only a folder in it", dir_ / "nested"},
+    };
+    std::filesystem::create_directories(dir_ / "empty");
+    std::filesystem::create_directories(dir_ / "nested" / "inner");
+    std::ofstream(dir_ / "nested" / "inner" / "SplashIPAD.png") << "not where the game looks";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerOptions options = headless(script);
+        options.assetDir = c.folder.string();
+        QuietApp app;
+        testing::internal::CaptureStderr();
+        const int code = runPlayer(options, app);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(err, "glimmora: no assets in " + c.folder.string() +
+                           ": it holds no files (the build makes them)\n");
+        EXPECT_EQ(app.launches, 0);
+    }
+}
+
 TEST(PlayerOptions, StatsFlag) {
     const char* on[] = {"glimmora", "--stats"};
     const auto parsed = parsePlayerOptions(2, on);

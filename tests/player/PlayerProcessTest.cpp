@@ -1,10 +1,12 @@
-// The built player as a process of its own: how it ends on a signal, where it keeps its store.
+// The built player as a process of its own: how it ends on a signal, where it keeps its store, what it
+// refuses to read.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "ReplayScript.h"
 
 extern char** environ;
 
@@ -227,6 +231,46 @@ TEST_F(PlayerProcess, KeepsItsStoreInTheUsersDataDirectoryByDefault) {
         EXPECT_TRUE(fs::is_regular_file(c.expected / "settings.sqlite"));
         fs::remove_all(root_ / "data");
         fs::remove_all(root_ / "home");
+    }
+}
+
+// A script that is not a regular file of bounded size is refused before it is opened or read: the player
+// ends at once, exit code 2, with one line saying why, and launches nothing.
+TEST_F(PlayerProcess, RefusesAnEndlessOrBlockingOrOversizedScriptWithOneLine) {
+    const fs::path fifo = root_ / "pipe.replay";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const fs::path big = script("tap 1 2\n");
+    fs::resize_file(big, kMaxReplayScriptBytes + 1);
+    struct Case {
+        const char* what;
+        fs::path file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a device that never ends", "/dev/zero", "is a device, not a regular file"},
+        {"a named pipe nobody writes to", fifo, "is a named pipe, not a regular file"},
+        {"a byte over the size a script may be", big, "is larger than 16 MB, the most a script may be"},
+    };
+    const fs::path writable = root_ / "writable";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root_ / "output.txt");
+        start({"--script", c.file.string(), "--writable", writable.string()});
+        const std::optional<int> status = finish();
+        ASSERT_TRUE(status) << "the player did not end";
+        ASSERT_TRUE(WIFEXITED(*status))
+            << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+        EXPECT_EQ(WEXITSTATUS(*status), 2);
+        // Besides the start hook's debug line, the refusal is all it says.
+        const std::string output = readText(root_ / "output.txt");
+        std::vector<std::string> said;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("D/main: ", 0) != 0) said.push_back(line);
+        }
+        EXPECT_EQ(said, std::vector<std::string>{"glimmora: script " + c.file.string() + " " + c.why})
+            << output;
+        EXPECT_FALSE(fs::exists(writable)) << "it launched";
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,74 @@ TEST(ReplayScript, LimitsThemselvesAreAccepted) {
     EXPECT_EQ(result.commands[0].seconds, 86400.0);
     EXPECT_EQ(result.commands[1].steps, 10000);
     EXPECT_EQ(result.commands[2].x, 3.4028235e38f);
+}
+
+TEST(ReplayScript, AtMostAMillionCommandsBlankLinesAndCommentsAside) {
+    std::string script = "# a long run\n\n";
+    script.reserve(kMaxReplayCommands * 5 + 64);
+    for (size_t i = 0; i < kMaxReplayCommands; ++i) script += "quit\n";
+    script += "# done\n";
+    const auto full = parseReplayScript(script);
+    ASSERT_FALSE(full.error) << *full.error;
+    EXPECT_EQ(full.commands.size(), kMaxReplayCommands);
+
+    const auto over = parseReplayScript(script + "quit\n");
+    ASSERT_TRUE(over.error);
+    EXPECT_EQ(*over.error, "line " + std::to_string(kMaxReplayCommands + 4) +
+                               ": more than 1000000 commands, the most a script holds");
+    EXPECT_TRUE(over.commands.empty());
+}
+
+// What the player reads: a regular file, whole, named in every refusal.
+TEST(ReplayScriptFile, ReadsARegularFileAndRefusesAnythingElseNamingIt) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmora-script-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    const std::string good = write("good.replay", "wait 1\ntap 2 3");  // no newline at the end
+    const std::string bad = write("bad.replay", "wait 1\ntap 2\n");
+    const std::string oddName = write("odd\x1b[2J.replay", "jump\n");
+    const std::string fifo = (dir / "pipe.replay").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = write("big.replay", "wait 1\n");
+    std::filesystem::resize_file(big, kMaxReplayScriptBytes + 1);
+    const std::string atCap = write("cap.replay", "wait 1\n");
+    std::filesystem::resize_file(atCap, kMaxReplayScriptBytes);  // zeros after the first line
+
+    const auto parsed = readReplayScriptFile(good);
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 2u);
+    EXPECT_EQ(parsed.commands[1].kind, Kind::Tap);
+
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {bad, bad + ": line 2: expected: tap X Y"},
+        {oddName, dir.string() + "/odd\\x1b[2J.replay: line 1: unknown command \"jump\""},
+        {(dir / "missing.replay").string(),
+         "script " + dir.string() + "/missing.replay cannot be read: No such file or directory"},
+        {dir.string(), "script " + dir.string() + " is a directory, not a file"},
+        {fifo, "script " + fifo + " is a named pipe, not a regular file"},
+        {"/dev/zero", "script /dev/zero is a device, not a regular file"},
+        {big, "script " + big + " is larger than 16 MB, the most a script may be"},
+        // At the cap it is read, and its zeros make line 2 one word of NUL bytes, shown by its start.
+        {atCap, atCap + ": line 2: unknown command \"\\x00\\x00\\x00"},
+        // A size of 0 in its stat does not stop the reading: the first line is read and refused.
+        {"/proc/self/status", "/proc/self/status: line 1: unknown command \"Name:\""},
+    };
+    for (const Case& c : cases) {
+        const auto result = readReplayScriptFile(c.path);
+        ASSERT_TRUE(result.error) << c.path;
+        EXPECT_EQ(result.error->substr(0, c.error.size()), c.error);
+        EXPECT_LT(result.error->size(), c.error.size() + 1000) << "one line, however long the word";
+        EXPECT_TRUE(result.commands.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayScript, JoinedInputsAreMarked) {

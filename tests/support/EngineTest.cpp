@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,22 @@ LogCapture::LogCapture() {
     handle_ = engine::addLogSink(
         [this](engine::LogLevel level, const std::string& tag, const std::string& message) {
             std::lock_guard<std::mutex> lock(mutex_);
-            lines.push_back({level, tag, message});
+            lines_.push_back({level, tag, message});
+            if (lines_.size() > kKeptLines) {
+                lines_.pop_front();
+                ++droppedLines_;
+            }
+            if (level != engine::LogLevel::Error) return;
+            // Past the first ones, only errors of a new kind: a run repeating one error stays small, and
+            // an error no test allows is still seen.
+            const bool repeat = errors_.size() >= kKeptErrors &&
+                                std::any_of(errors_.begin(), errors_.end(), [&](const LogLine& kept) {
+                                    return kept.tag == tag && kept.message == message;
+                                });
+            if (repeat)
+                ++droppedErrors_;
+            else
+                errors_.push_back({level, tag, message});
         });
 }
 
@@ -34,11 +50,22 @@ LogCapture::~LogCapture() {
 
 std::vector<LogLine> LogCapture::at(engine::LogLevel level) const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (level == engine::LogLevel::Error) return errors_;
     std::vector<LogLine> found;
-    for (const LogLine& line : lines) {
+    for (const LogLine& line : lines_) {
         if (line.level == level) found.push_back(line);
     }
     return found;
+}
+
+size_t LogCapture::droppedLines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return droppedLines_;
+}
+
+size_t LogCapture::droppedErrors() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return droppedErrors_;
 }
 
 std::vector<std::string> LogCapture::errors() const {
@@ -59,7 +86,10 @@ size_t LogCapture::errorsMentioning(const std::string& text, const std::string& 
 
 void LogCapture::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    lines.clear();
+    lines_.clear();
+    errors_.clear();
+    droppedLines_ = 0;
+    droppedErrors_ = 0;
 }
 
 Frame Frame::read(engine::View& view) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
@@ -43,14 +44,21 @@ struct LogLine {
     std::string text() const { return tag + ": " + message; }  // "host: moreApps"
 };
 
-// Every log line written while it lives, with its level.
+// The log lines written while it lives, with their levels, in bounded memory so that a run of any
+// length holds as much at its end as after its start: the latest kKeptLines lines of every level, and
+// every error line until kKeptErrors are kept, after which an error line is kept only when its text is
+// new (a repeat is counted). What fell out is counted, so a reader can tell a full log from a cut one.
 class LogCapture {
   public:
+    static constexpr size_t kKeptLines = 512;
+    static constexpr size_t kKeptErrors = 256;
+
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // Error lines from the kept errors, the other levels from the latest lines.
     std::vector<LogLine> at(engine::LogLevel level) const;
     // Error lines as "tag: message", oldest first.
     std::vector<std::string> errors() const;
@@ -58,10 +66,18 @@ class LogCapture {
     size_t errorsMentioning(const std::string& text, const std::string& also = "") const;
     void clear();
 
-    std::vector<LogLine> lines;
+    // The latest lines of every level, oldest first.
+    const std::deque<LogLine>& lines() const { return lines_; }
+    // Lines that no longer are in lines(), and error lines not kept as repeats of kept ones.
+    size_t droppedLines() const;
+    size_t droppedErrors() const;
 
   private:
     mutable std::mutex mutex_;
+    std::deque<LogLine> lines_;
+    std::vector<LogLine> errors_;
+    size_t droppedLines_ = 0;
+    size_t droppedErrors_ = 0;
     int handle_ = 0;
 };
 

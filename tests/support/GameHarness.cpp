@@ -77,13 +77,20 @@ std::vector<std::string> GameHarness::unexpectedErrors() const {
     return found;
 }
 
+const std::deque<GameHarness::LogLine>& GameHarness::logLines() const {
+    if (const size_t dropped = log_.droppedLines())
+        ADD_FAILURE() << "the harness kept only the latest " << enginetest::LogCapture::kKeptLines
+                      << " log lines; " << dropped << " older ones are gone";
+    return log_.lines();
+}
+
 bool GameHarness::logContains(const std::string& message) const {
     return logCount(message) > 0;
 }
 
 size_t GameHarness::logCount(const std::string& message) const {
     size_t n = 0;
-    for (const auto& line : log_.lines) {
+    for (const auto& line : logLines()) {
         n += (line.message == message || line.text() == message) ? 1 : 0;
     }
     return n;

@@ -56,8 +56,10 @@ class GameHarness : public GameDriver {
     }
 
     using LogLine = enginetest::LogLine;
-    // Log lines since the harness was made, debug lines included, each with its level.
-    const std::vector<LogLine>& logLines() const { return log_.lines; }
+    // Log lines since the harness was made, debug lines included, each with its level: the latest
+    // LogCapture::kKeptLines of them. Reading them, or counting or looking for a line, fails the test
+    // once older lines have fallen out: a test that reads the whole log must be shorter.
+    const std::deque<LogLine>& logLines() const;
     // Matches a line's message, or "tag: message" (as "host: moreApps").
     bool logContains(const std::string& message) const;
     size_t logCount(const std::string& message) const;

@@ -1,6 +1,19 @@
 #include "GameInvariants.h"
 
-#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIMMORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMMORA_ASAN 1
+#endif
+#endif
+
+#ifdef GLIMMORA_ASAN
+// From the sanitizer's runtime; GCC installs no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <set>
@@ -142,15 +155,14 @@ std::vector<std::string> brokenInvariants(const engine::Node* scene) {
     return broken;
 }
 
-size_t residentBytes() {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    unsigned long pages = 0;
-    unsigned long resident = 0;
-    const int read = std::fscanf(statm, "%lu %lu", &pages, &resident);
-    std::fclose(statm);
-    if (read != 2) return 0;
-    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+size_t heapBytesInUse() {
+#ifdef GLIMMORA_ASAN
+    // The sanitizer's allocator stands in for glibc's, whose counts then stay near zero.
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // chunks in use in every arena, and blocks mapped on their own
+#endif
 }
 
 }  // namespace glimmora::test

@@ -16,7 +16,9 @@ namespace glimmora::test {
 // equal lengths. Each broken rule is one line; none means all hold.
 std::vector<std::string> brokenInvariants(const engine::Node* scene);
 
-// Resident memory of this process, from /proc/self/statm; 0 when it cannot be read.
-size_t residentBytes();
+// Bytes the process has allocated and not yet freed, as its allocator counts them (glibc's, or the
+// sanitizer's in a checked build). Unlike resident memory it does not move with pages the allocator keeps
+// or returns, so it shows a leak of a megabyte among hundreds.
+size_t heapBytesInUse();
 
 }  // namespace glimmora::test

@@ -4,10 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "audio/Mp3Frames.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -58,6 +63,13 @@ bool openDevice(bool dummy, std::string& error) {
     return true;
 }
 
+bool isMp3(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string suffix = name.substr(name.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".mp3";
+}
+
 }  // namespace
 
 struct SoundEngine::Mixer {
@@ -70,6 +82,19 @@ struct SoundEngine::Mixer {
     std::vector<int> owner;
     std::vector<float> gain;
     std::vector<bool> paused;
+    // MP3 names already looked at for a cut, so that one is reported once however often it plays.
+    std::unordered_set<std::string> checked;
+
+    // The decoder plays a cut file up to the cut without a word, so its frames are walked here.
+    void reportCut(const std::string& name, const std::string& path) {
+        if (!isMp3(name) || !checked.insert(name).second) return;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto cut = audio::describeMp3Cut(
+            audio::walkMp3Frames(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (cut)
+            ENGINE_LOGE(kTag, "%s is cut short: %s; it plays only up to there", name.c_str(), cut->c_str());
+    }
 
     Mix_Chunk* chunk(const std::string& name) {
         if (auto it = chunks.find(name); it != chunks.end()) return it->second;
@@ -83,6 +108,7 @@ struct SoundEngine::Mixer {
             ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
             return nullptr;
         }
+        reportCut(name, path);
         chunks.emplace(name, loaded);
         return loaded;
     }
@@ -215,6 +241,7 @@ bool SoundEngine::startMusic(const std::string& name, bool loop) {
         ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
         return false;
     }
+    mixer_->reportCut(name, path);
     if (Mix_PlayMusic(mixer_->music, loop ? -1 : 0) != 0) {
         ENGINE_LOGE(kTag, "cannot play %s: %s", name.c_str(), Mix_GetError());
         mixer_->freeMusic();

@@ -105,6 +105,23 @@ double logClockNow() {
     return clock ? clock() : 0.0;
 }
 
+std::string printable(std::string_view text) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 void assertReport(const char* message, const char* file, const char* function, int line) {
     logMessage(LogLevel::Error, "assert", "Assert failed: %s (%s, %s, line %d)", message ? message : "",
                file ? file : "?", function ? function : "?", line);

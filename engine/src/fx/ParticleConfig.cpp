@@ -50,7 +50,8 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, const 
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     auto fail = [&](const std::string& why) {
-        ENGINE_LOGE(kTag, "%s: %s", fileName.c_str(), why.c_str());
+        // Element and key names come from the file.
+        ENGINE_LOGE(kTag, "%s: %s", fileName.c_str(), printable(why).c_str());
         return std::nullopt;
     };
     if (!parsed) return fail(std::string("not XML: ") + parsed.description());

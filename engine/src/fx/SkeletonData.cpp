@@ -304,9 +304,10 @@ std::optional<SkeletonData> parseSkeleton(const std::string& text, const Atlas& 
     try {
         return parseSkeletonJson(Json::parse(text), atlas);
     } catch (const Broken& e) {
-        ENGINE_LOGE(kTag, "%s: %s", fileName.c_str(), e.what());
+        // Names and the parser's "last read" come from the file: escaped, as any byte may be there.
+        ENGINE_LOGE(kTag, "%s: %s", fileName.c_str(), printable(e.what()).c_str());
     } catch (const nlohmann::json::exception& e) {
-        ENGINE_LOGE(kTag, "%s: %s", fileName.c_str(), e.what());
+        ENGINE_LOGE(kTag, "%s: %s", fileName.c_str(), printable(e.what()).c_str());
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -331,6 +332,95 @@ TEST_F(SoundEngineTest, GeneratedMp3AssetDecodes) {
     sound_->playBackgroundMusic("title.mp3", true);
     EXPECT_TRUE(sound_->isBackgroundMusicPlaying());
     EXPECT_TRUE(linesAt(LogLevel::Error).empty());
+}
+
+// MPEG-1 layer III frames of 313 bytes (96 kbit/s, 44100 Hz, mono, no padding) whose side information
+// is all zeros: silence, but frames a decoder reads.
+std::string silentFrames(size_t count) {
+    std::string frame(313, '\0');
+    frame.replace(0, 4, "\xff\xfb\x70\xc4");
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += frame;
+    return out;
+}
+
+// A first frame with an Info tag (as an encoder writes for a constant bitrate) declaring `count` frames.
+std::string infoFrame(uint32_t count) {
+    std::string frame = silentFrames(1);
+    const char tag[] = {'I',
+                        'n',
+                        'f',
+                        'o',
+                        0,
+                        0,
+                        0,
+                        1,
+                        static_cast<char>(count >> 24),
+                        static_cast<char>(count >> 16),
+                        static_cast<char>(count >> 8),
+                        static_cast<char>(count)};
+    frame.replace(4 + 17, sizeof tag, tag, sizeof tag);
+    return frame;
+}
+
+// The decoder stops where a cut file ends without a word; the engine says so, once per file.
+TEST_F(SoundEngineTest, CutMp3IsReportedOnceAndStillPlaysUpToTheCut) {
+    std::ifstream in(std::filesystem::path(GLIMMORA_ASSET_DIR) / "Background_Music.mp3", std::ios::binary);
+    const std::string music{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(music.size(), 10000u);
+    const std::string id3v2 = std::string("ID3\x04\x00\x00\x00\x00\x00\x14", 10) + std::string(20, 'x');
+    const std::string id3v1 = "TAG" + std::string(125, ' ');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* cut;  // what the error line says after "is cut short: "; null: no error line
+    };
+    const Case cases[] = {
+        {"whole frames", silentFrames(20), nullptr},
+        {"cut inside a frame", silentFrames(20).substr(0, 313 * 12 + 100),
+         "it ends 100 bytes into frame 13, which is 313 bytes long"},
+        {"cut inside a header", silentFrames(20).substr(0, 313 * 12 + 2),
+         "it ends inside the header of frame 13"},
+        {"tags before and after", id3v2 + silentFrames(20) + id3v1, nullptr},
+        {"an Info frame and every frame it declares", infoFrame(20) + silentFrames(20), nullptr},
+        {"an Info frame and frames missing after a whole one", infoFrame(20) + silentFrames(12),
+         "it holds 12 of the 20 frames its header declares"},
+        {"the generated music cut near its middle", music.substr(0, music.size() / 2 + 100), "it ends "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "case" + std::to_string(n++) + ".mp3";
+        std::ofstream(assetDir_ / name, std::ios::binary) << c.bytes;
+        log.clear();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NE(sound_->playEffect(name), 0);
+            sound_->playBackgroundMusic(name, true);
+            EXPECT_TRUE(sound_->isBackgroundMusicPlaying());
+        }
+        const std::vector<std::string> errors = linesAt(LogLevel::Error);
+        if (!c.cut) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << "once, however often it plays";
+        const std::string start = "sound: " + name + " is cut short: " + c.cut;
+        EXPECT_EQ(errors[0].substr(0, start.size()), start) << errors[0];
+        EXPECT_TRUE(errors[0].ends_with("; it plays only up to there")) << errors[0];
+    }
+}
+
+TEST_F(SoundEngineTest, EveryGeneratedMp3IsWhole) {
+    Files::getInstance()->setAssetDirectory(GLIMMORA_ASSET_DIR);
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(GLIMMORA_ASSET_DIR)) {
+        if (entry.path().extension() != ".mp3") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_NE(sound_->playEffect(entry.path().filename().string()), 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_TRUE(linesAt(LogLevel::Error).empty()) << linesAt(LogLevel::Error).front();
 }
 
 TEST_F(SoundEngineTest, FallsBackToTheDummyDriverWhenTheDeviceWillNotOpen) {

@@ -47,5 +47,37 @@ TEST_F(FuzzFindingsTest, EveryInputThatOnceBrokeAReaderIsRefusedWithOneErrorLine
     EXPECT_GT(inputs, 0u) << "no fixtures under " << root;
 }
 
+// Whatever bytes a file holds, the line that refuses it holds them escaped: nothing from the file reaches
+// a terminal raw.
+TEST_F(FuzzFindingsTest, BytesFromTheFileReachTheErrorLineEscaped) {
+    const std::string atlas = "page p.png 64 64\nregion r 0 0 8 8\n";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        const char* shown;  // how the file's bytes read in the line
+    };
+    const Case cases[] = {
+        {"skeleton that is not JSON", "s.json", "[\"caf\xff\"]", "last read: '\"caf\\xff'"},
+        {"skeleton naming a bone with control bytes", "s.json",
+         R"({"bones": [{"name": "root"}, {"name": "b", "parent": "\u001b]0;x\u0007"}]})", "\\x1b]0;x\\x07"},
+        {"particles with a key of raw bytes", "p.plist",
+         "<plist><dict><key>\x1b[31m\xfe</key></dict></plist>", "\\x1b[31m\\xfe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useScratchAssets({{c.name, c.bytes}, {"s.atlas", atlas}});
+        log.clear();
+        if (c.name == "s.json")
+            EXPECT_FALSE(engine::SkeletonNode::create("s.json", "s.atlas", 1));
+        else
+            EXPECT_FALSE(engine::ParticleSystem::create(c.name));
+        ASSERT_EQ(log.errors().size(), 1u);
+        const std::string line = log.errors()[0];
+        EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+        for (const char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << engine::printable(line);
+    }
+}
+
 }  // namespace
 }  // namespace fxtest

@@ -40,10 +40,10 @@ TEST_P(MessageBoxLogOnlyTest, WritesOneInfoLineAndLeavesTheSceneAlone) {
     engine::setMessageBoxMode(GetParam());
     log.clear();
     engine::showMessageBox(kMessage, kTitle);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].level, engine::LogLevel::Info);
-    EXPECT_NE(log.lines[0].message.find(kMessage), std::string::npos) << log.lines[0].message;
-    EXPECT_NE(log.lines[0].message.find(kTitle), std::string::npos) << log.lines[0].message;
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
+    EXPECT_NE(log.lines()[0].message.find(kMessage), std::string::npos) << log.lines()[0].message;
+    EXPECT_NE(log.lines()[0].message.find(kTitle), std::string::npos) << log.lines()[0].message;
     EXPECT_EQ(scene_->getChildrenCount(), 0u);
     tap(Vec2(384, 512));
     EXPECT_EQ(touchesBelow_, 1);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -22,6 +23,10 @@ void setLogToStderr(bool enabled);
 // Seconds shown by sinks that want a game clock (the director installs it).
 void setLogClock(std::function<double()> clock);
 double logClockNow();
+
+// Text from a file, made safe for a log line or a terminal: every byte outside printable ASCII, and the
+// backslash itself, as \xNN.
+std::string printable(std::string_view text);
 
 // The engine's assertion report: logs message and source location, then carries on.
 void assertReport(const char* message, const char* file, const char* function, int line);
