@@ -11,9 +11,8 @@ using engine::Sprite;
 using engine::Vec2;
 
 constexpr const char* kWelcomeLine =
-    "message box: title \"Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
-    "of "
-    "them with \"Apply To All\"!\", message \"Welcome To Glimmora\"";
+    "message box: title \"Welcome To Glimmora\", message \"Tap a nail to zoom in ,then you can design each "
+    "one in your own way,or unify all of them with \"Apply To All\"!\"";
 
 Vec2 at(const layout::Vec2& p) {
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, HandsViewScreens,
                          ::testing::Values(ScreenCase{768, 1024, false}, ScreenCase{720, 1280, true}));
 
 TEST_F(HandsView, WelcomeMessageAndTheFirstHintBlinkComeOneSecondAfterTheBuild) {
-    openHandsView();
+    playThroughTitle();
     harness->wait(0.95);
     EXPECT_EQ(harness->logCount(kWelcomeLine), 0u);
     for (int i = 1; i <= 5; ++i) {
