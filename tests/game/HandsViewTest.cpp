@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "HandLayout.h"
 #include "HandsFixture.h"
 #include "HandsViewLayout.h"
@@ -249,6 +252,60 @@ TEST_F(HandsView, TappingANailOpensTheEditorOnItAndLeavingUneditedOnlyClosesIt) 
     EXPECT_FALSE(isLeftOrRightHand);
     EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
 }
+
+// Points inside the boxes of both the index and the middle nail, nearer the middle of one of them.
+struct BetweenNails {
+    const char* name;
+    bool left;
+    Vec2 at;
+    int nearest;
+    bool readyMade;  // the hand carries a design, so the tap asks about the nail instead of opening it
+};
+
+void PrintTo(const BetweenNails& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandsViewBetweenNails : public HandsFixture, public ::testing::WithParamInterface<BetweenNails> {};
+
+TEST_P(HandsViewBetweenNails, OneTapOpensOnlyTheNearestNail) {
+    const BetweenNails& c = GetParam();
+    openHandsView();
+    if (!c.left) switchHand();
+    if (c.readyMade) {
+        openCategory(6);
+        choose(view->readyDesignThumbs[4]);
+    }
+    ASSERT_TRUE(game::boxContains(nail(c.left, 2), c.at));
+    ASSERT_TRUE(game::boxContains(nail(c.left, 3), c.at));
+    const char* loaded = c.left ? "Left 1" : "Right 1";  // the editor's line for each nail it loads
+    const size_t loads = harness->logCount(loaded);
+
+    harness->tap(c.at);
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 1u);
+    if (c.readyMade) {
+        EXPECT_FALSE(view->isEditorOpen());
+        EXPECT_EQ(view->dialogKind, 2);
+        EXPECT_EQ(view->dialogValue, c.nearest);
+        EXPECT_EQ(harness->logCount(loaded), loads);
+    } else {
+        EXPECT_TRUE(view->isEditorOpen());
+        EXPECT_EQ(LastFinger, c.nearest);
+        EXPECT_EQ(harness->logCount(loaded), loads + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandsView, HandsViewBetweenNails,
+                         ::testing::Values(BetweenNails{"LeftReportedTap", true, {590, 830}, 2, false},
+                                           BetweenNails{"LeftNearerIndex", true, {596, 829}, 2, false},
+                                           BetweenNails{"LeftNearerMiddle", true, {579, 831}, 3, false},
+                                           BetweenNails{"RightNearerIndex", false, {206, 818}, 2, false},
+                                           BetweenNails{"RightNearerMiddle", false, {225, 826}, 3, false},
+                                           BetweenNails{"ReadyMadeNearerIndex", true, {596, 829}, 2, true},
+                                           BetweenNails{"ReadyMadeNearerMiddle", true, {579, 831}, 3, true}),
+                         [](const ::testing::TestParamInfo<BetweenNails>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(HandsView, ATouchThatBeginsOnAButtonOpensNoNailWhereverItEnds) {
     openHandsView();
