@@ -166,6 +166,7 @@ class FullView : public engine::Layer {
   private:
     void buildEditor();
     void openEditor();
+    void openNailInEditor(bool leftHand, int finger);
     void closeEditor();
     void zoomOut();
     void paintNail(bool leftHand, int finger, const engine::RefPtr<engine::Texture>& design,

@@ -121,16 +121,12 @@ void FullView::Alert_View_Touch_Method(MenuItem* sender) {
 void FullView::giveUpReadyMade(int finger) {
     const bool left = isLeftOrRightHand;
     const HandMembers hand = handMembers(left);
-    Close_Nail_Hint();
     hand.readyMade->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
         hand.nails[f]->setVisible(true);
         hand.shines[f]->setVisible(true);
     }
-    LastFinger = finger;
-    isLeftOrRightHand = left;
-    openEditor();
-    showEditorButtons(left);
+    openNailInEditor(left, finger);
 }
 
 void FullView::applyToBothHands() {

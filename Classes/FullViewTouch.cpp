@@ -166,16 +166,22 @@ void FullView::onTouchEnded(Touch* touch) {
         Open_Alert_View(2, f);
         return;
     }
-    Close_Nail_Hint();
-    Close_Ring_Hint();
-    handColourButton->setVisible(false);
-    LastFinger = f;
-    isLeftOrRightHand = left;
-    openEditor();
-    showEditorButtons(left);
+    openNailInEditor(left, f);
     auto* store = SettingsStore::getInstance();
     store->setBool(game::nailEditedKey(game::handIndex(left), f), false);
     store->flush();
+}
+
+// Nothing of the hands view blinks or answers over the open nail: the hints go, and the skin button
+// with them (its swatches answer only while it shows).
+void FullView::openNailInEditor(bool leftHand, int finger) {
+    Close_Nail_Hint();
+    Close_Ring_Hint();
+    handColourButton->setVisible(false);
+    LastFinger = finger;
+    isLeftOrRightHand = leftHand;
+    openEditor();
+    showEditorButtons(leftHand);
 }
 
 void FullView::openEditor() {

@@ -265,6 +265,40 @@ TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKi
     EXPECT_EQ(view->dialogLabel->getSystemFontSize(), 40.0f);
 }
 
+TEST_F(Dialog, AfterGivingUpAReadyMadeDesignNothingOfTheHandsViewBlinksOrAnswersOverTheNail) {
+    openHandsView();
+    openCategory(6);
+    choose(view->readyDesignThumbs[4]);
+    openCategory(3);
+    choose(view->ringThumbs[5]);  // the ring hints blink
+    harness->wait(0.5);
+    ASSERT_TRUE(view->ringHints[1]->isVisible());
+    ASSERT_GT(view->ringHints[1]->getOpacity(), 0);
+    harness->tap(pressPoint(nail(true, 3)));
+    answer(true);
+    ASSERT_TRUE(view->isEditorOpen());
+
+    harness->wait(0.5);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(view->ringHints[i]->isVisible()) << i;
+        EXPECT_FALSE(view->nailHints[i]->isVisible()) << i;
+    }
+    EXPECT_FALSE(view->handColourButton->isVisible());
+    // Where the skin button and a swatch were, taps do nothing to the hand.
+    choose(view->handColourButton);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+    EXPECT_EQ(view->handColourButton->getOpacity(), 255);
+    choose(view->skinSwatches[3]);
+    EXPECT_EQ(Skin_No, 1);
+    EXPECT_TRUE(shows(view->leftHandSprite, "MainHand_1.png"));
+
+    // Back on the hand, the skin button is there again.
+    closeNail();
+    EXPECT_TRUE(view->handColourButton->isVisible());
+    choose(view->handColourButton);
+    EXPECT_TRUE(view->skinColourPanel->isVisible());
+}
+
 TEST_F(Dialog, AllNailsStillActsWhenTheBackKeyClosedTheNailWhileTheDialogWasUp) {
     openHandsView();
     openNail(3);
