@@ -181,6 +181,7 @@ class FullView : public engine::Layer {
     std::vector<MenuPanel*> thumbnailStrips() const;
     std::vector<engine::Menu*> dialogMenus() const;
     void setDialogShown(bool shown);
+    bool isDialogShown() const;
     void giveUpReadyMade(int finger);
     void applyToBothHands();
     void applyToAllNails();

@@ -70,6 +70,10 @@ void FullView::setDialogShown(bool shown) {
     dialogLabel->setVisible(shown);
 }
 
+bool FullView::isDialogShown() const {
+    return dialogYesMenu->isVisible();
+}
+
 void FullView::Open_Alert_View(int kind, int value) {
     game::playEffect("6_bottom_icon_click.mp3");
     dialogKind = kind;
@@ -91,6 +95,8 @@ void FullView::Alert_View_Touch_Method(MenuItem* sender) {
     if (tag == kNoTag) {
         game::playEffect("13_popup_close.mp3");
         setDialogShown(false);
+        // Asked from the editor, which stays open: its buttons show their own pictures again.
+        if (dialogKind == 4 && isEditorOpen()) showEditorButtons(isLeftOrRightHand);
         return;
     }
     if (tag != kYesTag) return;

@@ -299,21 +299,27 @@ TEST_F(Dialog, AfterGivingUpAReadyMadeDesignNothingOfTheHandsViewBlinksOrAnswers
     EXPECT_TRUE(view->skinColourPanel->isVisible());
 }
 
-TEST_F(Dialog, AllNailsStillActsWhenTheBackKeyClosedTheNailWhileTheDialogWasUp) {
+TEST_F(Dialog, AllNailsIsAskedNoMoreOnceTheBackKeyHasClosedTheNail) {
     openHandsView();
     openNail(3);
     stamp(4, 5, {{380, 560}});
     choose(view->applyButton);
+    ASSERT_TRUE(dialogShown());
     harness->keyBack();
     EXPECT_FALSE(view->isEditorOpen());
-    ASSERT_TRUE(dialogShown());
+    EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(storedFlag("NailCreate_1_3"));
-    EXPECT_FALSE(storedFlag("NailCreate_1_1"));
-    answer(true);
+    engine::Texture* designed = nail(true, 3)->getTexture();
+
+    // Where yes was, a tap finds nothing to copy.
+    harness->tap(pressPoint(view->dialogYesItem));
+    harness->wait(0.5);
+    EXPECT_EQ(effectCount("13_popup_close.mp3"), 0u);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_TRUE(storedFlag(game::nailCreateKey(1, f)));
-        EXPECT_EQ(nail(true, f)->getTexture(), nail(true, 1)->getTexture());
-        EXPECT_EQ(editor->record(1, f).printNames, std::vector<std::string>{"Main_Print_4.png"});
+        SCOPED_TRACE(f);
+        EXPECT_EQ(storedFlag(game::nailCreateKey(1, f)), f == 3);
+        EXPECT_EQ(nail(true, f)->getTexture() == designed, f == 3);
+        EXPECT_EQ(editor->record(1, f).printNames.empty(), f != 3);
     }
     EXPECT_FALSE(view->isEditorOpen());
 }

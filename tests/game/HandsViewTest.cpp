@@ -390,26 +390,45 @@ TEST_F(HandsView, ANailUnderAReadyMadeDesignAsksFirstInsteadOfOpening) {
     EXPECT_TRUE(view->nailHints[1]->isVisible());  // the scan stopped before closing the hints
 }
 
-TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButtonsKeepWorkingByMode) {
+// The editor's pictures of its two buttons for a nail of each hand.
+struct EditorButtons {
+    const char* name;
+    bool left;
+    const char* handSwitch;       // in the editor
+    const char* handsViewSwitch;  // in the hands view, with that hand shown
+};
+
+void PrintTo(const EditorButtons& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandsViewApplyInEditor : public HandsFixture, public ::testing::WithParamInterface<EditorButtons> {};
+
+TEST_P(HandsViewApplyInEditor, ANoLeavesTheEditorWithItsOwnPicturesAndButtonsThatStillZoomOut) {
+    const EditorButtons& c = GetParam();
     openHandsView();
-    tapNail(true, 2);
+    if (!c.left) switchHand();
+    tapNail(c.left, 2);
     ASSERT_TRUE(view->isEditorOpen());
+    ASSERT_TRUE(shows(view->handSwitchButton, c.handSwitch));
     choose(view->applyButton);
     EXPECT_EQ(view->dialogKind, 4);
     EXPECT_EQ(view->dialogValue, 4);
     EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
     EXPECT_TRUE(view->isEditorOpen());
+    // Under the question the buttons already show what a yes leads to.
     EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
-    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
-    // No: the editor stays open with those pictures, and the button is still the editor's: it zooms
-    // out rather than switching hands.
-    choose(view->dialogNoItem);
+    EXPECT_TRUE(shows(view->handSwitchButton, c.handsViewSwitch));
+
+    answer(false);
     EXPECT_TRUE(view->isEditorOpen());
-    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    EXPECT_TRUE(shows(view->handSwitchButton, c.handSwitch));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_All_Button.png"));
     choose(view->handSwitchButton);
     EXPECT_FALSE(view->isEditorOpen());
-    EXPECT_TRUE(isLeftOrRightHand);
-    EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
+    EXPECT_EQ(isLeftOrRightHand, c.left);
+    EXPECT_TRUE(shows(view->handSwitchButton, c.handsViewSwitch));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
 
     // In the hands view it asks about both hands.
     choose(view->applyButton);
@@ -417,15 +436,26 @@ TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButton
     EXPECT_EQ(effectCount("5_arrow.mp3"), 3u);
 }
 
-TEST_F(HandsView, BackKeyIgnoresTheDialog) {
+INSTANTIATE_TEST_SUITE_P(
+    HandsView, HandsViewApplyInEditor,
+    ::testing::Values(EditorButtons{"LeftNail", true, "Left_Hand_Button.png", "Right_Hand_Button.png"},
+                      EditorButtons{"RightNail", false, "Right_Hand_Button.png", "Left_Hand_Button.png"}),
+    [](const ::testing::TestParamInfo<EditorButtons>& p) { return std::string(p.param.name); });
+
+TEST_F(HandsView, BackKeyInTheEditorTakesTheAllNailsQuestionAlongButInTheHandsViewLeavesWithTheDialogUp) {
     openHandsView();
     tapNail(true, 5);
     editor->Nail_Edited();
-    view->Open_Alert_View(4, 4);
+    choose(view->applyButton);
+    ASSERT_TRUE(dialogShown());
     harness->keyBack();
     EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(storedFlag("NailCreate_1_5"));
-    view->Open_Alert_View(3, 4);
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
+
+    choose(view->applyButton);
+    ASSERT_EQ(view->dialogKind, 3);
     harness->keyBack();
     EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
 }
