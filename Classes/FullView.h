@@ -186,6 +186,7 @@ class FullView : public engine::Layer {
     void applyToBothHands();
     void applyToAllNails();
     std::vector<engine::ImageMenuItem*> foldingSettingsButtons() const;
+    void foldSettings();
     void stripForSnapshot(bool strip);
     void shareSnapshot();
     void buildHand(bool left);

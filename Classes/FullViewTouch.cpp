@@ -102,6 +102,8 @@ bool FullView::onTouchBegan(Touch* touch) {
             if (handColourButton->getOpacity() == 255) {
                 handColourButton->setOpacity(254);
                 setSkinPanelShown(true);
+                // The settings' buttons would lie over the swatches.
+                if (isSettingsOpen) foldSettings();
             } else if (handColourButton->getOpacity() == 254) {
                 handColourButton->setOpacity(255);
                 setSkinPanelShown(false);
