@@ -179,9 +179,19 @@ void FullView::shareSnapshot() {
         item->setVisible(false);
     shareFrame->setVisible(true);
     stripForSnapshot(true);
+    // The blinking hints are no part of the picture either; those showing now show again after it.
+    std::vector<Sprite*> hints;
+    for (int i = 1; i <= 5; ++i) {
+        for (Sprite* hint : {nailHints[i], ringHints[i]}) {
+            if (!hint->isVisible()) continue;
+            hint->setVisible(false);
+            hints.push_back(hint);
+        }
+    }
     picture->begin();
     picture->drawNode(this);
     picture->end();
+    for (Sprite* hint : hints) hint->setVisible(true);
     stripForSnapshot(false);
     shareFrame->setVisible(false);
     for (ImageMenuItem* item : {settingsButton, homeButton, shareButton, soundButton, musicButton})

@@ -360,6 +360,36 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     EXPECT_EQ(harness->host().count("ShowShareDailog"), 1u);
 }
 
+TEST_F(SettingsShare, SharedPictureLeavesTheBlinkingHintsOutWhichBlinkOnAfterwards) {
+    openHandsView();
+    // Before the first blink: what lies under every hint.
+    std::vector<Vec2> hintSpots;
+    for (int i = 1; i <= 5; ++i) {
+        hintSpots.push_back(spotOf(view->nailHints[i]));
+        hintSpots.push_back(spotOf(view->ringHints[i]));
+    }
+    const std::vector<Rgba> bare = screen(hintSpots);
+
+    openCategory(3);
+    choose(view->ringThumbs[5]);  // the ring hints blink
+    unfold();
+    harness->wait(0.4);  // both kinds of hint well on their way in
+    const std::vector<Rgba> live = screen(hintSpots);
+    for (size_t k = 0; k < hintSpots.size(); ++k) {
+        ASSERT_FALSE(near(live[k], bare[k], 3))
+            << "no hint shows at " << hintSpots[k].x << "," << hintSpots[k].y;
+    }
+
+    press(view->shareButton);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(view->nailHints[i]->isVisible()) << i;
+        EXPECT_TRUE(view->ringHints[i]->isVisible()) << i;
+    }
+    const auto picture = saved();
+    ASSERT_TRUE(picture.has_value());
+    for (size_t k = 0; k < hintSpots.size(); ++k) EXPECT_PICTURE_NEAR(*picture, hintSpots[k], bare[k], 3);
+}
+
 TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {
     openHandsView();
     unfold();
