@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "HandLayout.h"
 #include "HandsFixture.h"
@@ -122,6 +123,59 @@ TEST_P(HandsViewScreens, TallScreenLiftsTheBackgroundAndSqueezesTheViewAndTouche
 
 INSTANTIATE_TEST_SUITE_P(Screens, HandsViewScreens,
                          ::testing::Values(ScreenCase{768, 1024, false}, ScreenCase{720, 1280, true}));
+
+// Rows of the frame (top first) with a pixel that nothing was drawn on: the clear colour, black.
+std::vector<int> blankRows(const enginetest::Frame& frame) {
+    std::vector<int> rows;
+    for (int y = 0; y < frame.height; ++y) {
+        int black = 0;
+        for (int x = 0; x < frame.width; ++x) {
+            const engine::Rgba c = frame.pixel(x, y);
+            black += c.r == 0 && c.g == 0 && c.b == 0;
+        }
+        if (black > 0) rows.push_back(y);
+    }
+    return rows;
+}
+
+struct Shape {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const Shape& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandsViewShapes : public HandsFixture, public ::testing::WithParamInterface<Shape> {};
+
+// The tall screens squeeze each screen towards the bottom edge and lift or stretch its background; the
+// backgrounds still reach every edge.
+TEST_P(HandsViewShapes, TheTitleTheHandsAndTheEditorFillTheWholeScreen) {
+    const Shape& c = GetParam();
+    launchToTitle({.width = c.width, .height = c.height});
+    MainScreen* title = harness->runningLayer<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    harness->wait(2.0);
+    EXPECT_EQ(blankRows(harness->frame()), std::vector<int>{}) << "the title";
+
+    harness->tap(pressPoint(title->playPumpkin));
+    harness->wait(0.5);
+    adopt();
+    harness->wait(0.2);
+    EXPECT_EQ(blankRows(harness->frame()), std::vector<int>{}) << "the hands";
+
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    harness->wait(0.2);
+    EXPECT_EQ(blankRows(harness->frame()), std::vector<int>{}) << "the editor";
+}
+
+INSTANTIATE_TEST_SUITE_P(HandsView, HandsViewShapes,
+                         ::testing::Values(Shape{"Tablet", 768, 1024}, Shape{"TallPhone", 720, 1280},
+                                           Shape{"LongPhone", 1080, 2400}),
+                         [](const ::testing::TestParamInfo<Shape>& p) { return std::string(p.param.name); });
 
 TEST_F(HandsView, WelcomeMessageAndTheFirstHintBlinkComeOneSecondAfterTheBuild) {
     playThroughTitle();
