@@ -215,9 +215,11 @@ void FullView::placeHints(bool left) {
 // ---- welcome and hints
 
 void FullView::Open_MessageBox() {
-    engine::showMessageBox("Welcome To Glimmora",
-                           "Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
-                           "of them with \"Apply To All\"!");
+    // The short greeting is the title, the instruction the text under it.
+    engine::showMessageBox(
+        "Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
+        "of them with \"Apply To All\"!",
+        "Welcome To Glimmora");
     Open_Nail_Hint();
 }
 

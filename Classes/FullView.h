@@ -166,6 +166,7 @@ class FullView : public engine::Layer {
   private:
     void buildEditor();
     void openEditor();
+    void openNailInEditor(bool leftHand, int finger);
     void closeEditor();
     void zoomOut();
     void paintNail(bool leftHand, int finger, const engine::RefPtr<engine::Texture>& design,
@@ -180,10 +181,12 @@ class FullView : public engine::Layer {
     std::vector<MenuPanel*> thumbnailStrips() const;
     std::vector<engine::Menu*> dialogMenus() const;
     void setDialogShown(bool shown);
+    bool isDialogShown() const;
     void giveUpReadyMade(int finger);
     void applyToBothHands();
     void applyToAllNails();
     std::vector<engine::ImageMenuItem*> foldingSettingsButtons() const;
+    void foldSettings();
     void stripForSnapshot(bool strip);
     void shareSnapshot();
     void buildHand(bool left);

@@ -70,6 +70,10 @@ void FullView::setDialogShown(bool shown) {
     dialogLabel->setVisible(shown);
 }
 
+bool FullView::isDialogShown() const {
+    return dialogYesMenu->isVisible();
+}
+
 void FullView::Open_Alert_View(int kind, int value) {
     game::playEffect("6_bottom_icon_click.mp3");
     dialogKind = kind;
@@ -91,6 +95,8 @@ void FullView::Alert_View_Touch_Method(MenuItem* sender) {
     if (tag == kNoTag) {
         game::playEffect("13_popup_close.mp3");
         setDialogShown(false);
+        // Asked from the editor, which stays open: its buttons show their own pictures again.
+        if (dialogKind == 4 && isEditorOpen()) showEditorButtons(isLeftOrRightHand);
         return;
     }
     if (tag != kYesTag) return;
@@ -121,16 +127,12 @@ void FullView::Alert_View_Touch_Method(MenuItem* sender) {
 void FullView::giveUpReadyMade(int finger) {
     const bool left = isLeftOrRightHand;
     const HandMembers hand = handMembers(left);
-    Close_Nail_Hint();
     hand.readyMade->setVisible(false);
     for (int f = 1; f <= 5; ++f) {
         hand.nails[f]->setVisible(true);
         hand.shines[f]->setVisible(true);
     }
-    LastFinger = finger;
-    isLeftOrRightHand = left;
-    openEditor();
-    showEditorButtons(left);
+    openNailInEditor(left, finger);
 }
 
 void FullView::applyToBothHands() {

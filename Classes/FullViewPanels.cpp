@@ -151,7 +151,9 @@ void FullView::touchMethod_NailButton(MenuItem* sender) {
     game::playEffect("10_tool_select.mp3");
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 3000;
-    if (game::handVariables(isLeftOrRightHand).anyNailEdited) {
+    // A new shape takes off a ready-made design as well as edits, so either asks first.
+    if (game::handVariables(isLeftOrRightHand).anyNailEdited ||
+        handMembers(isLeftOrRightHand).readyMade->isVisible()) {
         Open_Alert_View(1, n);
         return;
     }

@@ -88,27 +88,23 @@ void FullView::Setting_Touch_Method(MenuItem* sender) {
     auto* sound = SoundEngine::getInstance();
     switch (sender->getTag()) {
         case kSettingsTag: {
+            if (isSettingsOpen) {
+                foldSettings();
+                break;
+            }
             const std::vector<ImageMenuItem*> buttons = foldingSettingsButtons();
             settingsButton->runAction(Delay::create(0.5));
-            if (!isSettingsOpen) {
-                isSettingsOpen = true;
-                for (size_t k = 0; k < buttons.size(); ++k) {
-                    const Vec2 to(settingsButton->getPositionX(),
-                                  settingsY - static_cast<float>(layout::kSettingsUnfoldStep) *
-                                                  static_cast<float>(k + 1));
-                    buttons[k]->runAction(EaseBackOut::create(MoveTo::create(0.3, to)));
-                }
-                for (ImageMenuItem* item : buttons) item->setEnabled(true);
-                for (ImageMenuItem* item : buttons) item->setVisible(true);
-            } else {
-                isSettingsOpen = false;
-                for (ImageMenuItem* item : buttons) {
-                    item->runAction(Sequence::create(
-                        {EaseBackIn::create(MoveTo::create(0.3, Vec2(kSettingsX, settingsY))),
-                         Hide::create()}));
-                }
-                for (ImageMenuItem* item : buttons) item->setEnabled(false);
+            isSettingsOpen = true;
+            // The skin colours lie where the four buttons come down: never the two open at once.
+            closeSkinPanel();
+            for (size_t k = 0; k < buttons.size(); ++k) {
+                const Vec2 to(
+                    settingsButton->getPositionX(),
+                    settingsY - static_cast<float>(layout::kSettingsUnfoldStep) * static_cast<float>(k + 1));
+                buttons[k]->runAction(EaseBackOut::create(MoveTo::create(0.3, to)));
             }
+            for (ImageMenuItem* item : buttons) item->setEnabled(true);
+            for (ImageMenuItem* item : buttons) item->setVisible(true);
             break;
         }
         case kHomeTag:
@@ -133,6 +129,17 @@ void FullView::Setting_Touch_Method(MenuItem* sender) {
         default:
             break;
     }
+}
+
+// The four buttons slide back under the settings button and hide there; it ignores taps meanwhile.
+void FullView::foldSettings() {
+    isSettingsOpen = false;
+    settingsButton->runAction(Delay::create(0.5));
+    const Vec2 home(kSettingsX, settingsButton->getPositionY());
+    // Run last, a fold overrides an unfold still under way.
+    for (ImageMenuItem* item : foldingSettingsButtons())
+        item->runAction(Sequence::create({EaseBackIn::create(MoveTo::create(0.3, home)), Hide::create()}));
+    for (ImageMenuItem* item : foldingSettingsButtons()) item->setEnabled(false);
 }
 
 // Hides what is not part of the picture (or hands the editor's tools to the editor), or shows it
@@ -172,9 +179,19 @@ void FullView::shareSnapshot() {
         item->setVisible(false);
     shareFrame->setVisible(true);
     stripForSnapshot(true);
+    // The blinking hints are no part of the picture either; those showing now show again after it.
+    std::vector<Sprite*> hints;
+    for (int i = 1; i <= 5; ++i) {
+        for (Sprite* hint : {nailHints[i], ringHints[i]}) {
+            if (!hint->isVisible()) continue;
+            hint->setVisible(false);
+            hints.push_back(hint);
+        }
+    }
     picture->begin();
     picture->drawNode(this);
     picture->end();
+    for (Sprite* hint : hints) hint->setVisible(true);
     stripForSnapshot(false);
     shareFrame->setVisible(false);
     for (ImageMenuItem* item : {settingsButton, homeButton, shareButton, soundButton, musicButton})

@@ -20,6 +20,23 @@ bool idle(const Node* node) {
     return node->getRunningActionCount() == 0;
 }
 
+// Of the nails whose box holds the point, the one whose middle lies nearest it; 0 when none does.
+int nearestNail(Sprite* const* nails, const Vec2& point) {
+    int nearest = 0;
+    float best = 0;
+    for (int f = 1; f <= 5; ++f) {
+        if (!game::boxContains(nails[f], point)) continue;
+        const Size size = nails[f]->getContentSize();
+        const Vec2 middle = nails[f]->getNodeToParentTransform().apply(Vec2(size.width / 2, size.height / 2));
+        const float distance = middle.distance(point);
+        if (nearest == 0 || distance < best) {
+            nearest = f;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 bool FullView::isEditorOpen() const {
@@ -85,6 +102,8 @@ bool FullView::onTouchBegan(Touch* touch) {
             if (handColourButton->getOpacity() == 255) {
                 handColourButton->setOpacity(254);
                 setSkinPanelShown(true);
+                // The settings' buttons would lie over the swatches.
+                if (isSettingsOpen) foldSettings();
             } else if (handColourButton->getOpacity() == 254) {
                 handColourButton->setOpacity(255);
                 setSkinPanelShown(false);
@@ -131,37 +150,40 @@ void FullView::onTouchMoved(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
 }
 
-// The nail scan: every nail under the finger opens in turn, so the highest finger stays open.
+// The nail scan: one tap opens one nail at most, the nearest of those under the finger.
 void FullView::onTouchEnded(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     if (isEditorOpen()) return;
     const bool left = isLeftOrRightHand;
     const HandMembers hand = handMembers(left);
-    Sprite** nails = hand.nails;
-    Sprite* overlay = hand.readyMade;
-    auto* store = SettingsStore::getInstance();
-    for (int f = 1; f <= 5; ++f) {
-        if (!game::boxContains(nails[f], touchPoint)) continue;
-        if (!left) Close_Nail_Hint();
-        if (handColourButton->getOpacity() == 254) {
-            handColourButton->setOpacity(255);
-            setSkinPanelShown(false);
-        }
-        game::playEffect("2_1_menu_toggle_click_close.mp3");
-        if (overlay->isVisible()) {
-            Open_Alert_View(2, f);
-            return;
-        }
-        Close_Nail_Hint();
-        Close_Ring_Hint();
-        handColourButton->setVisible(false);
-        LastFinger = f;
-        isLeftOrRightHand = left;
-        openEditor();
-        showEditorButtons(left);
-        store->setBool(game::nailEditedKey(game::handIndex(left), f), false);
-        store->flush();
+    const int f = nearestNail(hand.nails, touchPoint);
+    if (f == 0) return;
+    if (!left) Close_Nail_Hint();
+    if (handColourButton->getOpacity() == 254) {
+        handColourButton->setOpacity(255);
+        setSkinPanelShown(false);
     }
+    game::playEffect("2_1_menu_toggle_click_close.mp3");
+    if (hand.readyMade->isVisible()) {
+        Open_Alert_View(2, f);
+        return;
+    }
+    openNailInEditor(left, f);
+    auto* store = SettingsStore::getInstance();
+    store->setBool(game::nailEditedKey(game::handIndex(left), f), false);
+    store->flush();
+}
+
+// Nothing of the hands view blinks or answers over the open nail: the hints go, and the skin button
+// with them (its swatches answer only while it shows).
+void FullView::openNailInEditor(bool leftHand, int finger) {
+    Close_Nail_Hint();
+    Close_Ring_Hint();
+    handColourButton->setVisible(false);
+    LastFinger = finger;
+    isLeftOrRightHand = leftHand;
+    openEditor();
+    showEditorButtons(leftHand);
 }
 
 void FullView::openEditor() {
@@ -192,6 +214,8 @@ void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, co
 void FullView::zoomOut() {
     const bool left = isLeftOrRightHand;
     const int f = LastFinger;
+    // The question about copying this nail goes with it.
+    if (dialogKind == 4 && isDialogShown()) setDialogShown(false);
     handColourButton->setVisible(true);
     showHandsViewButtons(left);
     auto* store = SettingsStore::getInstance();

@@ -106,9 +106,7 @@ TEST_F(DecorationPanels, BackgroundThumbnailChangesTheBackgroundButOnlySoundsWhi
 
 TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsDesigns) {
     openHandsView();
-    // A ready-made design on the left hand and a remembered design the editor would rebuild.
-    openCategory(6);
-    choose(view->readyDesignThumbs[5]);
+    // A remembered design the editor would rebuild.
     editor->record(1, 2).printNames = {"Main_Print_3.png"};
     editor->record(1, 2).printPositions = {{380, 560}};
     editor->record(1, 2).printColours = {{228, 2, 112}};
@@ -183,6 +181,44 @@ TEST_F(DecorationPanels, NailShapeWithAnEditedNailAsksAndNoKeepsShapePicturesAnd
     EXPECT_FALSE(storedFlag("NailCreate_1_2"));
     // The gems went with the old shine.
     EXPECT_EQ(shine(true, 2)->getChildByTag(1), nullptr);
+}
+
+TEST_F(DecorationPanels, NailShapeOnAReadyMadeDesignAsksFirstAndYesTakesTheDesignOff) {
+    openHandsView();
+    openCategory(6);
+    choose(view->readyDesignThumbs[5]);
+    ASSERT_FALSE(isAnyLeftNailEdited);
+    openCategory(2);
+    choose(view->nailShapeThumbs[4]);
+    ASSERT_TRUE(dialogShown());
+    EXPECT_EQ(view->dialogKind, 1);
+    EXPECT_EQ(view->dialogValue, 4);
+    EXPECT_EQ(Left_Nail_No, 1);
+    EXPECT_TRUE(view->leftReadyMadeSprite->isVisible());
+
+    answer(false);
+    EXPECT_EQ(Left_Nail_No, 1);
+    EXPECT_TRUE(view->leftReadyMadeSprite->isVisible());
+    EXPECT_TRUE(shows(view->leftReadyMadeSprite, "Ready_Match_5.png"));
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_FALSE(nail(true, f)->isVisible());
+        EXPECT_TRUE(shows(nail(true, f), "BigNail_1.png"));
+    }
+
+    choose(view->nailShapeThumbs[4]);
+    answer(true);
+    EXPECT_EQ(Left_Nail_No, 4);
+    EXPECT_FALSE(view->leftReadyMadeSprite->isVisible());
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_TRUE(nail(true, f)->isVisible());
+        EXPECT_TRUE(shows(nail(true, f), "BigNail_4.png"));
+    }
+
+    // The other hand carries no design and is reshaped at once.
+    switchHand();
+    choose(view->nailShapeThumbs[7]);
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(Right_Nail_No, 7);
 }
 
 TEST_F(DecorationPanels, ReadyMadeDesignCoversOnlyItsHandAndComesBackWithIt) {

@@ -265,21 +265,61 @@ TEST_F(Dialog, GivingUpAReadyMadeDesignOpensTheNailAndItsFontSizesStayForLaterKi
     EXPECT_EQ(view->dialogLabel->getSystemFontSize(), 40.0f);
 }
 
-TEST_F(Dialog, AllNailsStillActsWhenTheBackKeyClosedTheNailWhileTheDialogWasUp) {
+TEST_F(Dialog, AfterGivingUpAReadyMadeDesignNothingOfTheHandsViewBlinksOrAnswersOverTheNail) {
+    openHandsView();
+    openCategory(6);
+    choose(view->readyDesignThumbs[4]);
+    openCategory(3);
+    choose(view->ringThumbs[5]);  // the ring hints blink
+    harness->wait(0.5);
+    ASSERT_TRUE(view->ringHints[1]->isVisible());
+    ASSERT_GT(view->ringHints[1]->getOpacity(), 0);
+    harness->tap(pressPoint(nail(true, 3)));
+    answer(true);
+    ASSERT_TRUE(view->isEditorOpen());
+
+    harness->wait(0.5);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(view->ringHints[i]->isVisible()) << i;
+        EXPECT_FALSE(view->nailHints[i]->isVisible()) << i;
+    }
+    EXPECT_FALSE(view->handColourButton->isVisible());
+    // Where the skin button and a swatch were, taps do nothing to the hand.
+    choose(view->handColourButton);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+    EXPECT_EQ(view->handColourButton->getOpacity(), 255);
+    choose(view->skinSwatches[3]);
+    EXPECT_EQ(Skin_No, 1);
+    EXPECT_TRUE(shows(view->leftHandSprite, "MainHand_1.png"));
+
+    // Back on the hand, the skin button is there again.
+    closeNail();
+    EXPECT_TRUE(view->handColourButton->isVisible());
+    choose(view->handColourButton);
+    EXPECT_TRUE(view->skinColourPanel->isVisible());
+}
+
+TEST_F(Dialog, AllNailsIsAskedNoMoreOnceTheBackKeyHasClosedTheNail) {
     openHandsView();
     openNail(3);
     stamp(4, 5, {{380, 560}});
     choose(view->applyButton);
+    ASSERT_TRUE(dialogShown());
     harness->keyBack();
     EXPECT_FALSE(view->isEditorOpen());
-    ASSERT_TRUE(dialogShown());
+    EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(storedFlag("NailCreate_1_3"));
-    EXPECT_FALSE(storedFlag("NailCreate_1_1"));
-    answer(true);
+    engine::Texture* designed = nail(true, 3)->getTexture();
+
+    // Where yes was, a tap finds nothing to copy.
+    harness->tap(pressPoint(view->dialogYesItem));
+    harness->wait(0.5);
+    EXPECT_EQ(effectCount("13_popup_close.mp3"), 0u);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_TRUE(storedFlag(game::nailCreateKey(1, f)));
-        EXPECT_EQ(nail(true, f)->getTexture(), nail(true, 1)->getTexture());
-        EXPECT_EQ(editor->record(1, f).printNames, std::vector<std::string>{"Main_Print_4.png"});
+        SCOPED_TRACE(f);
+        EXPECT_EQ(storedFlag(game::nailCreateKey(1, f)), f == 3);
+        EXPECT_EQ(nail(true, f)->getTexture() == designed, f == 3);
+        EXPECT_EQ(editor->record(1, f).printNames.empty(), f != 3);
     }
     EXPECT_FALSE(view->isEditorOpen());
 }

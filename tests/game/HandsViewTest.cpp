@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "HandLayout.h"
 #include "HandsFixture.h"
 #include "HandsViewLayout.h"
@@ -11,9 +15,8 @@ using engine::Sprite;
 using engine::Vec2;
 
 constexpr const char* kWelcomeLine =
-    "message box: title \"Tap a nail to zoom in ,then you can design each one in your own way,or unify all "
-    "of "
-    "them with \"Apply To All\"!\", message \"Welcome To Glimmora\"";
+    "message box: title \"Welcome To Glimmora\", message \"Tap a nail to zoom in ,then you can design each "
+    "one in your own way,or unify all of them with \"Apply To All\"!\"";
 
 Vec2 at(const layout::Vec2& p) {
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
@@ -121,8 +124,61 @@ TEST_P(HandsViewScreens, TallScreenLiftsTheBackgroundAndSqueezesTheViewAndTouche
 INSTANTIATE_TEST_SUITE_P(Screens, HandsViewScreens,
                          ::testing::Values(ScreenCase{768, 1024, false}, ScreenCase{720, 1280, true}));
 
+// Rows of the frame (top first) with a pixel that nothing was drawn on: the clear colour, black.
+std::vector<int> blankRows(const enginetest::Frame& frame) {
+    std::vector<int> rows;
+    for (int y = 0; y < frame.height; ++y) {
+        int black = 0;
+        for (int x = 0; x < frame.width; ++x) {
+            const engine::Rgba c = frame.pixel(x, y);
+            black += c.r == 0 && c.g == 0 && c.b == 0;
+        }
+        if (black > 0) rows.push_back(y);
+    }
+    return rows;
+}
+
+struct Shape {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const Shape& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandsViewShapes : public HandsFixture, public ::testing::WithParamInterface<Shape> {};
+
+// The tall screens squeeze each screen towards the bottom edge and lift or stretch its background; the
+// backgrounds still reach every edge.
+TEST_P(HandsViewShapes, TheTitleTheHandsAndTheEditorFillTheWholeScreen) {
+    const Shape& c = GetParam();
+    launchToTitle({.width = c.width, .height = c.height});
+    MainScreen* title = harness->runningLayer<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    harness->wait(2.0);
+    EXPECT_EQ(blankRows(harness->frame()), std::vector<int>{}) << "the title";
+
+    harness->tap(pressPoint(title->playPumpkin));
+    harness->wait(0.5);
+    adopt();
+    harness->wait(0.2);
+    EXPECT_EQ(blankRows(harness->frame()), std::vector<int>{}) << "the hands";
+
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    harness->wait(0.2);
+    EXPECT_EQ(blankRows(harness->frame()), std::vector<int>{}) << "the editor";
+}
+
+INSTANTIATE_TEST_SUITE_P(HandsView, HandsViewShapes,
+                         ::testing::Values(Shape{"Tablet", 768, 1024}, Shape{"TallPhone", 720, 1280},
+                                           Shape{"LongPhone", 1080, 2400}),
+                         [](const ::testing::TestParamInfo<Shape>& p) { return std::string(p.param.name); });
+
 TEST_F(HandsView, WelcomeMessageAndTheFirstHintBlinkComeOneSecondAfterTheBuild) {
-    openHandsView();
+    playThroughTitle();
     harness->wait(0.95);
     EXPECT_EQ(harness->logCount(kWelcomeLine), 0u);
     for (int i = 1; i <= 5; ++i) {
@@ -251,6 +307,60 @@ TEST_F(HandsView, TappingANailOpensTheEditorOnItAndLeavingUneditedOnlyClosesIt) 
     EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
 }
 
+// Points inside the boxes of both the index and the middle nail, nearer the middle of one of them.
+struct BetweenNails {
+    const char* name;
+    bool left;
+    Vec2 at;
+    int nearest;
+    bool readyMade;  // the hand carries a design, so the tap asks about the nail instead of opening it
+};
+
+void PrintTo(const BetweenNails& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandsViewBetweenNails : public HandsFixture, public ::testing::WithParamInterface<BetweenNails> {};
+
+TEST_P(HandsViewBetweenNails, OneTapOpensOnlyTheNearestNail) {
+    const BetweenNails& c = GetParam();
+    openHandsView();
+    if (!c.left) switchHand();
+    if (c.readyMade) {
+        openCategory(6);
+        choose(view->readyDesignThumbs[4]);
+    }
+    ASSERT_TRUE(game::boxContains(nail(c.left, 2), c.at));
+    ASSERT_TRUE(game::boxContains(nail(c.left, 3), c.at));
+    const char* loaded = c.left ? "Left 1" : "Right 1";  // the editor's line for each nail it loads
+    const size_t loads = harness->logCount(loaded);
+
+    harness->tap(c.at);
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 1u);
+    if (c.readyMade) {
+        EXPECT_FALSE(view->isEditorOpen());
+        EXPECT_EQ(view->dialogKind, 2);
+        EXPECT_EQ(view->dialogValue, c.nearest);
+        EXPECT_EQ(harness->logCount(loaded), loads);
+    } else {
+        EXPECT_TRUE(view->isEditorOpen());
+        EXPECT_EQ(LastFinger, c.nearest);
+        EXPECT_EQ(harness->logCount(loaded), loads + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandsView, HandsViewBetweenNails,
+                         ::testing::Values(BetweenNails{"LeftReportedTap", true, {590, 830}, 2, false},
+                                           BetweenNails{"LeftNearerIndex", true, {596, 829}, 2, false},
+                                           BetweenNails{"LeftNearerMiddle", true, {579, 831}, 3, false},
+                                           BetweenNails{"RightNearerIndex", false, {206, 818}, 2, false},
+                                           BetweenNails{"RightNearerMiddle", false, {225, 826}, 3, false},
+                                           BetweenNails{"ReadyMadeNearerIndex", true, {596, 829}, 2, true},
+                                           BetweenNails{"ReadyMadeNearerMiddle", true, {579, 831}, 3, true}),
+                         [](const ::testing::TestParamInfo<BetweenNails>& p) {
+                             return std::string(p.param.name);
+                         });
+
 TEST_F(HandsView, ATouchThatBeginsOnAButtonOpensNoNailWhereverItEnds) {
     openHandsView();
     harness->drag(pressPoint(view->handColourButton), pressPoint(nail(true, 3)), 2);
@@ -334,26 +444,45 @@ TEST_F(HandsView, ANailUnderAReadyMadeDesignAsksFirstInsteadOfOpening) {
     EXPECT_TRUE(view->nailHints[1]->isVisible());  // the scan stopped before closing the hints
 }
 
-TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButtonsKeepWorkingByMode) {
+// The editor's pictures of its two buttons for a nail of each hand.
+struct EditorButtons {
+    const char* name;
+    bool left;
+    const char* handSwitch;       // in the editor
+    const char* handsViewSwitch;  // in the hands view, with that hand shown
+};
+
+void PrintTo(const EditorButtons& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandsViewApplyInEditor : public HandsFixture, public ::testing::WithParamInterface<EditorButtons> {};
+
+TEST_P(HandsViewApplyInEditor, ANoLeavesTheEditorWithItsOwnPicturesAndButtonsThatStillZoomOut) {
+    const EditorButtons& c = GetParam();
     openHandsView();
-    tapNail(true, 2);
+    if (!c.left) switchHand();
+    tapNail(c.left, 2);
     ASSERT_TRUE(view->isEditorOpen());
+    ASSERT_TRUE(shows(view->handSwitchButton, c.handSwitch));
     choose(view->applyButton);
     EXPECT_EQ(view->dialogKind, 4);
     EXPECT_EQ(view->dialogValue, 4);
     EXPECT_EQ(effectCount("5_arrow.mp3"), 1u);
     EXPECT_TRUE(view->isEditorOpen());
+    // Under the question the buttons already show what a yes leads to.
     EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
-    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
-    // No: the editor stays open with those pictures, and the button is still the editor's: it zooms
-    // out rather than switching hands.
-    choose(view->dialogNoItem);
+    EXPECT_TRUE(shows(view->handSwitchButton, c.handsViewSwitch));
+
+    answer(false);
     EXPECT_TRUE(view->isEditorOpen());
-    EXPECT_TRUE(shows(view->handSwitchButton, "Right_Hand_Button.png"));
+    EXPECT_TRUE(shows(view->handSwitchButton, c.handSwitch));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_All_Button.png"));
     choose(view->handSwitchButton);
     EXPECT_FALSE(view->isEditorOpen());
-    EXPECT_TRUE(isLeftOrRightHand);
-    EXPECT_EQ(effectCount("3_swipe_right.mp3"), 0u);
+    EXPECT_EQ(isLeftOrRightHand, c.left);
+    EXPECT_TRUE(shows(view->handSwitchButton, c.handsViewSwitch));
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
 
     // In the hands view it asks about both hands.
     choose(view->applyButton);
@@ -361,15 +490,26 @@ TEST_F(HandsView, TheApplyButtonInTheEditorShowsTheHandsViewPicturesButTheButton
     EXPECT_EQ(effectCount("5_arrow.mp3"), 3u);
 }
 
-TEST_F(HandsView, BackKeyIgnoresTheDialog) {
+INSTANTIATE_TEST_SUITE_P(
+    HandsView, HandsViewApplyInEditor,
+    ::testing::Values(EditorButtons{"LeftNail", true, "Left_Hand_Button.png", "Right_Hand_Button.png"},
+                      EditorButtons{"RightNail", false, "Right_Hand_Button.png", "Left_Hand_Button.png"}),
+    [](const ::testing::TestParamInfo<EditorButtons>& p) { return std::string(p.param.name); });
+
+TEST_F(HandsView, BackKeyInTheEditorTakesTheAllNailsQuestionAlongButInTheHandsViewLeavesWithTheDialogUp) {
     openHandsView();
     tapNail(true, 5);
     editor->Nail_Edited();
-    view->Open_Alert_View(4, 4);
+    choose(view->applyButton);
+    ASSERT_TRUE(dialogShown());
     harness->keyBack();
     EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(storedFlag("NailCreate_1_5"));
-    view->Open_Alert_View(3, 4);
+    EXPECT_TRUE(shows(view->applyButton, "Apply_To_Both_Button.png"));
+
+    choose(view->applyButton);
+    ASSERT_EQ(view->dialogKind, 3);
     harness->keyBack();
     EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
 }

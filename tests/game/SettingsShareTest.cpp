@@ -218,6 +218,65 @@ TEST_F(SettingsShare, HomeLeavesForTheTitleWithTheTouchesOff) {
     }
 }
 
+// The four unfolded buttons come down over the skin colours, so the two never lie open together.
+TEST_F(SettingsShare, UnfoldingTheSettingsClosesTheSkinColours) {
+    openHandsView();
+    choose(view->handColourButton);
+    ASSERT_TRUE(view->skinColourPanel->isVisible());
+    unfold();
+    EXPECT_EQ(view->handColourButton->getOpacity(), 255);
+    EXPECT_FALSE(view->skinColourPanel->isVisible());
+    for (int i = 1; i <= 7; ++i) EXPECT_FALSE(view->skinSwatches[i]->isVisible()) << i;
+    // Where swatch 1 was, Home is what shows and what answers.
+    press(view->skinSwatches[1]);
+    EXPECT_NE(harness->runningLayer<MainScreen>(), nullptr);
+}
+
+TEST_F(SettingsShare, TheSkinColoursOpenedWhileTheSettingsStillUnfoldSendThemBackToo) {
+    openHandsView();
+    press(view->settingsButton);
+    harness->wait(0.1);
+    press(view->handColourButton);
+    EXPECT_FALSE(view->isSettingsOpen);
+    harness->wait(0.5);
+    for (auto* item : {view->homeButton, view->shareButton, view->soundButton, view->musicButton}) {
+        EXPECT_FALSE(item->isVisible());
+        EXPECT_EQ(item->getPosition(), Vec2(-320, 355));
+    }
+    press(view->skinSwatches[2]);
+    EXPECT_EQ(Skin_No, 2);
+    EXPECT_EQ(harness->host().count("ShowShareDailog"), 0u);
+}
+
+class SettingsOverSwatches : public SettingsShare, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SettingsOverSwatches, OpeningTheSkinColoursFoldsTheSettingsSoEachSwatchTakesItsTap) {
+    const int swatch = GetParam();
+    openHandsView();
+    unfold();
+    choose(view->handColourButton);
+    EXPECT_FALSE(view->isSettingsOpen);
+    for (auto* item : {view->homeButton, view->shareButton, view->soundButton, view->musicButton})
+        EXPECT_FALSE(item->isEnabled());
+    harness->wait(0.5);  // slid back and hidden
+    for (auto* item : {view->homeButton, view->shareButton, view->soundButton, view->musicButton})
+        EXPECT_FALSE(item->isVisible());
+
+    press(view->skinSwatches[swatch]);
+    ASSERT_EQ(harness->runningLayer<FullView>(), view);
+    EXPECT_EQ(Skin_No, swatch);
+    EXPECT_TRUE(shows(view->leftHandSprite, game::numbered("MainHand_%d.png", swatch)));
+    EXPECT_TRUE(isSoundOnOff);
+    EXPECT_TRUE(isMusicOnOff);
+    EXPECT_EQ(harness->host().count("ShowShareDailog"), 0u);
+    EXPECT_FALSE(harness->logContains("Path is => " + engine::Files::getInstance()->getWritableDirectory()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsShare, SettingsOverSwatches, ::testing::Range(1, 8),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Swatch" + std::to_string(p.param);
+                         });
+
 // Each point of the saved picture that should show what the screen shows there.
 #define EXPECT_PICTURE_NEAR(picture, point, colour, tolerance)                               \
     EXPECT_PRED3(near, (picture).at(point), colour, tolerance)                               \
@@ -233,20 +292,18 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     choose(view->braceletThumbs[3]);
     openCategory(4);  // closed again
     harness->wait(0.3);
-    // The hand as it is, without strips, skin panel or unfolded settings over it.
+    // The hand as it is, without strips or unfolded settings over it. (The skin colours close as the
+    // settings unfold, so they are never in the way of a share.)
     const Vec2 nailSpot = spotOf(nail(true, 2));
-    std::vector<Vec2> covered;  // by the strip, the sub panel, the skin panel, swatches, settings
+    std::vector<Vec2> covered;  // by the strip, the sub panel, the settings
     for (int i : {1, 5, 8, 12}) covered.push_back(spotOf(view->ringThumbs[i]));
     covered.push_back({384.5f, 170.5f});
-    covered.push_back({69.5f, 620.5f});
-    for (int i = 1; i <= 7; ++i) covered.push_back(spotOf(view->skinSwatches[i]));
     for (int k = 1; k <= 4; ++k) covered.push_back({64.5f, 867.5f - 110.0f * k});  // the unfolded settings
     const std::vector<Rgba> bare = screen(covered);
     const Rgba palm = harness->pixelAt(kPalm);
     const Rgba nail = harness->pixelAt(nailSpot);
 
     openCategory(3);
-    choose(view->handColourButton);
     unfold();
     harness->wait(0.3);
     std::vector<Vec2> everyUiSpot(std::begin(kOverBackground), std::end(kOverBackground));
@@ -259,9 +316,6 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     EXPECT_TRUE(view->ringStrip->isVisible());
     EXPECT_FALSE(view->braceletStrip->isVisible());
     EXPECT_EQ(view->openCategoryTag, 1003);
-    EXPECT_TRUE(view->skinColourPanel->isVisible());
-    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(view->skinSwatches[i]->isVisible());
-    EXPECT_EQ(view->handColourButton->getOpacity(), 254);
     for (engine::Node* node : std::initializer_list<engine::Node*>{view->handSwitchButton, view->applyButton,
                                                                    view->handColourButton, view->subPanel,
                                                                    view->categoryMenu, view->mainBar}) {
@@ -304,6 +358,36 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     }
     harness->wait(0.5);
     EXPECT_EQ(harness->host().count("ShowShareDailog"), 1u);
+}
+
+TEST_F(SettingsShare, SharedPictureLeavesTheBlinkingHintsOutWhichBlinkOnAfterwards) {
+    openHandsView();
+    // Before the first blink: what lies under every hint.
+    std::vector<Vec2> hintSpots;
+    for (int i = 1; i <= 5; ++i) {
+        hintSpots.push_back(spotOf(view->nailHints[i]));
+        hintSpots.push_back(spotOf(view->ringHints[i]));
+    }
+    const std::vector<Rgba> bare = screen(hintSpots);
+
+    openCategory(3);
+    choose(view->ringThumbs[5]);  // the ring hints blink
+    unfold();
+    harness->wait(0.4);  // both kinds of hint well on their way in
+    const std::vector<Rgba> live = screen(hintSpots);
+    for (size_t k = 0; k < hintSpots.size(); ++k) {
+        ASSERT_FALSE(near(live[k], bare[k], 3))
+            << "no hint shows at " << hintSpots[k].x << "," << hintSpots[k].y;
+    }
+
+    press(view->shareButton);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(view->nailHints[i]->isVisible()) << i;
+        EXPECT_TRUE(view->ringHints[i]->isVisible()) << i;
+    }
+    const auto picture = saved();
+    ASSERT_TRUE(picture.has_value());
+    for (size_t k = 0; k < hintSpots.size(); ++k) EXPECT_PICTURE_NEAR(*picture, hintSpots[k], bare[k], 3);
 }
 
 TEST_F(SettingsShare, AFailedSaveIsLoggedAndNothingIsOffered) {

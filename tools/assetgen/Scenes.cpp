@@ -1,5 +1,7 @@
 // Backgrounds, the splash and the title screen's pictures.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Art.h"
@@ -187,6 +189,49 @@ Image drawBackground(int n) {
     cairo_paint(cr);
     cairo_pattern_destroy(v);
     return img;
+}
+
+// The picture with `rows` more rows above and below, each edge mirrored outwards: the design area's
+// rows stay as drawn and the picture runs on past them without a seam.
+Image mirroredBeyond(const Image& picture, int rows) {
+    const int height = picture.height();
+    Image out(picture.width(), height + 2 * rows);
+    cairo_surface_flush(picture.surface());
+    cairo_surface_flush(out.surface());
+    const int inStride = cairo_image_surface_get_stride(picture.surface());
+    const int outStride = cairo_image_surface_get_stride(out.surface());
+    const unsigned char* in = cairo_image_surface_get_data(picture.surface());
+    unsigned char* to = cairo_image_surface_get_data(out.surface());
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width()) * 4;
+    for (int y = 0; y < out.height(); ++y) {
+        int source = y - rows;
+        if (source < 0) source = -1 - source;
+        if (source >= height) source = 2 * height - 1 - source;
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * outStride,
+                    in + static_cast<std::ptrdiff_t>(source) * inStride, rowBytes);
+    }
+    cairo_surface_mark_dirty(out.surface());
+    return out;
+}
+
+// Rows beyond the design area's half height that a picture centred on the screen needs to reach
+// `half` units above and below its centre; one more against rounding.
+int rowsToReach(double half) {
+    return std::max(0, static_cast<int>(std::ceil(half - kH / 2.0)) + 1);
+}
+
+// On a tall screen the hands view (and the editor with it) lifts its background and squeezes itself
+// towards the bottom edge: the background must reach down to that edge and up to the squeezed top.
+int handsBackgroundRows() {
+    const double centre = kH / 2.0 + layout::kTallBackgroundLift;
+    return rowsToReach(std::max(centre, kH / layout::kTallSqueeze - centre));
+}
+
+// The title squeezes the screen towards the bottom edge and stretches its background, centred on the
+// screen, back over it.
+int titleBackgroundRows() {
+    const double reach = std::max(kH / 2.0, kH / layout::kTallTitleSqueeze - kH / 2.0);
+    return rowsToReach(reach / layout::kTallTitleBackgroundScaleY);
 }
 
 Image drawBackgroundThumb(int n) {
@@ -549,10 +594,11 @@ Image drawSplash(int) {
 }  // namespace
 
 void registerScenes(Registry& r) {
-    r.load("Game_Bg_%d.png", drawBackground);
+    r.load("Game_Bg_%d.png", [](int n) { return mirroredBeyond(drawBackground(n), handsBackgroundRows()); });
     r.load("thumb_bg_%d.png", drawBackgroundThumb);
     r.load("SplashIPAD.png", drawSplash);
-    r.load("MainScreen_Bg.png", drawTitleBackground);
+    r.load("MainScreen_Bg.png",
+           [](int n) { return mirroredBeyond(drawTitleBackground(n), titleBackgroundRows()); });
     r.load("main_title_part%d.png", drawTitlePart);
     r.load("main_pumpkin_On.png", [](int) { return drawPumpkin(true); });
     r.load("main_pumpkin_Off.png", [](int) { return drawPumpkin(false); });
