@@ -19,7 +19,7 @@ enum class BootView {
 };
 
 struct BootOptions {
-    std::string assetDir;
+    std::string assetDir;     // a directory, or a zip archive with the assets under "assets/"
     std::string writableDir;  // empty: the engine's default (see Files::defaultWritableDirectory)
     uint32_t seed = 1;
     int width = 768;  // the screen the game believes it runs on, in pixels
@@ -37,7 +37,8 @@ class Boot {
     Boot& operator=(const Boot&) = delete;
 
     // Readies the engine's services, hands the application its host and runs the launch sequence;
-    // false when launching reports failure (shutDown still undoes the rest).
+    // false when the assets cannot be read or launching reports failure (shutDown still undoes the
+    // rest).
     bool launch(engine::Application& app, engine::Host* host, const BootOptions& options);
 
     // The host goes first, then every engine service in order. Pending store writes are not committed:

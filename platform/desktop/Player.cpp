@@ -20,6 +20,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/store/SettingsStore.h"
 
 namespace glimmora {
@@ -123,10 +124,18 @@ bool openRunFiles(const PlayerOptions& options, LogFile& logFile, std::string& a
         std::fprintf(stderr, "glimmora: cannot write log %s\n", options.logFile.c_str());
         return false;
     }
-    // A missing picture shows magenta, but without the whole directory there is no game to show.
+    // A missing picture shows magenta, but without the whole directory or archive there is no game to
+    // show.
     assetDir = options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir;
     std::error_code ignored;
-    if (!std::filesystem::is_directory(assetDir, ignored)) {
+    if (std::filesystem::is_regular_file(assetDir, ignored)) {
+        std::string error;
+        if (!engine::AssetSource::fromArchive(assetDir, error)) {
+            std::fprintf(stderr, "glimmora: cannot read assets from %s: %s\n", assetDir.c_str(),
+                         error.c_str());
+            return false;
+        }
+    } else if (!std::filesystem::is_directory(assetDir, ignored)) {
         std::fprintf(stderr, "glimmora: asset directory %s not found (the build makes it)\n",
                      assetDir.c_str());
         return false;

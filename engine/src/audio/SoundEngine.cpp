@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -58,12 +59,23 @@ bool openDevice(bool dummy, std::string& error) {
     return true;
 }
 
+Mix_MusicType musicTypeOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string ending = dot == std::string::npos ? "" : name.substr(dot + 1);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "mp3") return MUS_MP3;
+    if (ending == "ogg") return MUS_OGG;
+    if (ending == "wav") return MUS_WAV;
+    return MUS_NONE;  // the mixer looks at the bytes
+}
+
 }  // namespace
 
 struct SoundEngine::Mixer {
     bool open = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     Mix_Music* music = nullptr;
+    std::vector<uint8_t> musicBytes;  // music streams from these while it plays
     // Per mixing channel: the effect id that last started there, its gain, and whether it is paused.
     // The mixer's own paused mark is the start-up clock in milliseconds, which reads "not paused"
     // during the first millisecond, so the pause is kept here.
@@ -73,12 +85,14 @@ struct SoundEngine::Mixer {
 
     Mix_Chunk* chunk(const std::string& name) {
         if (auto it = chunks.find(name); it != chunks.end()) return it->second;
-        const std::string path = Files::getInstance()->resolve(name);
-        if (path.empty()) {
+        const auto bytes = Files::getInstance()->readBytes(name);
+        if (!bytes) {
             ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
             return nullptr;
         }
-        Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+        // Decoded whole, so the bytes may go once it is loaded.
+        Mix_Chunk* loaded =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!loaded) {
             ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
             return nullptr;
@@ -127,6 +141,7 @@ struct SoundEngine::Mixer {
         Mix_HaltMusic();
         Mix_FreeMusic(music);
         music = nullptr;
+        std::vector<uint8_t>().swap(musicBytes);
     }
 };
 
@@ -205,12 +220,16 @@ void SoundEngine::playBackgroundMusic(const std::string& name, bool loop) {
 bool SoundEngine::startMusic(const std::string& name, bool loop) {
     if (!mixer_->open) return false;
     mixer_->freeMusic();
-    const std::string path = Files::getInstance()->resolve(name);
-    if (path.empty()) {
+    auto bytes = Files::getInstance()->readBytes(name);
+    if (!bytes) {
         ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
         return false;
     }
-    mixer_->music = Mix_LoadMUS(path.c_str());
+    mixer_->musicBytes = std::move(*bytes);
+    SDL_RWops* stream =
+        SDL_RWFromConstMem(mixer_->musicBytes.data(), static_cast<int>(mixer_->musicBytes.size()));
+    // By the name's ending, as loading a file does: an MP3 need not start with a tag the mixer knows.
+    mixer_->music = Mix_LoadMUSType_RW(stream, musicTypeOf(name), 1);
     if (!mixer_->music) {
         ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
         return false;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AssetSource.h"
 #include "render/GLContext.h"
 #include "render/GLTexture.h"
 #include "render/PictureFile.h"
@@ -133,9 +134,13 @@ RefPtr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int width, int he
     return texture;
 }
 
-RefPtr<Texture> Texture::fromFile(std::vector<uint8_t> rgba, int width, int height, const std::string& path) {
+RefPtr<Texture> Texture::fromAsset(std::vector<uint8_t> rgba, int width, int height,
+                                   std::shared_ptr<const AssetSource> source, const std::string& name) {
     RefPtr<Texture> texture = fromPixels(std::move(rgba), width, height);
-    if (texture) texture->fromFile_ = path;
+    if (texture && source) {
+        texture->assetName_ = name;
+        texture->source_ = std::move(source);
+    }
     return texture;
 }
 
@@ -205,14 +210,15 @@ unsigned Texture::upload() {
         return glName_;
     }
 
-    if (pixels_.empty() && !fromFile_.empty()) {
-        // Uploaded before in another context: the file has the pixels.
+    if (pixels_.empty() && source_) {
+        // Uploaded before in another context: the asset has the pixels.
         std::string error;
         int width = 0;
         int height = 0;
-        if (!render::readPictureFile(fromFile_, pixels_, width, height, error) || width != width_ ||
+        if (!render::readPicture(*source_, assetName_, pixels_, width, height, error) || width != width_ ||
             height != height_) {
-            ENGINE_LOGE(kTag, "cannot read picture %s again (%s); showing magenta", fromFile_.c_str(),
+            ENGINE_LOGE(kTag, "cannot read picture %s again from the %s (%s); showing magenta",
+                        assetName_.c_str(), source_->describe().c_str(),
                         error.empty() ? "its size changed" : error.c_str());
             pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 255);
             for (size_t i = 1; i < pixels_.size(); i += 4) pixels_[i] = 0;
@@ -235,7 +241,7 @@ unsigned Texture::upload() {
         }
     } else {
         // The GL copy is the one drawn; a file's picture can be read again if this context goes.
-        if (!fromFile_.empty()) std::vector<uint8_t>().swap(pixels_);
+        if (source_) std::vector<uint8_t>().swap(pixels_);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 namespace engine {
 
+class AssetSource;
+
 // An RGBA8 picture with premultiplied alpha. Pixels stay on the CPU until a GL context is current
 // for the first draw, so sizes are known (and layouts work) even without a context. A picture read
-// from a file lets go of them once uploaded and reads the file again for a new context (the next
-// test, a new view); one made from pixels keeps them for that.
+// from an asset lets go of them once uploaded and reads the asset again for a new context (the next
+// test, a new view, a lost context); one made from pixels keeps them for that.
 class Texture : public Ref {
   public:
     // rows: top row first, premultiplied alpha, width*height*4 bytes. Null (and an error line) when the
@@ -45,13 +48,14 @@ class Texture : public Ref {
     // A render texture's picture; row 0 of its GL texture is the picture's bottom row (upside down).
     bool isRenderTarget() const { return renderTarget_; }
     // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL,
-    // and for a picture read from a file once it is uploaded.
+    // and for a picture read from an asset once it is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
-    // The file a picture was read from ("" for one made from pixels).
-    const std::string& getSourcePath() const { return fromFile_; }
-    // A picture of a file that drops its pixels once uploaded and reads them again when needed.
-    static RefPtr<Texture> fromFile(std::vector<uint8_t> rgba, int width, int height,
-                                    const std::string& path);
+    // The asset a picture was read from ("" for one made from pixels).
+    const std::string& getSourceName() const { return assetName_; }
+    // A picture of an asset that drops its pixels once uploaded and reads them again from the source
+    // when needed.
+    static RefPtr<Texture> fromAsset(std::vector<uint8_t> rgba, int width, int height,
+                                     std::shared_ptr<const AssetSource> source, const std::string& name);
 
     // Uploads the picture to the current context if it is not there yet; the GL name, 0 without a context.
     unsigned upload();
@@ -77,7 +81,8 @@ class Texture : public Ref {
     bool ownsGLObjects() const;
 
     std::vector<uint8_t> pixels_;
-    std::string fromFile_;
+    std::string assetName_;
+    std::shared_ptr<const AssetSource> source_;
     int width_ = 0;
     int height_ = 0;
     unsigned glName_ = 0;
