@@ -285,6 +285,24 @@ void Director::drawScene() {
     }
 }
 
+void Director::prepareContextLoss() {
+    if (!renderer_ || !view_ || !view_->hasContext()) return;
+    view_->makeCurrent();
+    renderer_->keepRenderTargets();
+}
+
+void Director::onContextLost() {
+    ++contextLosses_;
+    requestRedraw();
+    if (!view_ || !view_->hasContext()) return;
+    view_->makeCurrent();
+    if (renderer_) {
+        renderer_->useNewContext();
+    } else {
+        ensureRenderer();
+    }
+}
+
 std::string Director::getStatsText() const {
     return statsShown_ && statsCorner_ ? statsCorner_->text() : std::string();
 }

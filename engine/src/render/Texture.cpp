@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -107,7 +108,79 @@ void clearToTransparent(GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
+// Every live render target, so that their pictures can be kept across a context loss. Render
+// targets are made and dropped on the main thread; the lock is for the odd one let go elsewhere.
+std::mutex gTargetsMutex;
+std::vector<Texture*> gRenderTargets;
+
 }  // namespace
+
+RefPtr<Texture> Texture::createRenderTarget(int width, int height) {
+    RefPtr<Texture> texture(new Texture());
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->renderTarget_ = true;
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    gRenderTargets.push_back(texture.get());
+    return texture;
+}
+
+Texture::KeptPictures Texture::keepRenderTargets() {
+    KeptPictures kept;
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext) return kept;
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (Texture* target : gRenderTargets) {
+        if (target->glContext_ != context || target->glName_ == 0 || target->framebuffer_ == 0) continue;
+        // Only what was drawn since the last clear to transparent: the rest comes back transparent.
+        if (target->contentEmpty_) continue;
+        const Rect& area = target->content_;
+        const int x0 = std::clamp(static_cast<int>(std::floor(area.getMinX())), 0, target->width_);
+        const int y0 = std::clamp(static_cast<int>(std::floor(area.getMinY())), 0, target->height_);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(area.getMaxX())), x0, target->width_);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(area.getMaxY())), y0, target->height_);
+        if (x1 == x0 || y1 == y0) continue;
+        target->keptX_ = x0;
+        target->keptY_ = y0;
+        target->keptWidth_ = x1 - x0;
+        target->keptHeight_ = y1 - y0;
+        target->kept_.resize(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
+        glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, target->kept_.data());
+        ++kept.count;
+        kept.bytes += target->kept_.size();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return kept;
+}
+
+Texture::KeptPictures Texture::restoreRenderTargets(size_t& lost) {
+    KeptPictures restored;
+    lost = 0;
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext) return restored;
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    for (Texture* target : gRenderTargets) {
+        if (!target->kept_.empty()) {
+            restored.bytes += target->kept_.size();
+            ++restored.count;
+            target->upload();  // takes the kept copy
+        } else if (target->glContext_ != render::kNoContext && target->glContext_ != context &&
+                   !target->contentEmpty_) {
+            ++lost;
+            target->noteClearedTo(true);
+        }
+    }
+    return restored;
+}
+
+void Texture::dropKeptRenderTargets() {
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    for (Texture* target : gRenderTargets) std::vector<uint8_t>().swap(target->kept_);
+}
 
 void Texture::dropSpareRenderTargets() {
     std::lock_guard<std::mutex> lock(gSpareMutex);
@@ -200,6 +273,25 @@ unsigned Texture::upload() {
     glContext_ = context;
     sampledNearest_ = false;
 
+    if (isRenderTarget() && !kept_.empty()) {
+        // Its picture from the context that went, read back before it did, over transparent.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glName_ = render::createTexture(width_, height_, nullptr, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        if (makeFramebuffer()) {
+            clearToTransparent(framebuffer_);
+            glBindTexture(GL_TEXTURE_2D, glName_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, keptX_, keptY_, keptWidth_, keptHeight_, GL_RGBA,
+                            GL_UNSIGNED_BYTE, kept_.data());
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        } else {
+            noteClearedTo(true);
+        }
+        std::vector<uint8_t>().swap(kept_);
+        return glName_;
+    }
     if (isRenderTarget() && takeSpareTarget(context, width_, height_, glName_, framebuffer_)) {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -285,6 +377,10 @@ size_t Texture::getLiveCount() {
 
 Texture::~Texture() {
     gLiveTextures.fetch_sub(1, std::memory_order_relaxed);
+    if (renderTarget_) {
+        std::lock_guard<std::mutex> lock(gTargetsMutex);
+        gRenderTargets.erase(std::find(gRenderTargets.begin(), gRenderTargets.end(), this));
+    }
     if (!ownsGLObjects()) return;
     if (isRenderTarget() && glName_ != 0 && framebuffer_ != 0) {
         keepSpareTarget({glContext_, width_, height_, glName_, framebuffer_});

@@ -94,6 +94,11 @@ Vec2 View::designToView(const Vec2& designPoint) const {
     return {designPoint.x * getScaleX(), (design.height - designPoint.y) * getScaleY()};
 }
 
+bool View::renewContext() {
+    ENGINE_LOGE("view", "view \"%s\" has no GL context of its own to renew", viewName_.c_str());
+    return false;
+}
+
 void View::queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint) {
     InputEvent event;
     event.kind = InputEvent::Kind::Touch;

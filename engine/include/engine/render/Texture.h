@@ -74,6 +74,22 @@ class Texture : public Ref {
     friend class RenderTexture;
     friend class Renderer;
 
+    // A render texture's picture: no CPU pixels, transparent on first use in a context.
+    static RefPtr<Texture> createRenderTarget(int width, int height);
+
+    // Across a context loss (the renderer drives these, with a context current).
+    struct KeptPictures {
+        size_t count = 0;
+        size_t bytes = 0;
+    };
+    // Copies every render target of the current context to the CPU, to upload in the next one.
+    static KeptPictures keepRenderTargets();
+    // Uploads every kept copy into the current context and lets the copies go; the count of render
+    // targets that lived in another context with nothing kept (they come back transparent).
+    static KeptPictures restoreRenderTargets(size_t& lost);
+    // The context survived: drawing goes on in it, so the copies are stale and go.
+    static void dropKeptRenderTargets();
+
     // Render textures: the framebuffer drawing into this texture, made (and cleared) on first use in
     // the current context; 0 without a context or when the driver refuses it.
     unsigned getFramebuffer();
@@ -81,6 +97,9 @@ class Texture : public Ref {
     bool ownsGLObjects() const;
 
     std::vector<uint8_t> pixels_;
+    // A render target's drawn area (texels, GL's rows) and its pixels, read before a context loss.
+    std::vector<uint8_t> kept_;
+    int keptX_ = 0, keptY_ = 0, keptWidth_ = 0, keptHeight_ = 0;
     std::string assetName_;
     std::shared_ptr<const AssetSource> source_;
     int width_ = 0;

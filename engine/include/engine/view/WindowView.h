@@ -40,10 +40,13 @@ class WindowView : public View {
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
     Image readPixels() override;
+    // The window stays; its context goes and a new one is made for it.
+    bool renewContext() override;
 
   private:
     explicit WindowView(const std::string& name);
     bool init(int widthPx, int heightPx, const std::string& title);
+    bool makeContext(int widthPx, int heightPx);
 
     struct Window;
     std::unique_ptr<Window> window_;
