@@ -75,6 +75,14 @@ void WindowInput::handle(const SDL_Event& event, View& view, int windowWidth, in
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) view.queueQuit();
+            // Minimised and restored, the game goes to the background and comes back, as on a phone.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+                minimized_ = true;
+                view.queueBackground();
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
+                minimized_ = false;
+                view.queueForeground();
+            }
             break;
         case SDL_QUIT:
             view.queueQuit();

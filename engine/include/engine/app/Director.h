@@ -76,7 +76,9 @@ class Director : public SceneHost {
     // Advances one frame of dt seconds (runs even when the animation loop is stopped: tests drive it).
     // The game clock advances first, so callbacks of the frame see the frame's end time.
     void step(float dt);
-    // One frame of the animation interval, only while animating (the players' loop body).
+    // One frame of the animation interval, only while animating (the players' loop body), or while a
+    // foreground event waits in the view's queue (the frame that brings a backgrounded app back). The
+    // view's background and foreground events call the application's onBackground and onForeground.
     void mainLoop();
     // Game clock: seconds advanced so far, accumulated in double precision.
     double getTotalTime() const { return totalTime_; }

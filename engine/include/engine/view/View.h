@@ -75,6 +75,10 @@ class View : public Ref {
     void queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint);
     void queueKey(int keyCode, bool pressed);
     void queueQuit();
+    void queueBackground();
+    void queueForeground();
+    // Whether a foreground event waits in the queue (a stopped frame loop runs a frame to deliver it).
+    bool isForegroundQueued() const;
     std::deque<InputEvent> takeQueuedInput();
 
   protected:

@@ -11,7 +11,8 @@ namespace engine {
 
 // SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, mapped
 // back through the letterboxed picture, so a press on a black bar lands outside the frame), Escape,
-// Backspace and the Android back key as the back key, closing the window as quit.
+// Backspace and the Android back key as the back key, closing the window as quit, minimising and
+// restoring it as the app going to the background and coming back.
 class WindowInput {
   public:
     // windowWidth/windowHeight: the window's size in SDL's window coordinates.
@@ -19,6 +20,7 @@ class WindowInput {
 
   private:
     bool pressed_ = false;
+    bool minimized_ = false;
 };
 
 // A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
