@@ -287,8 +287,8 @@ void Renderer::captureFrameTarget(const Size& designSize) {
             : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
 }
 
-void Renderer::keepRenderTargets() {
-    if (!gl_->current()) return;
+size_t Renderer::keepRenderTargets() {
+    if (!gl_->current()) return 0;
     flush();
     const auto started = std::chrono::steady_clock::now();
     const Texture::KeptPictures kept = Texture::keepRenderTargets();
@@ -297,6 +297,7 @@ void Renderer::keepRenderTargets() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     ENGINE_LOGI(kTag, "kept %zu render texture(s) for a new context: %.1f MB in %.1f ms", kept.count,
                 static_cast<double>(kept.bytes) / (1024.0 * 1024.0), ms);
+    return kept.bytes;
 }
 
 void Renderer::useNewContext() {

@@ -97,8 +97,8 @@ class Renderer {
     // ---- context loss
     // Before the context may go (the app pauses): draws what is queued, then copies what every render
     // texture holds to the CPU (4 bytes a pixel of each one's drawn area). The copies go at the next
-    // flush if the context stays after all.
-    void keepRenderTargets();
+    // flush if the context stays after all. The bytes kept.
+    size_t keepRenderTargets();
     // The context this renderer drew with is gone and a new one is current: its programs and buffers
     // are made again, and every render texture's kept copy is uploaded (one with none kept comes
     // back transparent, with a warning). Pictures of assets read themselves again on their next draw;
