@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/Services.h"
@@ -21,7 +24,12 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     auto* files = engine::Files::getInstance();
-    files->setAssetDirectory(options.assetDir);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(options.assetDir, ec)) {
+        if (!files->setAssetArchive(options.assetDir)) return false;  // it said why
+    } else {
+        files->setAssetDirectory(options.assetDir);
+    }
     if (!options.writableDir.empty()) files->setWritableDirectory(options.writableDir);
     engine::seedRandom(options.seed);
     engine::SoundEngine::setUseDummyDevice(options.dummyAudio);

@@ -19,7 +19,7 @@ enum class BootView {
 };
 
 struct BootOptions {
-    std::string assetDir;
+    std::string assetDir;     // a directory, or a zip archive with the assets under "assets/"
     std::string writableDir;  // empty: the engine's default (see Files::defaultWritableDirectory)
     uint32_t seed = 1;
     int width = 768;  // the screen the game believes it runs on, in pixels
@@ -37,8 +37,8 @@ class Boot {
     Boot& operator=(const Boot&) = delete;
 
     // Readies the engine's services, hands the application its host and runs the launch sequence;
-    // false when launching reports failure (shutDown still undoes the rest). Saved pictures finish in
-    // their frame unless the view is a window (RenderTexture::SaveTiming).
+    // false when the assets cannot be read or launching reports failure (shutDown still undoes the
+    // rest). Saved pictures finish in their frame unless the view is a window (RenderTexture::SaveTiming).
     bool launch(engine::Application& app, engine::Host* host, const BootOptions& options);
 
     // Pictures still being saved are written and their callbacks run; then the host goes, then every

@@ -79,6 +79,31 @@ void GameDriver::keyBack() {
     inputFrame();
 }
 
+void GameDriver::background() {
+    if (engine::View* view = Director::getInstance()->getView()) view->queueBackground();
+    inputFrame();
+}
+
+void GameDriver::foreground() {
+    if (engine::View* view = Director::getInstance()->getView()) view->queueForeground();
+    inputFrame();
+}
+
+bool GameDriver::loseContext() {
+    auto* director = Director::getInstance();
+    engine::View* view = director->getView();
+    if (!view || !view->hasContext()) {
+        ENGINE_LOGE("player", "lose-context: the view has no GL context to lose");
+        return false;
+    }
+    director->prepareContextLoss();
+    if (!view->renewContext()) return false;
+    director->onContextLost();
+    // What the old context showed, drawn in the new one, without a frame passing.
+    director->drawScene();
+    return true;
+}
+
 bool GameDriver::shot(const std::string& path) {
     engine::View* view = Director::getInstance()->getView();
     const engine::Image image = view ? view->readPixels() : engine::Image{};
@@ -112,6 +137,15 @@ bool GameDriver::play(const ReplayCommand& c) {
             return true;
         case ReplayCommand::Kind::KeyBack:
             keyBack();
+            return true;
+        case ReplayCommand::Kind::Background:
+            background();
+            return true;
+        case ReplayCommand::Kind::Foreground:
+            foreground();
+            return true;
+        case ReplayCommand::Kind::LoseContext:
+            loseContext();
             return true;
         case ReplayCommand::Kind::Shot:
         case ReplayCommand::Kind::Quit:

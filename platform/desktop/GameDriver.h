@@ -23,6 +23,13 @@ class GameDriver {
     void tap(const engine::Vec2& point);
     void drag(const engine::Vec2& from, const engine::Vec2& to, int moves = 10);
     void keyBack();
+    // The app goes to the background or comes back, as when the window is minimised and restored;
+    // each followed by one frame, like an input.
+    void background();
+    void foreground();
+    // The GL context destroyed and made anew, as a phone's GL view does on pause; no frame passes, and
+    // the view shows the frame it showed. False (and an error line) when there is no context to lose.
+    bool loseContext();
     // The next input's last frame is left to the input after it, so both arrive in one frame.
     void joinNextInput() { joinNext_ = true; }
 

@@ -18,6 +18,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/store/SettingsStore.h"
 
 namespace glimmora {
@@ -119,16 +120,23 @@ int openRunFiles(const PlayerOptions& options, LogFile& logFile, std::string& as
         std::fprintf(stderr, "glimmora: cannot write log %s\n", options.logFile.c_str());
         return 1;
     }
-    // A missing picture shows magenta, but without the whole directory there is no game to show.
+    // A missing picture shows magenta, but without the whole directory or archive there is no game to
+    // show.
     assetDir = options.assetDir.empty() ? GLIMMORA_DEFAULT_ASSET_DIR : options.assetDir;
     std::error_code ignored;
-    if (!std::filesystem::is_directory(assetDir, ignored)) {
+    if (std::filesystem::is_regular_file(assetDir, ignored)) {
+        std::string error;
+        if (!engine::AssetSource::fromArchive(assetDir, error)) {
+            std::fprintf(stderr, "glimmora: cannot read assets from %s: %s\n", assetDir.c_str(),
+                         error.c_str());
+            return 1;
+        }
+    } else if (!std::filesystem::is_directory(assetDir, ignored)) {
         std::fprintf(stderr, "glimmora: asset directory %s not found (the build makes it)\n",
                      assetDir.c_str());
         return 1;
-    }
-    // A folder without a file would only show placeholders, with an error line for every one of them.
-    if (!holdsAFile(assetDir)) {
+    } else if (!holdsAFile(assetDir)) {
+        // A folder without a file would only show placeholders, with an error line for every one of them.
         std::fprintf(stderr, "glimmora: no assets in %s: it holds no files (the build makes them)\n",
                      assetDir.c_str());
         return 2;

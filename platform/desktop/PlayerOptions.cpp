@@ -31,7 +31,7 @@ bool parseSeed(const std::string& text, uint32_t& seed) {
 }  // namespace
 
 const char* playerUsage() {
-    return "usage: glimmora [--headless] [--size WxH] [--seed N] [--assets DIR] [--writable DIR]\n"
+    return "usage: glimmora [--headless] [--size WxH] [--seed N] [--assets DIR|FILE.zip] [--writable DIR]\n"
            "                [--script FILE] [--record FILE] [--shots DIR] [--log FILE] [--stats]\n";
 }
 

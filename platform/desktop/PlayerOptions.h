@@ -12,7 +12,8 @@ struct PlayerOptions {
     int width = 768;  // the screen the game believes it runs on, in pixels
     int height = 1024;
     uint32_t seed = 1;
-    std::string assetDir;     // default: the build's asset directory
+    std::string
+        assetDir;  // a directory or a zip archive (assets under "assets/"); default: the build's directory
     std::string writableDir;  // default: the user's data directory
     std::string scriptFile;
     std::string recordFile;

@@ -32,12 +32,14 @@ bool ReplayRecorder::open(const std::string& path) {
 void ReplayRecorder::attach(engine::Director& director) {
     director_ = &director;
     interval_ = director.getFrameInterval();
+    contextLosses_ = director.getContextLossCount();
     director.setInputObserver([this](const std::deque<engine::InputEvent>& events) { frame(events); });
 }
 
 void ReplayRecorder::finish() {
     // Only detach from a director that still exists: the player tears the engine down first.
     if (director_ && engine::Director::existingInstance() == director_) director_->setInputObserver(nullptr);
+    if (file_) writeContextLosses();
     director_ = nullptr;
     if (!file_) return;
     writeWait(frame_ - lastInputFrame_);
@@ -65,7 +67,23 @@ void ReplayRecorder::writeWait(long long frames) {
     }
 }
 
+void ReplayRecorder::writeContextLosses() {
+    if (!director_ || engine::Director::existingInstance() != director_) return;
+    const unsigned losses = director_->getContextLossCount();
+    if (losses == contextLosses_) return;
+    // A loss takes no frame: it sits between the frames seen so far and the next.
+    writeWait(frame_ - lastInputFrame_);
+    for (; contextLosses_ < losses; ++contextLosses_) {
+        ReplayCommand loss;
+        loss.kind = ReplayCommand::Kind::LoseContext;
+        std::fprintf(file_, "%s\n", formatReplayCommand(loss).c_str());
+    }
+    std::fflush(file_);
+    lastInputFrame_ = frame_;
+}
+
 void ReplayRecorder::frame(const std::deque<engine::InputEvent>& events) {
+    if (file_) writeContextLosses();
     ++frame_;
     if (!file_) return;
     std::vector<ReplayCommand> inputs;
@@ -90,6 +108,10 @@ void ReplayRecorder::frame(const std::deque<engine::InputEvent>& events) {
         } else if (e.kind == engine::InputEvent::Kind::KeyReleased && e.keyCode == engine::kKeyBack) {
             // A script's back key is pressed and released in one frame: the release is what counts.
             c.kind = ReplayCommand::Kind::KeyBack;
+        } else if (e.kind == engine::InputEvent::Kind::Background) {
+            c.kind = ReplayCommand::Kind::Background;
+        } else if (e.kind == engine::InputEvent::Kind::Foreground) {
+            c.kind = ReplayCommand::Kind::Foreground;
         } else {
             continue;
         }

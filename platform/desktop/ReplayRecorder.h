@@ -14,9 +14,10 @@ struct InputEvent;
 namespace glimmora {
 
 // Writes the input of a run as a replay script that plays back frame for frame: each input lands in
-// the frame it was made in, inputs of one frame are joined with "and", and a wait covers the frames
-// between. The script is written beside the file it replaces as it goes and put in its place by finish(),
-// so a run that dies midway leaves the old file whole.
+// the frame it was made in (the app going to the background and back included), inputs of one frame
+// are joined with "and", and a wait covers the frames between. A GL context lost between two frames is
+// written there as lose-context. The script is written beside the file it replaces as it goes and put in
+// its place by finish(), so a run that dies midway leaves the old file whole.
 class ReplayRecorder {
   public:
     ReplayRecorder() = default;
@@ -35,6 +36,8 @@ class ReplayRecorder {
 
   private:
     void writeWait(long long frames);
+    // Context losses since the last frame, written at the end of the frames so far.
+    void writeContextLosses();
     engine::PendingFile pending_;
     std::string path_;
     std::FILE* file_ = nullptr;  // pending_'s stream until finish()
@@ -42,6 +45,7 @@ class ReplayRecorder {
     double interval_ = 1.0 / 60.0;
     long long frame_ = 0;           // frames seen so far
     long long lastInputFrame_ = 0;  // the frame of the last input written, 0 before the first
+    unsigned contextLosses_ = 0;    // as the director counted them when last looked at
 };
 
 }  // namespace glimmora

@@ -80,7 +80,10 @@ bool isInputCommand(ReplayCommand::Kind kind) {
         case ReplayCommand::Kind::Up:
         case ReplayCommand::Kind::Drag:
         case ReplayCommand::Kind::KeyBack:
+        case ReplayCommand::Kind::Background:
+        case ReplayCommand::Kind::Foreground:
             return true;
+        case ReplayCommand::Kind::LoseContext:
         case ReplayCommand::Kind::Wait:
         case ReplayCommand::Kind::Shot:
         case ReplayCommand::Kind::Quit:
@@ -154,6 +157,11 @@ ReplayParseResult parseReplayScript(std::string_view text) {
         } else if (verb == "key") {
             if (args != 1 || all[first + 1] != "back") return fail("expected: key back");
             cmd.kind = ReplayCommand::Kind::KeyBack;
+        } else if (verb == "background" || verb == "foreground" || verb == "lose-context") {
+            if (args != 0) return fail("expected: " + verb);
+            cmd.kind = verb == "background"   ? ReplayCommand::Kind::Background
+                       : verb == "foreground" ? ReplayCommand::Kind::Foreground
+                                              : ReplayCommand::Kind::LoseContext;
         } else if (verb == "shot") {
             if (args != 1) return fail("expected: shot FILE");
             cmd.kind = ReplayCommand::Kind::Shot;
@@ -264,6 +272,12 @@ std::string formatReplayCommand(const ReplayCommand& c) {
                    std::to_string(c.steps);
         case ReplayCommand::Kind::KeyBack:
             return prefix + "key back";
+        case ReplayCommand::Kind::Background:
+            return prefix + "background";
+        case ReplayCommand::Kind::Foreground:
+            return prefix + "foreground";
+        case ReplayCommand::Kind::LoseContext:
+            return prefix + "lose-context";
         case ReplayCommand::Kind::Shot:
             return prefix + "shot " + c.file;
         case ReplayCommand::Kind::Quit:

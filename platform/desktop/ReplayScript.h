@@ -10,7 +10,20 @@ namespace glimmora {
 
 // One line of a replay script. Coordinates are design units, origin bottom left.
 struct ReplayCommand {
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Shot, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        KeyBack,
+        Background,
+        Foreground,
+        LoseContext,
+        Shot,
+        Quit
+    };
     Kind kind = Kind::Wait;
     int line = 0;
     double seconds = 0.0;  // wait
@@ -26,7 +39,7 @@ struct ReplayCommand {
 // Equal in everything but the line number.
 bool sameCommand(const ReplayCommand& a, const ReplayCommand& b);
 
-// True for the commands that queue input (tap, down, move, up, drag, key back).
+// True for the commands that queue input (tap, down, move, up, drag, key back, background, foreground).
 bool isInputCommand(ReplayCommand::Kind kind);
 
 // Longest wait one line may ask for: a day of game time.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ReplayScript.h"
+#include "ZipArchive.h"
 
 extern char** environ;
 
@@ -271,6 +272,45 @@ TEST_F(PlayerProcess, RefusesAnEndlessOrBlockingOrOversizedScriptWithOneLine) {
         EXPECT_EQ(said, std::vector<std::string>{"glimmora: script " + c.file.string() + " " + c.why})
             << output;
         EXPECT_FALSE(fs::exists(writable)) << "it launched";
+    }
+}
+
+// --assets takes a zip archive as well as a directory; one that is no archive of assets ends the run
+// before anything starts, with one line saying why, and the store is left as it was.
+TEST_F(PlayerProcess, RefusesABrokenAssetArchiveWithOneLineAndLeavesTheStoreAlone) {
+    const fs::path writable = root_ / "writable";
+    start({"--script", script("wait 0.1\n").string(), "--writable", writable.string()});
+    const std::optional<int> first = finish();
+    ASSERT_TRUE(first && WIFEXITED(*first) && WEXITSTATUS(*first) == 0) << readText(root_ / "output.txt");
+    const fs::path store = writable / "settings.sqlite";
+    const std::string stored = readText(store);
+    ASSERT_FALSE(stored.empty());
+
+    std::ofstream(root_ / "text.zip") << "no archive here";
+    std::string error;
+    ASSERT_TRUE(enginetest::writeZip(root_ / "code.apk", {{"classes.dex", "code"}}, error)) << error;
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {{"text.zip", "not a zip archive"}, {"code.apk", "it holds nothing under assets/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove(root_ / "output.txt");
+        const fs::path archive = root_ / c.file;
+        start({"--script", script("wait 0.1\n").string(), "--writable", writable.string(), "--assets",
+               archive.string()});
+        const std::optional<int> status = finish();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+        // Debug and information lines aside, the one line.
+        std::istringstream output(readText(root_ / "output.txt"));
+        std::string said;
+        for (std::string line; std::getline(output, line);) {
+            if (line.rfind("D/", 0) != 0 && line.rfind("I/", 0) != 0) said += line + "\n";
+        }
+        EXPECT_EQ(said, "glimmora: cannot read assets from " + archive.string() + ": " + c.why + "\n");
+        EXPECT_EQ(readText(store), stored);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/StatsCorner.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/events/InputDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -225,7 +226,9 @@ void Director::step(float dt) {
 }
 
 void Director::mainLoop() {
-    if (frameLoopRunning_) step(static_cast<float>(frameInterval_));
+    // A stopped loop (the app in the background) still brings the app back: the frame that delivers
+    // the foreground event runs.
+    if (frameLoopRunning_ || (view_ && view_->isForegroundQueued())) step(static_cast<float>(frameInterval_));
 }
 
 void Director::dispatchInput(const std::deque<InputEvent>& events) {
@@ -245,6 +248,12 @@ void Director::dispatchInput(const std::deque<InputEvent>& events) {
                 break;
             case InputEvent::Kind::Quit:
                 end();
+                break;
+            case InputEvent::Kind::Background:
+                if (Application* app = Application::existingInstance()) app->onBackground();
+                break;
+            case InputEvent::Kind::Foreground:
+                if (Application* app = Application::existingInstance()) app->onForeground();
                 break;
         }
     }
@@ -282,6 +291,24 @@ void Director::drawScene() {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProcessStart)
                 .count();
         ENGINE_LOGI("director", "first frame drawn %.1f ms after the process started", ms);
+    }
+}
+
+void Director::prepareContextLoss() {
+    if (!renderer_ || !view_ || !view_->hasContext()) return;
+    view_->makeCurrent();
+    renderer_->keepRenderTargets();
+}
+
+void Director::onContextLost() {
+    ++contextLosses_;
+    requestRedraw();
+    if (!view_ || !view_->hasContext()) return;
+    view_->makeCurrent();
+    if (renderer_) {
+        renderer_->useNewContext();
+    } else {
+        ensureRenderer();
     }
 }
 

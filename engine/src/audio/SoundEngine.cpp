@@ -63,11 +63,14 @@ bool openDevice(bool dummy, std::string& error) {
     return true;
 }
 
-bool isMp3(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string suffix = name.substr(name.size() - 4);
-    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return suffix == ".mp3";
+Mix_MusicType musicTypeOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string ending = dot == std::string::npos ? "" : name.substr(dot + 1);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "mp3") return MUS_MP3;
+    if (ending == "ogg") return MUS_OGG;
+    if (ending == "wav") return MUS_WAV;
+    return MUS_NONE;  // the mixer looks at the bytes
 }
 
 }  // namespace
@@ -76,6 +79,7 @@ struct SoundEngine::Mixer {
     bool open = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     Mix_Music* music = nullptr;
+    std::vector<uint8_t> musicBytes;  // music streams from these while it plays
     // Per mixing channel: the effect id that last started there, its gain, and whether it is paused.
     // The mixer's own paused mark is the start-up clock in milliseconds, which reads "not paused"
     // during the first millisecond, so the pause is kept here.
@@ -86,29 +90,28 @@ struct SoundEngine::Mixer {
     std::unordered_set<std::string> checked;
 
     // The decoder plays a cut file up to the cut without a word, so its frames are walked here.
-    void reportCut(const std::string& name, const std::string& path) {
-        if (!isMp3(name) || !checked.insert(name).second) return;
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto cut = audio::describeMp3Cut(
-            audio::walkMp3Frames(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    void reportCut(const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (musicTypeOf(name) != MUS_MP3 || !checked.insert(name).second) return;
+        const auto cut = audio::describeMp3Cut(audio::walkMp3Frames(bytes.data(), bytes.size()));
         if (cut)
             ENGINE_LOGE(kTag, "%s is cut short: %s; it plays only up to there", name.c_str(), cut->c_str());
     }
 
     Mix_Chunk* chunk(const std::string& name) {
         if (auto it = chunks.find(name); it != chunks.end()) return it->second;
-        const std::string path = Files::getInstance()->resolve(name);
-        if (path.empty()) {
+        const auto bytes = Files::getInstance()->readBytes(name);
+        if (!bytes) {
             ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
             return nullptr;
         }
-        Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+        // Decoded whole, so the bytes may go once it is loaded.
+        Mix_Chunk* loaded =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!loaded) {
             ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
             return nullptr;
         }
-        reportCut(name, path);
+        reportCut(name, *bytes);
         chunks.emplace(name, loaded);
         return loaded;
     }
@@ -153,6 +156,7 @@ struct SoundEngine::Mixer {
         Mix_HaltMusic();
         Mix_FreeMusic(music);
         music = nullptr;
+        std::vector<uint8_t>().swap(musicBytes);
     }
 };
 
@@ -231,17 +235,21 @@ void SoundEngine::playBackgroundMusic(const std::string& name, bool loop) {
 bool SoundEngine::startMusic(const std::string& name, bool loop) {
     if (!mixer_->open) return false;
     mixer_->freeMusic();
-    const std::string path = Files::getInstance()->resolve(name);
-    if (path.empty()) {
+    auto bytes = Files::getInstance()->readBytes(name);
+    if (!bytes) {
         ENGINE_LOGE(kTag, "cannot load %s: no such asset", name.c_str());
         return false;
     }
-    mixer_->music = Mix_LoadMUS(path.c_str());
+    mixer_->musicBytes = std::move(*bytes);
+    SDL_RWops* stream =
+        SDL_RWFromConstMem(mixer_->musicBytes.data(), static_cast<int>(mixer_->musicBytes.size()));
+    // By the name's ending, as loading a file does: an MP3 need not start with a tag the mixer knows.
+    mixer_->music = Mix_LoadMUSType_RW(stream, musicTypeOf(name), 1);
     if (!mixer_->music) {
         ENGINE_LOGE(kTag, "cannot load %s: %s", name.c_str(), Mix_GetError());
         return false;
     }
-    mixer_->reportCut(name, path);
+    mixer_->reportCut(name, mixer_->musicBytes);
     if (Mix_PlayMusic(mixer_->music, loop ? -1 : 0) != 0) {
         ENGINE_LOGE(kTag, "cannot play %s: %s", name.c_str(), Mix_GetError());
         mixer_->freeMusic();

@@ -15,6 +15,7 @@ struct LogState {
     // sink is never called once removeLogSink has returned. Recursive: a sink may log or remove itself.
     std::recursive_mutex delivery;
     std::map<int, LogSink> sinks;
+    LogSink output;  // empty: stderr
     int nextHandle = 1;
     bool toStderr = true;
     std::function<double()> clock;
@@ -56,14 +57,20 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...) {
     LogState& s = state();
     std::lock_guard<std::recursive_mutex> delivering(s.delivery);
     std::vector<LogSink> sinks;
-    bool toStderr;
+    LogSink output;
+    bool toOutput;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        toStderr = s.toStderr;
+        toOutput = s.toStderr;
+        output = s.output;
         sinks.reserve(s.sinks.size());
         for (auto& [handle, sink] : s.sinks) sinks.push_back(sink);
     }
-    if (toStderr) std::fprintf(stderr, "%s/%s: %s\n", logLevelName(level), tagText.c_str(), message.c_str());
+    if (toOutput && output) {
+        output(level, tagText, message);
+    } else if (toOutput) {
+        std::fprintf(stderr, "%s/%s: %s\n", logLevelName(level), tagText.c_str(), message.c_str());
+    }
     // Sinks run outside the state lock so that one may log or remove itself.
     for (auto& sink : sinks) sink(level, tagText, message);
 }
@@ -81,6 +88,28 @@ void removeLogSink(int handle) {
     std::lock_guard<std::recursive_mutex> delivering(s.delivery);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sinks.erase(handle);
+}
+
+void setLogOutput(LogSink output) {
+    LogState& s = state();
+    // Not while a line is going out: the old output is never called once this returns.
+    std::lock_guard<std::recursive_mutex> delivering(s.delivery);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.output = std::move(output);
+}
+
+int androidLogPriority(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return 3;
+        case LogLevel::Info:
+            return 4;
+        case LogLevel::Warn:
+            return 5;
+        case LogLevel::Error:
+            return 6;
+    }
+    return 4;
 }
 
 void setLogToStderr(bool enabled) {

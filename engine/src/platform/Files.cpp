@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -25,22 +23,15 @@ std::string withTrailingSlash(std::string dir) {
 }
 
 std::string defaultAssetDirectory() {
-    if (const char* env = std::getenv("GLIMMORA_ASSET_DIR"); env && *env) return withTrailingSlash(env);
+    if (const char* env = std::getenv("GLIMMORA_ASSET_DIR"); env && *env) return env;
     return "assets/";
-}
-
-// An asset name must stay inside the asset directory.
-bool isRefusedName(const std::string& name) {
-    if (!name.empty() && name.front() == '/') return true;
-    for (const auto& part : std::filesystem::path(name)) {
-        if (part == "..") return true;
-    }
-    return false;
 }
 
 }  // namespace
 
-Files::Files() : assetDir_(defaultAssetDirectory()), writableDir_(defaultWritableDirectory()) {}
+Files::Files()
+    : source_(AssetSource::fromDirectory(defaultAssetDirectory())),
+      writableDir_(defaultWritableDirectory()) {}
 
 // The XDG rule: a relative XDG_DATA_HOME is to be ignored, and so is an empty one.
 std::string Files::defaultWritableDirectory() {
@@ -62,7 +53,20 @@ void Files::destroyInstance() {
 }
 
 void Files::setAssetDirectory(const std::string& dir) {
-    assetDir_ = withTrailingSlash(dir);
+    source_ = AssetSource::fromDirectory(dir);
+}
+
+bool Files::setAssetArchive(const std::string& file) {
+    std::string error;
+    std::shared_ptr<const AssetSource> archive = AssetSource::fromArchive(file, error);
+    if (!archive) {
+        ENGINE_LOGE(kTag, "cannot read assets from %s: %s; keeping the %s", file.c_str(), error.c_str(),
+                    source_->describe().c_str());
+        return false;
+    }
+    source_ = std::move(archive);
+    ENGINE_LOGI(kTag, "assets from %s", source_->describe().c_str());
+    return true;
 }
 
 void Files::setWritableDirectory(const std::string& dir) {
@@ -79,34 +83,6 @@ std::string Files::getWritableDirectory() {
         }
     }
     return writableDir_;
-}
-
-std::string Files::resolve(const std::string& name) const {
-    if (name.empty()) return "";
-    if (isRefusedName(name)) {
-        ENGINE_LOGE(kTag, "refused asset name \"%s\": must be relative and without \"..\"", name.c_str());
-        return "";
-    }
-    const std::string full = assetDir_ + name;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) return "";
-    return full;
-}
-
-std::optional<std::vector<uint8_t>> Files::readBytes(const std::string& name) const {
-    const std::string full = resolve(name);
-    if (full.empty()) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        ENGINE_LOGE(kTag, "cannot open %s", full.c_str());
-        return std::nullopt;
-    }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        ENGINE_LOGE(kTag, "cannot read %s", full.c_str());
-        return std::nullopt;
-    }
-    return data;
 }
 
 std::optional<std::string> Files::readText(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -223,8 +224,15 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
         ENGINE_LOGE(kTag, "created without a current GL context; nothing will be drawn");
         return;
     }
+    makeGLObjects();
+}
+
+void Renderer::makeGLObjects() {
     // The programs are built when first drawn with: compiling costs start-up time, and the first
     // screen needs only one.
+    gl_->tinted = {};
+    gl_->plain = {};
+    gl_->used = nullptr;
     gl_->tinted.sources = {kVertexShader, kFragmentShader, "tinted"};
     gl_->plain.sources = {kPlainVertexShader, render::kTextureOnlyFragmentShader, "plain"};
 
@@ -277,6 +285,46 @@ void Renderer::captureFrameTarget(const Size& designSize) {
         designSize.width > 0 && designSize.height > 0
             ? designSize
             : Size(static_cast<float>(gl_->frameViewport[2]), static_cast<float>(gl_->frameViewport[3]));
+}
+
+size_t Renderer::keepRenderTargets() {
+    if (!gl_->current()) return 0;
+    flush();
+    const auto started = std::chrono::steady_clock::now();
+    const Texture::KeptPictures kept = Texture::keepRenderTargets();
+    keptFrom_ = gl_->context;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    ENGINE_LOGI(kTag, "kept %zu render texture(s) for a new context: %.1f MB in %.1f ms", kept.count,
+                static_cast<double>(kept.bytes) / (1024.0 * 1024.0), ms);
+    return kept.bytes;
+}
+
+void Renderer::useNewContext() {
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext) {
+        ENGINE_LOGE(kTag, "useNewContext: no GL context is current; nothing will be drawn");
+        return;
+    }
+    if (context == gl_->context) return;  // the same context: nothing went
+    // The old context's names went with it: forget them without deleting anything.
+    gl_->context = context;
+    gl_->vertexBuffer = gl_->indexBuffer = gl_->white = 0;
+    makeGLObjects();
+    const auto started = std::chrono::steady_clock::now();
+    size_t lost = 0;
+    const Texture::KeptPictures restored = Texture::restoreRenderTargets(lost);
+    keptFrom_ = render::kNoContext;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    ENGINE_LOGI(kTag, "new context: %zu render texture(s) restored (%.1f MB in %.1f ms)", restored.count,
+                static_cast<double>(restored.bytes) / (1024.0 * 1024.0), ms);
+    if (lost > 0) {
+        ENGINE_LOGW(kTag,
+                    "%zu render texture(s) went with the old context unkept: they start again transparent",
+                    lost);
+    }
+    requestRedraw();
 }
 
 void Renderer::setClearColor(const RgbaF& color) {
@@ -797,6 +845,11 @@ struct Renderer::GLState::Flush {
 };
 
 void Renderer::flush() {
+    // Drawing goes on in the context whose render textures were kept: it did not go after all.
+    if (keptFrom_ != render::kNoContext && keptFrom_ == render::currentContext()) {
+        Texture::dropKeptRenderTargets();
+        keptFrom_ = render::kNoContext;
+    }
     if (commands_.empty()) return;
     // The spare buffers become the queue, so neither side allocates once frames settle; a flush from
     // inside a read-back callback finds them empty and works the same.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AssetSource.h"
 #include "render/GLContext.h"
 #include "render/GLTexture.h"
 #include "render/PictureFile.h"
@@ -106,7 +108,79 @@ void clearToTransparent(GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
+// Every live render target, so that their pictures can be kept across a context loss. Render
+// targets are made and dropped on the main thread; the lock is for the odd one let go elsewhere.
+std::mutex gTargetsMutex;
+std::vector<Texture*> gRenderTargets;
+
 }  // namespace
+
+RefPtr<Texture> Texture::createRenderTarget(int width, int height) {
+    RefPtr<Texture> texture(new Texture());
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->renderTarget_ = true;
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    gRenderTargets.push_back(texture.get());
+    return texture;
+}
+
+Texture::KeptPictures Texture::keepRenderTargets() {
+    KeptPictures kept;
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext) return kept;
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (Texture* target : gRenderTargets) {
+        if (target->glContext_ != context || target->glName_ == 0 || target->framebuffer_ == 0) continue;
+        // Only what was drawn since the last clear to transparent: the rest comes back transparent.
+        if (target->contentEmpty_) continue;
+        const Rect& area = target->content_;
+        const int x0 = std::clamp(static_cast<int>(std::floor(area.getMinX())), 0, target->width_);
+        const int y0 = std::clamp(static_cast<int>(std::floor(area.getMinY())), 0, target->height_);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(area.getMaxX())), x0, target->width_);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(area.getMaxY())), y0, target->height_);
+        if (x1 == x0 || y1 == y0) continue;
+        target->keptX_ = x0;
+        target->keptY_ = y0;
+        target->keptWidth_ = x1 - x0;
+        target->keptHeight_ = y1 - y0;
+        target->kept_.resize(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
+        glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, target->kept_.data());
+        ++kept.count;
+        kept.bytes += target->kept_.size();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return kept;
+}
+
+Texture::KeptPictures Texture::restoreRenderTargets(size_t& lost) {
+    KeptPictures restored;
+    lost = 0;
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext) return restored;
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    for (Texture* target : gRenderTargets) {
+        if (!target->kept_.empty()) {
+            restored.bytes += target->kept_.size();
+            ++restored.count;
+            target->upload();  // takes the kept copy
+        } else if (target->glContext_ != render::kNoContext && target->glContext_ != context &&
+                   !target->contentEmpty_) {
+            ++lost;
+            target->noteClearedTo(true);
+        }
+    }
+    return restored;
+}
+
+void Texture::dropKeptRenderTargets() {
+    std::lock_guard<std::mutex> lock(gTargetsMutex);
+    for (Texture* target : gRenderTargets) std::vector<uint8_t>().swap(target->kept_);
+}
 
 void Texture::dropSpareRenderTargets() {
     std::lock_guard<std::mutex> lock(gSpareMutex);
@@ -133,9 +207,13 @@ RefPtr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int width, int he
     return texture;
 }
 
-RefPtr<Texture> Texture::fromFile(std::vector<uint8_t> rgba, int width, int height, const std::string& path) {
+RefPtr<Texture> Texture::fromAsset(std::vector<uint8_t> rgba, int width, int height,
+                                   std::shared_ptr<const AssetSource> source, const std::string& name) {
     RefPtr<Texture> texture = fromPixels(std::move(rgba), width, height);
-    if (texture) texture->fromFile_ = path;
+    if (texture && source) {
+        texture->assetName_ = name;
+        texture->source_ = std::move(source);
+    }
     return texture;
 }
 
@@ -195,6 +273,25 @@ unsigned Texture::upload() {
     glContext_ = context;
     sampledNearest_ = false;
 
+    if (isRenderTarget() && !kept_.empty()) {
+        // Its picture from the context that went, read back before it did, over transparent.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glName_ = render::createTexture(width_, height_, nullptr, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        if (makeFramebuffer()) {
+            clearToTransparent(framebuffer_);
+            glBindTexture(GL_TEXTURE_2D, glName_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, keptX_, keptY_, keptWidth_, keptHeight_, GL_RGBA,
+                            GL_UNSIGNED_BYTE, kept_.data());
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        } else {
+            noteClearedTo(true);
+        }
+        std::vector<uint8_t>().swap(kept_);
+        return glName_;
+    }
     if (isRenderTarget() && takeSpareTarget(context, width_, height_, glName_, framebuffer_)) {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -205,14 +302,15 @@ unsigned Texture::upload() {
         return glName_;
     }
 
-    if (pixels_.empty() && !fromFile_.empty()) {
-        // Uploaded before in another context: the file has the pixels.
+    if (pixels_.empty() && source_) {
+        // Uploaded before in another context: the asset has the pixels.
         std::string error;
         int width = 0;
         int height = 0;
-        if (!render::readPictureFile(fromFile_, pixels_, width, height, error) || width != width_ ||
+        if (!render::readPicture(*source_, assetName_, pixels_, width, height, error) || width != width_ ||
             height != height_) {
-            ENGINE_LOGE(kTag, "cannot read picture %s again (%s); showing magenta", fromFile_.c_str(),
+            ENGINE_LOGE(kTag, "cannot read picture %s again from the %s (%s); showing magenta",
+                        assetName_.c_str(), source_->describe().c_str(),
                         error.empty() ? "its size changed" : error.c_str());
             pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 255);
             for (size_t i = 1; i < pixels_.size(); i += 4) pixels_[i] = 0;
@@ -235,7 +333,7 @@ unsigned Texture::upload() {
         }
     } else {
         // The GL copy is the one drawn; a file's picture can be read again if this context goes.
-        if (!fromFile_.empty()) std::vector<uint8_t>().swap(pixels_);
+        if (source_) std::vector<uint8_t>().swap(pixels_);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
@@ -279,6 +377,10 @@ size_t Texture::getLiveCount() {
 
 Texture::~Texture() {
     gLiveTextures.fetch_sub(1, std::memory_order_relaxed);
+    if (renderTarget_) {
+        std::lock_guard<std::mutex> lock(gTargetsMutex);
+        gRenderTargets.erase(std::find(gRenderTargets.begin(), gRenderTargets.end(), this));
+    }
     if (!ownsGLObjects()) return;
     if (isRenderTarget() && glName_ != 0 && framebuffer_ != 0) {
         keepSpareTarget({glContext_, width_, height_, glName_, framebuffer_});

@@ -1,7 +1,5 @@
 #include "engine/render/Textures.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -21,7 +19,8 @@ std::unique_ptr<Textures>& instanceSlot() {
 }
 
 RefPtr<Texture> loadPicture(const std::string& name) {
-    const auto data = Files::getInstance()->readBytes(name);
+    const std::shared_ptr<const AssetSource>& source = Files::getInstance()->getAssetSource();
+    const auto data = source->read(name);
     if (!data) {
         ENGINE_LOGE(kTag, "cannot load picture \"%s\": file not found; showing a placeholder", name.c_str());
         return Texture::createPlaceholder();
@@ -34,23 +33,22 @@ RefPtr<Texture> loadPicture(const std::string& name) {
         return Texture::createPlaceholder();
     }
     premultiplyAlpha(image->pixels);
-    // Once uploaded, the pixels are dropped and read from here again should the context go.
-    RefPtr<Texture> texture = Texture::fromFile(std::move(image->pixels), image->width, image->height,
-                                                Files::getInstance()->resolve(name));
+    // Once uploaded, the pixels are dropped and read from the source again should the context go.
+    RefPtr<Texture> texture =
+        Texture::fromAsset(std::move(image->pixels), image->width, image->height, source, name);
     return texture ? texture : Texture::createPlaceholder();
 }
 
 }  // namespace
 
-bool render::readPictureFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height,
-                             std::string& error, int maxSide) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
+bool render::readPicture(const AssetSource& source, const std::string& name, std::vector<uint8_t>& rgba,
+                         int& width, int& height, std::string& error, int maxSide) {
+    const auto data = source.read(name);
+    if (!data) {
+        error = "cannot read the file";
         return false;
     }
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = render::decodePng(data.data(), data.size(),
+    auto image = render::decodePng(data->data(), data->size(),
                                    maxSide > 0 ? maxSide : Texture::getMaxPictureSide(), error);
     if (!image) return false;
     premultiplyAlpha(image->pixels);
@@ -72,19 +70,20 @@ void Textures::destroyInstance() {
 
 void Textures::prefetch(const std::string& name) {
     if (textures_.count(name) || prefetched_.count(name)) return;
-    const std::string path = Files::getInstance()->resolve(name);
-    if (path.empty()) return;  // load reports it
-    // The worker touches nothing shared: the file, the decoder and a texture only it holds until handed
-    // over. The GL size limit is checked on this thread when the picture is taken.
+    std::shared_ptr<const AssetSource> source = Files::getInstance()->getAssetSource();
+    if (!source->has(name)) return;  // load reports it
+    // The worker touches nothing shared but the source, which serves threads one at a time: the
+    // decoder and a texture only it holds until handed over. The GL size limit is checked on this
+    // thread when the picture is taken.
     prefetched_.emplace(
-        name, std::async(std::launch::async, [path]() -> RefPtr<Texture> {
+        name, std::async(std::launch::async, [source = std::move(source), name]() -> RefPtr<Texture> {
             std::vector<uint8_t> rgba;
             int width = 0;
             int height = 0;
             std::string error;
-            if (!render::readPictureFile(path, rgba, width, height, error, Texture::kPictureSideCap))
+            if (!render::readPicture(*source, name, rgba, width, height, error, Texture::kPictureSideCap))
                 return nullptr;
-            return Texture::fromFile(std::move(rgba), width, height, path);
+            return Texture::fromAsset(std::move(rgba), width, height, source, name);
         }));
 }
 

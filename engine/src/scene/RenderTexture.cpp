@@ -13,16 +13,6 @@ namespace {
 
 constexpr const char* kTag = "render texture";
 
-// Render textures have no CPU pixels; their texture is made transparent on first use in a context.
-class RenderTargetTexture : public Texture {
-  public:
-    RenderTargetTexture(int width, int height) {
-        width_ = width;
-        height_ = height;
-        renderTarget_ = true;
-    }
-};
-
 }  // namespace
 
 RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
@@ -36,7 +26,7 @@ bool RenderTexture::initWithSize(int width, int height) {
         ENGINE_LOGE(kTag, "create: %dx%d is not a positive size", width, height);
         return false;
     }
-    texture_ = RefPtr<Texture>(new RenderTargetTexture(width, height));
+    texture_ = Texture::createRenderTarget(width, height);
     sprite_ = Sprite::fromTexture(texture_.get());
     sprite_->setFlippedY(true);
     const Size size = texture_->getContentSize();

@@ -103,12 +103,24 @@ RefPtr<HeadlessView> HeadlessView::create(const std::string& name, int widthPx, 
 
 bool HeadlessView::init(int widthPx, int heightPx) {
     std::string error;
-    Context& c = *context_;
-    c.display = surfacelessDisplay(error);
-    if (c.display == EGL_NO_DISPLAY) {
+    context_->display = surfacelessDisplay(error);
+    if (context_->display == EGL_NO_DISPLAY) {
         ENGINE_LOGE(kTag, "headless view \"%s\": %s", viewName_.c_str(), error.c_str());
         return false;
     }
+    if (!makeContext(widthPx, heightPx)) return false;
+    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+    const ContextAttrs attrs = getContextAttrs();
+    const std::string driver = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
+                               reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ENGINE_LOGI(kTag, "headless view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s",
+                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits, driver.c_str());
+    return true;
+}
+
+bool HeadlessView::makeContext(int widthPx, int heightPx) {
+    std::string error;
+    Context& c = *context_;
     const ContextAttrs attrs = getContextAttrs();
     const EGLint configAttributes[] = {
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE,
@@ -141,11 +153,16 @@ bool HeadlessView::init(int widthPx, int heightPx) {
         c.destroy();
         return false;
     }
-    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
-    const std::string driver = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
-                               reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    ENGINE_LOGI(kTag, "headless view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s",
-                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits, driver.c_str());
+    return true;
+}
+
+bool HeadlessView::renewContext() {
+    if (!hasContext()) return View::renewContext();
+    const int width = context_->frame.width();
+    const int height = context_->frame.height();
+    context_->destroy();
+    if (!makeContext(width, height)) return false;
+    ENGINE_LOGI(kTag, "headless view \"%s\": its GL context destroyed and made anew", viewName_.c_str());
     return true;
 }
 

@@ -103,6 +103,11 @@ void OffscreenFrame::destroy() {
     depthBits_ = stencilBits_ = 0;
 }
 
+void OffscreenFrame::forget() {
+    depthStencil_ = stencil_ = color_ = framebuffer_ = 0;
+    depthBits_ = stencilBits_ = 0;
+}
+
 void OffscreenFrame::bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width_, height_);

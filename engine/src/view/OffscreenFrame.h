@@ -25,6 +25,8 @@ class OffscreenFrame {
     // With the context current. On failure, false and the reason in `error`.
     bool create(int width, int height, const View::ContextAttrs& attrs, std::string& error);
     void destroy();
+    // Its context is gone with its names: they are let go without deleting anything.
+    void forget();
 
     // Depth and stencil as the attributes ask, kept across later creates (a resize). False and the
     // reason in `error` when the driver refuses them; the colour-only frame stays usable.

@@ -1,5 +1,6 @@
 #include "engine/view/View.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -94,6 +95,11 @@ Vec2 View::designToView(const Vec2& designPoint) const {
     return {designPoint.x * getScaleX(), (design.height - designPoint.y) * getScaleY()};
 }
 
+bool View::renewContext() {
+    ENGINE_LOGE("view", "view \"%s\" has no GL context of its own to renew", viewName_.c_str());
+    return false;
+}
+
 void View::queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint) {
     InputEvent event;
     event.kind = InputEvent::Kind::Touch;
@@ -114,6 +120,23 @@ void View::queueQuit() {
     InputEvent event;
     event.kind = InputEvent::Kind::Quit;
     input_.push_back(event);
+}
+
+void View::queueBackground() {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Background;
+    input_.push_back(event);
+}
+
+void View::queueForeground() {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Foreground;
+    input_.push_back(event);
+}
+
+bool View::isForegroundQueued() const {
+    return std::any_of(input_.begin(), input_.end(),
+                       [](const InputEvent& e) { return e.kind == InputEvent::Kind::Foreground; });
 }
 
 std::deque<InputEvent> View::takeQueuedInput() {

@@ -75,6 +75,14 @@ void WindowInput::handle(const SDL_Event& event, View& view, int windowWidth, in
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) view.queueQuit();
+            // Minimised and restored, the game goes to the background and comes back, as on a phone.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+                minimized_ = true;
+                view.queueBackground();
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
+                minimized_ = false;
+                view.queueForeground();
+            }
             break;
         case SDL_QUIT:
             view.queueQuit();
@@ -98,17 +106,19 @@ struct WindowView::Window {
         if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
         render::setCurrentContext(id);
     }
+    void destroyContext() {
+        if (!context) return;
+        makeCurrent();
+        frame.destroy();
+        if (presentProgram) glDeleteProgram(presentProgram);
+        presentProgram = 0;
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        render::contextDestroyed(id);
+        context = nullptr;
+    }
     void destroy() {
-        if (context) {
-            makeCurrent();
-            frame.destroy();
-            if (presentProgram) glDeleteProgram(presentProgram);
-            presentProgram = 0;
-            SDL_GL_MakeCurrent(window, nullptr);
-            SDL_GL_DeleteContext(context);
-            render::contextDestroyed(id);
-            context = nullptr;
-        }
+        destroyContext();
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -175,11 +185,24 @@ bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
         w.destroy();
         return false;
     }
+    if (!makeContext(widthPx, heightPx)) {
+        w.destroy();
+        return false;
+    }
+    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+    ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s, %s",
+                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+bool WindowView::makeContext(int widthPx, int heightPx) {
+    Window& w = *window_;
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) {
         ENGINE_LOGE(kTag, "window view \"%s\": cannot create an OpenGL ES 2.0 context: %s", viewName_.c_str(),
                     SDL_GetError());
-        w.destroy();
         return false;
     }
     w.id = render::newContextId();
@@ -189,16 +212,22 @@ bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
     std::string error;
     w.presentProgram = render::buildProgram(kPresentVertexShader, render::kTextureOnlyFragmentShader,
                                             {{0, "a_position"}}, error);
-    if (!w.presentProgram || !w.frame.create(widthPx, heightPx, attrs, error)) {
+    if (!w.presentProgram || !w.frame.create(widthPx, heightPx, getContextAttrs(), error)) {
         ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
-        w.destroy();
+        w.destroyContext();
         return false;
     }
-    View::setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
-    ENGINE_LOGI(kTag, "window view \"%s\": %dx%d, colour (depth %d and stencil %d on demand), %s, %s",
-                viewName_.c_str(), widthPx, heightPx, attrs.depthBits, attrs.stencilBits,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    w.presentPending = true;
+    return true;
+}
+
+bool WindowView::renewContext() {
+    if (!hasContext()) return View::renewContext();
+    const int width = window_->frame.width();
+    const int height = window_->frame.height();
+    window_->destroyContext();
+    if (!makeContext(width, height)) return false;
+    ENGINE_LOGI(kTag, "window view \"%s\": its GL context destroyed and made anew", viewName_.c_str());
     return true;
 }
 

@@ -47,15 +47,13 @@ TEST_F(FilesTest, ResolvesInsideAssetDirectoryOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        const std::string full = files->resolve(c.name);
         const auto text = files->readText(c.name);
         if (c.expectedContent) {
-            EXPECT_EQ(fs::path(full), assets_ / c.name);
             ASSERT_TRUE(text.has_value());
             EXPECT_EQ(*text, c.expectedContent);
             EXPECT_TRUE(files->exists(c.name));
         } else {
-            EXPECT_EQ(full, "");
+            EXPECT_FALSE(files->exists(c.name));
             EXPECT_FALSE(text.has_value());
             EXPECT_FALSE(files->readBytes(c.name).has_value());
         }

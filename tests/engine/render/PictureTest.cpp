@@ -126,11 +126,11 @@ TEST_F(PictureTest, PrefetchedPicturesMatchLoadedOnesAndFailuresReportOnceWhenAs
     EXPECT_EQ(textures->load("half.png"), ahead);
     EXPECT_FALSE(ahead->isPlaceholder());
     const std::vector<uint8_t> aheadPixels = ahead->getPixels();
-    const std::string aheadSource = ahead->getSourcePath();
+    const std::string aheadSource = ahead->getSourceName();
     textures->removeAll();
     engine::RefPtr<engine::Texture> loaded = textures->load("half.png");
     EXPECT_EQ(aheadPixels, loaded->getPixels());
-    EXPECT_EQ(aheadSource, loaded->getSourcePath());
+    EXPECT_EQ(aheadSource, loaded->getSourceName());
 
     for (const char* name : {"Broken.png", "Missing.png"}) {
         SCOPED_TRACE(name);

@@ -76,7 +76,9 @@ class Director : public SceneHost {
     // Advances one frame of dt seconds (runs even when the animation loop is stopped: tests drive it).
     // The game clock advances first, so callbacks of the frame see the frame's end time.
     void step(float dt);
-    // One frame of the animation interval, only while animating (the players' loop body).
+    // One frame of the animation interval, only while animating (the players' loop body), or while a
+    // foreground event waits in the view's queue (the frame that brings a backgrounded app back). The
+    // view's background and foreground events call the application's onBackground and onForeground.
     void mainLoop();
     // Game clock: seconds advanced so far, accumulated in double precision.
     double getTotalTime() const { return totalTime_; }
@@ -94,6 +96,19 @@ class Director : public SceneHost {
 
     // Draws the running scene now (the frame's draw phase), whether or not anything changed.
     void drawScene();
+
+    // ---- GL context loss (a phone's GL view loses its context when the app pauses)
+    // The last thing before the view's context may go: draws what is queued and copies what every
+    // render texture holds (the paint canvas, each nail's design) to the CPU, for onContextLost.
+    // Drawing again in the same context lets the copies go: the context stayed after all.
+    void prepareContextLoss();
+    // The view's context was replaced by a new one (its "surface created" came again): every GL object
+    // of the old one is gone. The renderer builds its programs and buffers again, render textures are
+    // uploaded with what prepareContextLoss kept (transparent, with a warning, where it was not
+    // called), pictures of assets read themselves again on their next draw, and the next step draws.
+    void onContextLost();
+    // How many times onContextLost was called (a recorder notes each).
+    unsigned getContextLossCount() const { return contextLosses_; }
 
     // While on (the default), a step in which nothing visible changed draws nothing: the view keeps the
     // last frame, which is exactly what drawing it again would give. Input, a scene swap, render-texture
@@ -138,6 +153,7 @@ class Director : public SceneHost {
     bool idleFrameSkip_ = true;
     bool lastFrameDrawn_ = false;
     unsigned drawnFrames_ = 0;
+    unsigned contextLosses_ = 0;
 };
 
 }  // namespace engine

@@ -10,7 +10,8 @@ enum class LogLevel { Debug, Info, Warn, Error };
 
 const char* logLevelName(LogLevel level);
 
-// printf-style line under a tag; goes to stderr (unless quieted) and to every sink.
+// printf-style line under a tag; goes to the output (stderr unless another is set, and unless quieted)
+// and to every sink.
 void logMessage(LogLevel level, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -19,7 +20,13 @@ using LogSink = std::function<void(LogLevel level, const std::string& tag, const
 // thread, so a sink needs no lock of its own.
 int addLogSink(LogSink sink);
 void removeLogSink(int handle);
+// Where each line goes besides the sinks: stderr ("E/tag: message") until another output is set; an
+// empty function sets stderr back. The Android build sets one that writes to Android's log.
+void setLogOutput(LogSink output);
+// Whether lines go to the output at all (tests and benchmarks quiet it); on by default.
 void setLogToStderr(bool enabled);
+// Android's log priority for a level (android/log.h: debug 3, info 4, warn 5, error 6).
+int androidLogPriority(LogLevel level);
 // Seconds shown by sinks that want a game clock (the director installs it).
 void setLogClock(std::function<double()> clock);
 double logClockNow();

@@ -94,6 +94,17 @@ class Renderer {
     using PixelsCallback = std::function<void(std::vector<uint8_t> rgba, int width, int height)>;
     void readRenderTarget(Texture* target, PixelsCallback onPixels);
 
+    // ---- context loss
+    // Before the context may go (the app pauses): draws what is queued, then copies what every render
+    // texture holds to the CPU (4 bytes a pixel of each one's drawn area). The copies go at the next
+    // flush if the context stays after all. The bytes kept.
+    size_t keepRenderTargets();
+    // The context this renderer drew with is gone and a new one is current: its programs and buffers
+    // are made again, and every render texture's kept copy is uploaded (one with none kept comes
+    // back transparent, with a warning). Pictures of assets read themselves again on their next draw;
+    // queued work stays queued.
+    void useNewContext();
+
     // Draw calls issued during the last finished frame, the work flushed at its start included.
     unsigned getDrawCallCount() const { return lastFrameDrawCalls_; }
     // Quads (sprites, particles, skeleton parts) drawn during the last finished frame, counted likewise.
@@ -122,6 +133,7 @@ class Renderer {
     void dropHiddenWork();
     void queueMaskIfChanged(const ColorMask& mask);
     void captureFrameTarget(const Size& designSize);
+    void makeGLObjects();
     bool useProgram(bool tinted);
     void bindTarget(Texture* target);
     void applyMask(const ColorMask& mask);
@@ -148,6 +160,7 @@ class Renderer {
     bool skippedClear_ = false;
     bool lastFrameSkippedClear_ = false;
     bool inFrame_ = false;
+    uint64_t keptFrom_ = 0;  // the context whose render textures were last kept, while the copies live
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 namespace engine {
 
+class AssetSource;
+
 // An RGBA8 picture with premultiplied alpha. Pixels stay on the CPU until a GL context is current
 // for the first draw, so sizes are known (and layouts work) even without a context. A picture read
-// from a file lets go of them once uploaded and reads the file again for a new context (the next
-// test, a new view); one made from pixels keeps them for that.
+// from an asset lets go of them once uploaded and reads the asset again for a new context (the next
+// test, a new view, a lost context); one made from pixels keeps them for that.
 class Texture : public Ref {
   public:
     // rows: top row first, premultiplied alpha, width*height*4 bytes. Null (and an error line) when the
@@ -45,13 +48,14 @@ class Texture : public Ref {
     // A render texture's picture; row 0 of its GL texture is the picture's bottom row (upside down).
     bool isRenderTarget() const { return renderTarget_; }
     // The CPU copy (premultiplied, top row first); empty for render textures, whose pixels live in GL,
-    // and for a picture read from a file once it is uploaded.
+    // and for a picture read from an asset once it is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
-    // The file a picture was read from ("" for one made from pixels).
-    const std::string& getSourcePath() const { return fromFile_; }
-    // A picture of a file that drops its pixels once uploaded and reads them again when needed.
-    static RefPtr<Texture> fromFile(std::vector<uint8_t> rgba, int width, int height,
-                                    const std::string& path);
+    // The asset a picture was read from ("" for one made from pixels).
+    const std::string& getSourceName() const { return assetName_; }
+    // A picture of an asset that drops its pixels once uploaded and reads them again from the source
+    // when needed.
+    static RefPtr<Texture> fromAsset(std::vector<uint8_t> rgba, int width, int height,
+                                     std::shared_ptr<const AssetSource> source, const std::string& name);
 
     // Uploads the picture to the current context if it is not there yet; the GL name, 0 without a context.
     unsigned upload();
@@ -70,6 +74,22 @@ class Texture : public Ref {
     friend class RenderTexture;
     friend class Renderer;
 
+    // A render texture's picture: no CPU pixels, transparent on first use in a context.
+    static RefPtr<Texture> createRenderTarget(int width, int height);
+
+    // Across a context loss (the renderer drives these, with a context current).
+    struct KeptPictures {
+        size_t count = 0;
+        size_t bytes = 0;
+    };
+    // Copies every render target of the current context to the CPU, to upload in the next one.
+    static KeptPictures keepRenderTargets();
+    // Uploads every kept copy into the current context and lets the copies go; the count of render
+    // targets that lived in another context with nothing kept (they come back transparent).
+    static KeptPictures restoreRenderTargets(size_t& lost);
+    // The context survived: drawing goes on in it, so the copies are stale and go.
+    static void dropKeptRenderTargets();
+
     // Render textures: the framebuffer drawing into this texture, made (and cleared) on first use in
     // the current context; 0 without a context or when the driver refuses it.
     unsigned getFramebuffer();
@@ -77,7 +97,11 @@ class Texture : public Ref {
     bool ownsGLObjects() const;
 
     std::vector<uint8_t> pixels_;
-    std::string fromFile_;
+    // A render target's drawn area (texels, GL's rows) and its pixels, read before a context loss.
+    std::vector<uint8_t> kept_;
+    int keptX_ = 0, keptY_ = 0, keptWidth_ = 0, keptHeight_ = 0;
+    std::string assetName_;
+    std::shared_ptr<const AssetSource> source_;
     int width_ = 0;
     int height_ = 0;
     unsigned glName_ = 0;

@@ -23,10 +23,12 @@ class HeadlessView : public View {
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
     Image readPixels() override;
+    bool renewContext() override;
 
   private:
     explicit HeadlessView(const std::string& name);
     bool init(int widthPx, int heightPx);
+    bool makeContext(int widthPx, int heightPx);
 
     struct Context;
     std::unique_ptr<Context> context_;

@@ -60,6 +60,11 @@ class View : public Ref {
     // Attaches the depth and stencil buffers the context attributes ask for. The frame has colour only
     // until then, which is all sprites need. False when there is no context or the driver refuses.
     virtual bool useDepthStencil() { return false; }
+    // Destroys the GL context and makes a new one in its place, as a phone's GL view does when the app
+    // pauses: every GL object of the old one is gone, and the director's onContextLost brings them
+    // back. The frame keeps its size. False (and an error line) when there is no context to renew or
+    // a new one cannot be made.
+    virtual bool renewContext();
     // Moves platform events into the queue (windowed views poll SDL here).
     virtual void pollEvents() {}
     // The frame as a screen shows it: top row first, the composited colours, alpha 255. Empty when
@@ -70,6 +75,10 @@ class View : public Ref {
     void queueTouch(TouchPhase phase, int touchId, const Vec2& viewPoint);
     void queueKey(int keyCode, bool pressed);
     void queueQuit();
+    void queueBackground();
+    void queueForeground();
+    // Whether a foreground event waits in the queue (a stopped frame loop runs a frame to deliver it).
+    bool isForegroundQueued() const;
     std::deque<InputEvent> takeQueuedInput();
 
   protected:

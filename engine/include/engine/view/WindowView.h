@@ -11,7 +11,8 @@ namespace engine {
 
 // SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, mapped
 // back through the letterboxed picture, so a press on a black bar lands outside the frame), Escape,
-// Backspace and the Android back key as the back key, closing the window as quit.
+// Backspace and the Android back key as the back key, closing the window as quit, minimising and
+// restoring it as the app going to the background and coming back.
 class WindowInput {
   public:
     // windowWidth/windowHeight: the window's size in SDL's window coordinates.
@@ -19,6 +20,7 @@ class WindowInput {
 
   private:
     bool pressed_ = false;
+    bool minimized_ = false;
 };
 
 // A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
@@ -40,10 +42,13 @@ class WindowView : public View {
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
     Image readPixels() override;
+    // The window stays; its context goes and a new one is made for it.
+    bool renewContext() override;
 
   private:
     explicit WindowView(const std::string& name);
     bool init(int widthPx, int heightPx, const std::string& title);
+    bool makeContext(int widthPx, int heightPx);
 
     struct Window;
     std::unique_ptr<Window> window_;
