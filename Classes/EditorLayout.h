@@ -13,10 +13,9 @@ namespace glimmora::layout {
 inline constexpr Vec2 kEditorNailBase{382.54, 413.23};
 inline constexpr Vec2 kEditorFinger{382.5, 294.86};
 
-// A capture is as large as the design area. Its picture is read back centred on this point and cut by
-// a nail shape whose lower edge lies on this line.
+// A capture is as large as the design area; its picture is read back centred on this point and cut by
+// the nail shape where the nail stands.
 inline constexpr Vec2 kCaptureSprite{384, 542};
-inline constexpr double kCaptureCutBaseY = 413;
 
 // Tool bar, the sub panel behind an open category (down: parked below the screen), the strips.
 inline constexpr Vec2 kMainBar{388, 59.22};

@@ -176,6 +176,8 @@ class MainPlayarea : public engine::Layer {
     engine::TouchListener* touchListener = nullptr;
     // The render texture of the capture in progress; null otherwise.
     engine::RenderTexture* captureCanvas = nullptr;
+    // What a capture moves its nodes by to put the nail's corner on a whole pixel.
+    engine::Vec2 captureShift;
 
   protected:
     MainPlayarea() = default;
@@ -204,7 +206,11 @@ class MainPlayarea : public engine::Layer {
     void recordVisibleDesign(DesignRecord& into, bool logNames) const;
     void removeWorkingNodes();
     engine::RefPtr<engine::RenderTexture> beginCapture();
+    // Draws a node into the capture in progress, moved by the capture's shift.
+    void drawIntoCapture(engine::Node* node);
     engine::RefPtr<engine::Texture> cutCaptureToNail();
+    // The nail sprite with the cut layers over it, in a picture of theirs.
+    engine::RefPtr<engine::Texture> putNailUnder(engine::Sprite* layers);
     void addSavedPrints(const DesignRecord& saved);
     void addSavedCliparts(const DesignRecord& saved);
     void removeDataOf(int hand);

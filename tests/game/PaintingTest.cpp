@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -22,6 +23,20 @@ using engine::Vec2;
 // Editor points and the same places in a nail picture (the nail's 240 x 400 box from its lower left).
 Vec2 inPicture(const Vec2& editorPoint) {
     return {editorPoint.x - (382.54f - 120.0f), editorPoint.y - 413.0f};
+}
+
+// Pixels that differ in any channel; every one when the sizes differ.
+size_t changedPixels(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return a.pixels.size() / 4;
+    size_t n = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4) {
+        n += std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                        a.pixels.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                        b.pixels.begin() + static_cast<std::ptrdiff_t>(i))
+                 ? 0
+                 : 1;
+    }
+    return n;
 }
 
 constexpr Vec2 kStrokeFrom{300, 613};
@@ -366,6 +381,34 @@ TEST_F(Painting, ButtonSixHidesTheSelectedClipartAndSlidesTheColumnOut) {
 }
 
 // ---- capture
+
+TEST_F(Painting, ANailOpenedAndLeftAgainWithoutAChangeKeepsItsPicturesToTheByte) {
+    openHandsView();
+    openNail(3);
+    openTool(1);
+    choose(editor->polish1Items[4]);
+    harness->drag(kStrokeFrom, kStrokeTo, 8);
+    openTool(1);
+    closeNail();
+    const Picture colour = readTexture(editor->colourPicture(true, 3).get());
+    const Picture design = readTexture(editor->designPicture(true, 3).get());
+    ASSERT_TRUE(near(colour.at(inPicture(kPainted).x, inPicture(kPainted).y), kBrush4, 20));
+
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        harness->wait(kPulse);
+        openNail(3);
+        // The pattern the nail has already: the nail counts as edited, and leaving captures it anew.
+        openTool(5);
+        choose(editor->patternItems[1]);
+        openTool(5);
+        const engine::Texture* before = editor->designPicture(true, 3).get();
+        closeNail();
+        ASSERT_NE(editor->designPicture(true, 3).get(), before);
+        EXPECT_EQ(changedPixels(readTexture(editor->colourPicture(true, 3).get()), colour), 0u);
+        EXPECT_EQ(changedPixels(readTexture(editor->designPicture(true, 3).get()), design), 0u);
+    }
+}
 
 TEST_F(Painting, AnEmptyNailGivesEmptyListsTheBareNailAndATransparentGemPicture) {
     openEditorOn(4);
