@@ -44,7 +44,9 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
             break;
         }
         if (i == 6) {
-            if (Node* clipart = getChildByTag(selectedClipartTag)) {
+            Node* clipart = getChildByTag(selectedClipartTag);
+            if (clipart && clipart->isVisible()) Nail_Edited();
+            if (clipart) {
                 clipart->setPosition(game::point(layout::kDeletedClipart));
                 clipart->setVisible(false);
             }
@@ -189,22 +191,27 @@ void MainPlayarea::finishTouch() {
 void MainPlayarea::ClipartsOperationMethod() {
     Node* clipart = getChildByTag(selectedClipartTag);
     if (!clipart) return;
+    const float rotation = clipart->getRotation();
+    const float scale = clipart->getScale();
     switch (clipartOperation) {
         case 1:
-            clipart->setRotation(clipart->getRotation() - 2);
+            clipart->setRotation(rotation - 2);
             break;
         case 2:
-            if (clipart->getScale() < clipartMaxScale)
-                clipart->setScale(static_cast<float>(static_cast<double>(clipart->getScale()) + 0.05));
+            if (scale < clipartMaxScale)
+                clipart->setScale(static_cast<float>(static_cast<double>(scale) + 0.05));
             break;
         case 4:
-            if (clipart->getScale() > clipartMinScale)
-                clipart->setScale(static_cast<float>(static_cast<double>(clipart->getScale()) - 0.05));
+            if (scale > clipartMinScale)
+                clipart->setScale(static_cast<float>(static_cast<double>(scale) - 0.05));
             break;
         case 5:
-            clipart->setRotation(clipart->getRotation() + 2);
+            clipart->setRotation(rotation + 2);
             break;
         default:
             break;
     }
+    // A deleted clipart is hidden and no longer part of the nail.
+    const bool changed = clipart->getRotation() != rotation || clipart->getScale() != scale;
+    if (changed && clipart->isVisible()) Nail_Edited();
 }

@@ -339,6 +339,60 @@ INSTANTIATE_TEST_SUITE_P(Buttons, HeldClipartButton,
                                            HoldCase{1, 1.0f, 1.0f, -2}, HoldCase{5, 1.0f, 1.0f, 2},
                                            HoldCase{3, 1.0f, 1.0f, 0}));
 
+struct EditCase {
+    const char* name;
+    int button;
+    int frames;  // held this long
+    bool edits;
+};
+
+class ClipartButtonEdit : public Painting, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ClipartButtonEdit, MarksTheNailEditedSoThatLeavingKeepsTheChange) {
+    const EditCase c = GetParam();
+    openHandsView();
+    openNail(3);
+    HandsFixture::addDiamond(1);
+    closeNail();
+    harness->wait(kPulse);
+    openNail(3);
+    Sprite* gem = clipart(2000);
+    ASSERT_NE(gem, nullptr);
+    // Taking the gem is no change; it brings the clipart buttons in.
+    harness->tap(gem->getPosition());
+    harness->wait(0.55);
+    ASSERT_FALSE(storedFlag("NailEditedd_1_3"));
+
+    const Vec2 button = pressPoint(editor->clipartButtons[c.button]);
+    harness->down(button);
+    harness->frames(c.frames);
+    harness->up(button);
+    EXPECT_EQ(storedFlag("NailEditedd_1_3"), c.edits);
+    const bool shown = gem->isVisible();
+    const float rotation = gem->getRotation();
+    const float scale = gem->getScale();
+    EXPECT_EQ(shown && rotation == 0 && scale == 1, !c.edits);
+
+    closeNail();
+    harness->wait(kPulse);
+    openNail(3);
+    Sprite* again = clipart(2000);
+    if (!shown) {
+        EXPECT_EQ(again, nullptr);
+        return;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->getRotation(), rotation);
+    EXPECT_FLOAT_EQ(again->getScale(), scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ClipartButtonEdit,
+                         ::testing::Values(EditCase{"turnLeft", 1, 10, true}, EditCase{"grow", 2, 10, true},
+                                           EditCase{"preview", 3, 10, false}, EditCase{"shrink", 4, 10, true},
+                                           EditCase{"turnRight", 5, 10, true},
+                                           EditCase{"delete", 6, 1, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(Painting, ACancelledTouchStopsAHeldClipartButton) {
     openEditorOn(3);
     Sprite* gem = addDiamond(1);
