@@ -13,6 +13,10 @@ namespace glimmora::layout {
 inline constexpr Vec2 kEditorNailBase{382.54, 413.23};
 inline constexpr Vec2 kEditorFinger{382.5, 294.86};
 
+// A design copied to the other hand is mirrored about the nail's centre line. A gem picture, as wide
+// as the design area, lies centred on its shine, so there that line runs this far off the middle.
+inline constexpr double kGemsMirrorLineOffset = kEditorNailBase.x - kDesignWidth / 2;
+
 // A capture is as large as the design area; its picture is read back centred on this point and cut by
 // the nail shape where the nail stands.
 inline constexpr Vec2 kCaptureSprite{384, 542};

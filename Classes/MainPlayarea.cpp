@@ -12,10 +12,12 @@ void DesignRecord::clearLists() {
     printNames.clear();
     printPositions.clear();
     printColours.clear();
+    printFlipped.clear();
     clipartNames.clear();
     clipartPositions.clear();
     clipartRotations.clear();
     clipartScales.clear();
+    clipartFlipped.clear();
 }
 
 RefPtr<Scene> MainPlayarea::createScene() {

@@ -17,16 +17,21 @@
 
 class MenuPanel;
 
-// The saved design of one nail; the print lists run in parallel, and so do the clipart lists.
+// The saved design of one nail; the print lists run in parallel, and so do the clipart lists. A design
+// copied to the other hand is its mirror image: the flags say which pictures show flipped horizontally.
 struct DesignRecord {
     int patternNumber = 0;
+    bool colourFlipped = false;
+    bool patternFlipped = false;
     std::vector<std::string> printNames;
     std::vector<engine::Vec2> printPositions;
     std::vector<engine::Rgb> printColours;
+    std::vector<bool> printFlipped;
     std::vector<std::string> clipartNames;
     std::vector<engine::Vec2> clipartPositions;
     std::vector<float> clipartRotations;
     std::vector<float> clipartScales;
+    std::vector<bool> clipartFlipped;
 
     void clearLists();
 };

@@ -159,6 +159,8 @@ void MainPlayarea::Take_Photo_Color() {
     drawIntoCapture(paintCanvas);
     canvas->end();
     colourPicture(isLeftOrRightHand, LastFinger) = cutCaptureToNail();
+    // The new picture holds the nail as it was shown, flipped or not.
+    record(game::handIndex(isLeftOrRightHand), LastFinger).colourFlipped = false;
 }
 
 // ---- snapshot

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -23,20 +22,6 @@ using engine::Vec2;
 // Editor points and the same places in a nail picture (the nail's 240 x 400 box from its lower left).
 Vec2 inPicture(const Vec2& editorPoint) {
     return {editorPoint.x - (382.54f - 120.0f), editorPoint.y - 413.0f};
-}
-
-// Pixels that differ in any channel; every one when the sizes differ.
-size_t changedPixels(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height) return a.pixels.size() / 4;
-    size_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4) {
-        n += std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                        a.pixels.begin() + static_cast<std::ptrdiff_t>(i + 4),
-                        b.pixels.begin() + static_cast<std::ptrdiff_t>(i))
-                 ? 0
-                 : 1;
-    }
-    return n;
 }
 
 constexpr Vec2 kStrokeFrom{300, 613};
