@@ -71,10 +71,6 @@ inline constexpr Vec2 kGlitterAway{809890, 9889};
 inline constexpr Vec2 kDeletedClipart{987897, 78979};
 inline constexpr Vec2 kErasedPrint{89897, 78978};
 
-// A tall screen lifts the background and stretches and lowers the mask over it.
-inline constexpr double kTallMaskScaleY = 1.135;
-inline constexpr double kTallMaskDrop = -20;
-
 // Tints of new prints by colour index (1 to 14; 0 stays black too).
 struct Rgb8 {
     int r;

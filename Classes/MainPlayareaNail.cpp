@@ -82,11 +82,9 @@ void MainPlayarea::change_Nail() {
     maskNode->setPosition(0, 0);
     maskNode->mask();
 
-    if (isIphone5) {
-        backgroundSprite->setPosition(tallBackground);
-        maskNode->setScaleY(static_cast<float>(layout::kTallMaskScaleY));
-        maskNode->setPosition(0, static_cast<float>(layout::kTallMaskDrop));
-    }
+    // The mask stays as drawn, over the nail and the lifted background: stretched or moved, its hole
+    // would miss the nail.
+    if (isIphone5) backgroundSprite->setPosition(tallBackground);
 
     auto finger_ = Sprite::create(game::numbered("MainFinger_%d.png", Skin_No));
     finger_->setPosition(game::point(layout::kEditorFinger));
