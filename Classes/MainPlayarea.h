@@ -199,6 +199,7 @@ class MainPlayarea : public engine::Layer {
     void releaseMask();
     void choosePolish(engine::MenuItem* sender, int mode, int tagBase);
     void addClipart(const std::string& picture, const std::array<glimmora::layout::Vec2, 5>& spots);
+    bool isParked() const;
     // Any mode but none, the brushes and the print tool lets a finger pick and drag cliparts.
     bool isDraggingMode() const { return toolMode < kNoTool || toolMode > kPrintTool; }
     void moveBrushColumn(const engine::Vec2& to, double seconds);

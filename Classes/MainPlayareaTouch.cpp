@@ -32,7 +32,14 @@ void MainPlayarea::hideClipartPanel() {
         true);
 }
 
+// Open exactly at x = 0, as the hands view counts it; parked elsewhere, far off the screen.
+bool MainPlayarea::isParked() const {
+    return getPositionX() != 0.0f;
+}
+
 bool MainPlayarea::onTouchBegan(Touch* touch) {
+    // A parked editor takes no touch: those over the hands view are not for it.
+    if (isParked()) return false;
     touchPoint = game::touchPointIn(this, touch);
 
     for (int i = 1; i <= 6; ++i) {
@@ -97,6 +104,8 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
 }
 
 void MainPlayarea::onTouchMoved(Touch* touch) {
+    // A touch taken while open goes on when another finger has left the nail: it changes nothing.
+    if (isParked()) return;
     touchPoint = game::touchPointIn(this, touch);
     if (selectedItem != 0) {
         Nail_Edited();
@@ -189,6 +198,7 @@ void MainPlayarea::finishTouch() {
 }
 
 void MainPlayarea::ClipartsOperationMethod() {
+    if (isParked()) return;
     Node* clipart = getChildByTag(selectedClipartTag);
     if (!clipart) return;
     const float rotation = clipart->getRotation();

@@ -217,6 +217,51 @@ TEST_P(StillFinger, ATapOrAMoveOnTheSpotNeverPaints) {
 
 INSTANTIATE_TEST_SUITE_P(Brushes, StillFinger, ::testing::Values(1, 2, 3));
 
+// ---- the parked editor
+
+class ParkedEditor : public Painting, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ParkedEditor, TakesNoTouchSoASwipeOverTheHandsViewChangesNothingAndANewShapeAsksNothing) {
+    const int polish = GetParam();
+    openHandsView();
+    openNail(3);
+    openTool(polish);
+    engine::ImageMenuItem** items[] = {nullptr, editor->polish1Items, editor->polish2Items,
+                                       editor->polish3Items};
+    choose(items[polish][4]);
+    closeNail();
+    ASSERT_FALSE(storedFlag("NailEditedd_1_3"));
+
+    harness->drag({150, 300}, {650, 500}, 12);
+    EXPECT_FALSE(storedFlag("NailEditedd_1_3"));
+    EXPECT_FALSE(isAnyLeftNailEdited);
+    openCategory(2);
+    choose(view->nailShapeThumbs[4]);
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(Left_Nail_No, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polishes, ParkedEditor, ::testing::Values(1, 2, 3));
+
+TEST_F(Painting, AClipartButtonHeldWhileAnotherFingerLeavesTheNailChangesNothingMore) {
+    openHandsView();
+    openNail(3);
+    HandsFixture::addDiamond(1);
+    harness->wait(0.3);
+    Sprite* gem = clipart(2000);
+    const Vec2 grow = pressPoint(editor->clipartButtons[2]);
+    harness->down(grow, 1);
+    harness->frames(5);
+    ASSERT_GT(gem->getScale(), 1.1f);
+    harness->tap(pressPoint(view->handSwitchButton), 2);
+    ASSERT_FALSE(view->isEditorOpen());
+    const float left = gem->getScale();
+    EXPECT_EQ(editor->record(1, 3).clipartScales, std::vector<float>{left});
+    harness->frames(10);
+    EXPECT_FLOAT_EQ(gem->getScale(), left);
+    harness->up(grow, 1);
+}
+
 // ---- prints
 
 TEST_F(Painting, APrintGoesWhereTheShineIsTappedTintedAndRecordedAndNowhereElse) {
