@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,15 @@ class MainPlayarea : public engine::Layer {
     int openCategory = 0;
     int nextPrintTag = 0;
     int nextClipartTag = 0;
-    int draggedClipartTag = 0;
+    // Per touch in progress, by touch id: the clipart it took, which follows that finger alone.
+    struct TouchState {
+        int draggedClipartTag = 0;  // 0 none
+    };
+    std::map<int, TouchState> touches;
+    static constexpr int kNoTouch = -1;
+    int clipartOperationTouch = kNoTouch;  // the touch holding a clipart button
+    // The clipart a touch in progress took; 0 none.
+    int draggedClipartTag(int touchId) const;
     int selectedClipartTag = 0;
     int clipartOperation = 0;  // held clipart button: 1 rotate left, 2 grow, 4 shrink, 5 rotate right
     float clipartMaxScale = 0.0f;
@@ -207,7 +216,10 @@ class MainPlayarea : public engine::Layer {
     void showClipartPanel();
     void hideClipartPanel();
     void paintStroke(const engine::Vec2& from, const engine::Vec2& to);
-    void finishTouch();
+    void finishTouch(int touchId);
+    void stopClipartOperation();
+    // Taken by a touch in progress, so no other finger takes it.
+    bool isHeld(int clipartTag) const;
     // Appends the visible prints and cliparts, in tag order, with their names from the registry.
     void recordVisibleDesign(DesignRecord& into, bool logNames) const;
     void removeWorkingNodes();

@@ -189,7 +189,9 @@ void MainPlayarea::resetAll() {
     }
     nextPrintTag = kFirstPrintTag;
     nextClipartTag = kFirstClipartTag;
-    draggedClipartTag = 0;
+    // The cliparts are gone: no touch drags one or holds a button on one any more.
+    for (auto& [id, state] : touches) state.draggedClipartTag = 0;
+    stopClipartOperation();
     openCategory = 0;
 }
 

@@ -47,6 +47,7 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         game::playEffect("10_tool_select.mp3");
         if (i == 1 || i == 2 || i == 4 || i == 5) {
             clipartOperation = i;
+            clipartOperationTouch = touch->getId();
             schedule([this](float) { ClipartsOperationMethod(); }, kClipartOperationKey);
             break;
         }
@@ -89,12 +90,14 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         return false;
     }
 
+    TouchState& state = touches[touch->getId()];
+    state = TouchState{};
     if (!isDraggingMode()) return true;
 
     for (int tag = kFirstClipartTag; tag < nextClipartTag; ++tag) {
         auto* clipart = dynamic_cast<Sprite*>(getChildByTag(tag));
-        if (!game::boxContains(clipart, touchPoint)) continue;
-        draggedClipartTag = tag;
+        if (!game::boxContains(clipart, touchPoint) || isHeld(tag)) continue;
+        state.draggedClipartTag = tag;
         selectedClipartTag = tag;
         clipartPreview->setTexture(RefPtr<Texture>(clipart->getTexture()));
         showClipartPanel();
@@ -103,20 +106,35 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
     return true;
 }
 
+int MainPlayarea::draggedClipartTag(int touchId) const {
+    const auto found = touches.find(touchId);
+    return found == touches.end() ? 0 : found->second.draggedClipartTag;
+}
+
+bool MainPlayarea::isHeld(int clipartTag) const {
+    for (const auto& [id, state] : touches) {
+        if (state.draggedClipartTag == clipartTag) return true;
+    }
+    return false;
+}
+
 void MainPlayarea::onTouchMoved(Touch* touch) {
     // A touch taken while open goes on when another finger has left the nail: it changes nothing.
     if (isParked()) return;
     touchPoint = game::touchPointIn(this, touch);
-    if (selectedItem != 0) {
+    // A touch that took a clipart moves it, whatever tool another finger chooses meanwhile.
+    const int dragged = draggedClipartTag(touch->getId());
+    if (dragged != 0) {
         Nail_Edited();
-        paintStroke(touchPoint, game::viewPointIn(this, touch->getPreviousLocationInView()));
-    }
-    if (isDraggingMode() && draggedClipartTag != 0) {
-        Nail_Edited();
-        if (Node* clipart = getChildByTag(draggedClipartTag)) {
+        if (Node* clipart = getChildByTag(dragged)) {
             clipart->setPosition(touchPoint);
             clipart->setLocalZOrder(6);
         }
+        return;
+    }
+    if (selectedItem != 0) {
+        Nail_Edited();
+        paintStroke(touchPoint, game::viewPointIn(this, touch->getPreviousLocationInView()));
     }
 }
 
@@ -179,22 +197,28 @@ void MainPlayarea::onTouchEnded(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     ENGINE_LOGD(game::kLogTag, "Vec2(%0.2f,%0.2f)", static_cast<double>(touchPoint.x),
                 static_cast<double>(touchPoint.y));
-    finishTouch();
+    finishTouch(touch->getId());
 }
 
 // A cancelled touch stops a held clipart button as a lifted finger does.
 void MainPlayarea::onTouchCancelled(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
-    finishTouch();
+    finishTouch(touch->getId());
 }
 
-void MainPlayarea::finishTouch() {
+// Only what this touch holds ends with it: its clipart goes back among the others, its button stops.
+void MainPlayarea::finishTouch(int touchId) {
     if (glitterParticles) glitterParticles->setPosition(game::point(layout::kGlitterAway));
-    unschedule(kClipartOperationKey);
-    if (isDraggingMode() && draggedClipartTag != 0) {
-        if (Node* clipart = getChildByTag(draggedClipartTag)) clipart->setLocalZOrder(5);
+    if (touchId == clipartOperationTouch) stopClipartOperation();
+    if (const int dragged = draggedClipartTag(touchId)) {
+        if (Node* clipart = getChildByTag(dragged)) clipart->setLocalZOrder(5);
     }
-    draggedClipartTag = 0;
+    touches.erase(touchId);
+}
+
+void MainPlayarea::stopClipartOperation() {
+    unschedule(kClipartOperationKey);
+    clipartOperationTouch = kNoTouch;
 }
 
 void MainPlayarea::ClipartsOperationMethod() {

@@ -320,7 +320,7 @@ TEST_F(Painting, ADraggedClipartRidesAboveTheOthersUntilTheFingerLifts) {
     second->setPosition(440, 700);
     editor->selectedClipartTag = 0;
     harness->down({330, 520});
-    EXPECT_EQ(editor->draggedClipartTag, 2000);
+    EXPECT_EQ(editor->draggedClipartTag(0), 2000);
     EXPECT_EQ(editor->selectedClipartTag, 2000);
     EXPECT_EQ(editor->clipartPreview->getTexture(), first->getTexture());
     harness->move({360, 560});
@@ -331,8 +331,75 @@ TEST_F(Painting, ADraggedClipartRidesAboveTheOthersUntilTheFingerLifts) {
     EXPECT_EQ(first->getPosition(), Vec2(400, 600));
     harness->up({400, 600});
     EXPECT_EQ(first->getLocalZOrder(), 5);
-    EXPECT_EQ(editor->draggedClipartTag, 0);
+    EXPECT_EQ(editor->draggedClipartTag(0), 0);
     EXPECT_EQ(editor->selectedClipartTag, 2000);
+}
+
+// ---- two fingers
+
+// Where a second finger comes down while the first drags a gem.
+struct SecondFingerCase {
+    const char* name;
+    Vec2 down;
+};
+
+class SecondFinger : public Painting, public ::testing::WithParamInterface<SecondFingerCase> {};
+
+TEST_P(SecondFinger, NeitherTakesNorDropsTheGemTheFirstFingerHolds) {
+    const SecondFingerCase c = GetParam();
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setPosition(330, 520);
+    harness->down({330, 520}, 1);
+    harness->move({350, 540}, 1);
+    ASSERT_EQ(gem->getPosition(), Vec2(350, 540));
+
+    harness->down(c.down, 2);
+    harness->move(c.down + Vec2(30, 40), 2);
+    EXPECT_EQ(gem->getPosition(), Vec2(350, 540));
+    harness->up(c.down + Vec2(30, 40), 2);
+    EXPECT_EQ(gem->getLocalZOrder(), 6);
+    harness->move({370, 560}, 1);
+    EXPECT_EQ(gem->getPosition(), Vec2(370, 560));
+    harness->up({370, 560}, 1);
+    EXPECT_EQ(gem->getLocalZOrder(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fingers, SecondFinger,
+                         ::testing::Values(SecondFingerCase{"onBareNail", {440, 700}},
+                                           SecondFingerCase{"onTheSameGem", {350, 540}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Painting, AHeldClipartButtonKeepsWorkingWhileAnotherFingerTaps) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    const Vec2 grow = pressPoint(editor->clipartButtons[2]);
+    harness->down(grow, 1);
+    harness->frames(3);
+    harness->tap({440, 700}, 2);
+    const float scale = gem->getScale();
+    harness->frames(5);
+    EXPECT_NEAR(gem->getScale(), scale + 5 * 0.05f, 1e-4f);
+    harness->up(grow, 1);
+    const float held = gem->getScale();
+    harness->frames(5);
+    EXPECT_FLOAT_EQ(gem->getScale(), held);
+}
+
+TEST_F(Painting, AGemHeldWhileAnotherFingerOpensPolishFollowsItsFingerAndGoesBackAmongTheOthers) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setPosition(330, 520);
+    harness->down({330, 520}, 1);
+    harness->move({360, 560}, 1);
+    ASSERT_EQ(gem->getLocalZOrder(), 6);
+    harness->tap(pressPoint(editor->mainButtons[1]), 2);
+    ASSERT_EQ(editor->openCategory, 1001);
+    ASSERT_EQ(editor->toolMode, MainPlayarea::kNoTool);
+    harness->move({380, 580}, 1);
+    EXPECT_EQ(gem->getPosition(), Vec2(380, 580));
+    harness->up({380, 580}, 1);
+    EXPECT_EQ(gem->getLocalZOrder(), 5);
 }
 
 struct HoldCase {
