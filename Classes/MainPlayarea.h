@@ -128,6 +128,7 @@ class MainPlayarea : public engine::Layer {
     // Per touch in progress, by touch id: the clipart it took, which follows that finger alone.
     struct TouchState {
         int draggedClipartTag = 0;  // 0 none
+        bool moved = false;
     };
     std::map<int, TouchState> touches;
     static constexpr int kNoTouch = -1;
@@ -215,11 +216,17 @@ class MainPlayarea : public engine::Layer {
     void moveClipartColumn(const engine::Vec2& panelTo, double seconds, bool stopFirst);
     void showClipartPanel();
     void hideClipartPanel();
+    engine::RefPtr<engine::Sprite> makeDab() const;
+    bool dabAt(engine::Sprite* dab, const engine::Vec2& p);
     void paintStroke(const engine::Vec2& from, const engine::Vec2& to);
+    void paintTap(const engine::Vec2& at);
     void finishTouch(int touchId);
     void stopClipartOperation();
     // Taken by a touch in progress, so no other finger takes it.
     bool isHeld(int clipartTag) const;
+    // The visible piece tagged from firstTag up to endTag under the point, drawn on top of the others
+    // there, that no touch holds; null if none.
+    engine::Node* topPieceAt(const engine::Vec2& point, int firstTag, int endTag) const;
     // Appends the visible prints and cliparts, in tag order, with their names from the registry.
     void recordVisibleDesign(DesignRecord& into, bool logNames) const;
     void removeWorkingNodes();

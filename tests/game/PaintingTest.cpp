@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -202,20 +203,47 @@ TEST_F(Painting, GlitterDabsAreShiftedByWholeUnitsUpToFourAndTheSparklesFollowTh
     EXPECT_GT(canvas().countAlphaAbove(0), 0u);
 }
 
-class StillFinger : public Painting, public ::testing::WithParamInterface<int> {};
+struct TapCase {
+    int mode;
+    float reach;  // from the dab's middle to its farthest corner: the 48-unit picture, scaled, turned
+    float shift;  // the most a glitter dab lies off the finger, each way
+};
 
-TEST_P(StillFinger, ATapOrAMoveOnTheSpotNeverPaints) {
+class StillFinger : public Painting, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(StillFinger, ATapOnTheNailPaintsOneDabAndAMoveOnTheSpotNothingMore) {
+    const TapCase c = GetParam();
     openEditorOn(2);
-    chooseBrush(GetParam(), 3);
+    chooseBrush(c.mode, 3);
+    harness->tap({600, 300});  // off the nail
+    EXPECT_EQ(canvas().countAlphaAbove(0), 0u);
+    EXPECT_FALSE(storedFlag("NailEditedd_1_2"));
+
     harness->tap(kInsideNail);
+    const Picture once = canvas();
+    EXPECT_GT(once.countAlphaAbove(0), 0u);
+    EXPECT_TRUE(storedFlag("NailEditedd_1_2"));
+    const Vec2 dab = editor->lastDabPoint - kInsideNail;
+    EXPECT_TRUE(dab.x >= 0 && dab.x <= c.shift && dab.y >= 0 && dab.y <= c.shift) << dab.x << ", " << dab.y;
+    // One dab: nothing painted farther from it than its own corners.
+    float farthest = 0;
+    for (int y = 0; y < once.height; ++y) {
+        for (int x = 0; x < once.width; ++x) {
+            if (once.at(static_cast<float>(x), static_cast<float>(y)).a == 0) continue;
+            farthest = std::max(
+                farthest, Vec2(static_cast<float>(x), static_cast<float>(y)).distance(editor->lastDabPoint));
+        }
+    }
+    EXPECT_LE(farthest, c.reach);
+
     harness->down(kInsideNail);
     harness->move(kInsideNail);
     harness->up(kInsideNail);
-    EXPECT_EQ(canvas().countAlphaAbove(0), 0u);
-    EXPECT_EQ(editor->lastDabPoint, Vec2(0, 0));
+    EXPECT_EQ(canvas().pixels, once.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brushes, StillFinger, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Brushes, StillFinger,
+                         ::testing::Values(TapCase{1, 35, 0}, TapCase{2, 103, 0}, TapCase{3, 35, 4}));
 
 // ---- the parked editor
 
@@ -292,7 +320,7 @@ TEST_F(Painting, APrintGoesWhereTheShineIsTappedTintedAndRecordedAndNowhereElse)
     EXPECT_EQ(editor->getChildByTag(301)->getColor(), (Rgb{228, 2, 112}));
 }
 
-TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
+TEST_F(Painting, TheEraserHidesOnlyTheTopOfOverlappingPrints) {
     openEditorOn(3);
     editor->touchMethod_PrintButton(editor->printShapeItems[7]);
     harness->tap({380, 600});
@@ -301,13 +329,30 @@ TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
     ASSERT_EQ(editor->printShape, 0);
     engine::SettingsStore::getInstance()->setBool("NailEditedd_1_3", false);
     harness->tap({390, 600});
-    EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
-    EXPECT_EQ(editor->getChildByTag(300)->getPosition(), Vec2(89897, 78978));
-    EXPECT_TRUE(editor->getChildByTag(301)->isVisible());
+    EXPECT_FALSE(editor->getChildByTag(301)->isVisible());
+    EXPECT_EQ(editor->getChildByTag(301)->getPosition(), Vec2(89897, 78978));
+    EXPECT_TRUE(editor->getChildByTag(300)->isVisible());
     EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     harness->tap({390, 600});
-    EXPECT_FALSE(editor->getChildByTag(301)->isVisible());
+    EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
     EXPECT_EQ(editor->nextPrintTag, 302);  // erased prints stay children until the reset
+}
+
+TEST_F(Painting, ATouchOnOverlappingClipartsTakesTheTopOne) {
+    openEditorOn(3);
+    Sprite* first = addDiamond(1);
+    Sprite* second = addDiamond(2);
+    first->setPosition(380, 600);
+    second->setPosition(400, 600);
+    editor->selectedClipartTag = 0;
+    harness->down({390, 600});
+    EXPECT_EQ(editor->draggedClipartTag(0), 2001);
+    EXPECT_EQ(editor->selectedClipartTag, 2001);
+    EXPECT_EQ(editor->clipartPreview->getTexture(), second->getTexture());
+    harness->move({390, 640});
+    EXPECT_EQ(second->getPosition(), Vec2(390, 640));
+    EXPECT_EQ(first->getPosition(), Vec2(380, 600));
+    harness->up({390, 640});
 }
 
 // ---- cliparts
