@@ -98,19 +98,19 @@ bool GameDriver::play(const ReplayCommand& c) {
             wait(c.seconds);
             return true;
         case ReplayCommand::Kind::Tap:
-            tap(p);
+            tap(p, c.finger);
             return true;
         case ReplayCommand::Kind::Down:
-            down(p);
+            down(p, c.finger);
             return true;
         case ReplayCommand::Kind::Move:
-            move(p);
+            move(p, c.finger);
             return true;
         case ReplayCommand::Kind::Up:
-            up(p);
+            up(p, c.finger);
             return true;
         case ReplayCommand::Kind::Drag:
-            drag(p, engine::Vec2(c.x2, c.y2), c.steps);
+            drag(p, engine::Vec2(c.x2, c.y2), c.steps, c.finger);
             return true;
         case ReplayCommand::Kind::KeyBack:
             keyBack();

@@ -6,6 +6,8 @@
 
 #include "HandLayout.h"
 #include "HandsFixture.h"
+#include "ReplayPlayback.h"
+#include "ReplayScript.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Texture.h"
 
@@ -414,6 +416,28 @@ INSTANTIATE_TEST_SUITE_P(Fingers, SecondFinger,
                          ::testing::Values(SecondFingerCase{"onBareNail", {440, 700}},
                                            SecondFingerCase{"onTheSameGem", {350, 540}}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Painting, AReplayedSecondFingerIsATouchOfItsOwn) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setPosition(330, 520);
+    const ReplayParseResult script = parseReplayScript(
+        "down 330 520\n"
+        "move 350 540\n"
+        "and down 2 440 700   # in the same frame\n"
+        "move 2 470 740\n"
+        "and move 360 550\n"
+        "up 2 470 740\n"
+        "drag 2 440 700 460 720 3\n"
+        "move 370 560\n");
+    ASSERT_FALSE(script.error) << *script.error;
+    EXPECT_EQ(playReplay(*harness, script.commands), script.commands.size());
+    EXPECT_EQ(gem->getPosition(), Vec2(370, 560));
+    EXPECT_EQ(gem->getLocalZOrder(), 6);
+    EXPECT_EQ(editor->draggedClipartTag(0), 2000);
+    playReplay(*harness, parseReplayScript("up 370 560\n").commands);
+    EXPECT_EQ(gem->getLocalZOrder(), 5);
+}
 
 TEST_F(Painting, AHeldClipartButtonKeepsWorkingWhileAnotherFingerTaps) {
     openEditorOn(3);
