@@ -13,10 +13,13 @@ namespace glimmora::layout {
 inline constexpr Vec2 kEditorNailBase{382.54, 413.23};
 inline constexpr Vec2 kEditorFinger{382.5, 294.86};
 
-// A capture is as large as the design area. Its picture is read back centred on this point and cut by
-// a nail shape whose lower edge lies on this line.
+// A design copied to the other hand is mirrored about the nail's centre line. A gem picture, as wide
+// as the design area, lies centred on its shine, so there that line runs this far off the middle.
+inline constexpr double kGemsMirrorLineOffset = kEditorNailBase.x - kDesignWidth / 2;
+
+// A capture is as large as the design area; its picture is read back centred on this point and cut by
+// the nail shape where the nail stands.
 inline constexpr Vec2 kCaptureSprite{384, 542};
-inline constexpr double kCaptureCutBaseY = 413;
 
 // Tool bar, the sub panel behind an open category (down: parked below the screen), the strips.
 inline constexpr Vec2 kMainBar{388, 59.22};
@@ -67,10 +70,6 @@ inline constexpr Vec2 kGlitterParked{23424, 234234240};
 inline constexpr Vec2 kGlitterAway{809890, 9889};
 inline constexpr Vec2 kDeletedClipart{987897, 78979};
 inline constexpr Vec2 kErasedPrint{89897, 78978};
-
-// A tall screen lifts the background and stretches and lowers the mask over it.
-inline constexpr double kTallMaskScaleY = 1.135;
-inline constexpr double kTallMaskDrop = -20;
 
 // Tints of new prints by colour index (1 to 14; 0 stays black too).
 struct Rgb8 {

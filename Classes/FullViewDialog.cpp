@@ -1,4 +1,5 @@
 // The confirmation dialog of the four choices that overwrite designs, and what yes does for each.
+#include "EditorLayout.h"
 #include "FullView.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
@@ -163,17 +164,20 @@ void FullView::applyToBothHands() {
         // The source nail mirrored; a captured design is upside down as well.
         auto nail = Sprite::fromTexture(src.nails[f]->getTexture());
         if (!nail) nail = Sprite::create();
-        nail->setFlippedX(true);
+        nail->setFlippedX(!src.nails[f]->isFlippedX());
         if (created) nail->setFlippedY(true);
         dst.nails[f] = replaceNail(dst.nails[f], nail);
         dst.shines[f] = replaceShine(dst.shines[f], dst.nails[f], shape);
         if (auto* gems = dynamic_cast<Sprite*>(src.shines[f]->getChildByTag(1))) {
             auto copy = Sprite::fromTexture(gems->getTexture());
             if (copy) {
-                copy->setPosition(dst.shines[f]->getContentSize().width / 2,
-                                  static_cast<float>(layout::kGemsOnShineY));
+                // The gems mirrored about the nail's centre line, as the editor's records are.
+                const float line = dst.shines[f]->getContentSize().width / 2 +
+                                   static_cast<float>(layout::kGemsMirrorLineOffset);
+                copy->setPosition(2 * line - gems->getPositionX(), static_cast<float>(layout::kGemsOnShineY));
                 copy->setTag(1);
                 copy->setFlippedY(true);
+                copy->setFlippedX(!gems->isFlippedX());
                 dst.shines[f]->addChild(copy);
             }
         }

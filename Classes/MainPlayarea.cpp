@@ -12,10 +12,12 @@ void DesignRecord::clearLists() {
     printNames.clear();
     printPositions.clear();
     printColours.clear();
+    printFlipped.clear();
     clipartNames.clear();
     clipartPositions.clear();
     clipartRotations.clear();
     clipartScales.clear();
+    clipartFlipped.clear();
 }
 
 RefPtr<Scene> MainPlayarea::createScene() {
@@ -42,7 +44,6 @@ bool MainPlayarea::init() {
     brushScale = 1.0f;
     nextPrintTag = kFirstPrintTag;
     nextClipartTag = kFirstClipartTag;
-    draggedClipartTag = 0;
     clipartMaxScale = 4.0f;
     clipartMinScale = 0.3f;
     for (int hand : {0, 1}) {

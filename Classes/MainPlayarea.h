@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,21 @@
 
 class MenuPanel;
 
-// The saved design of one nail; the print lists run in parallel, and so do the clipart lists.
+// The saved design of one nail; the print lists run in parallel, and so do the clipart lists. A design
+// copied to the other hand is its mirror image: the flags say which pictures show flipped horizontally.
 struct DesignRecord {
     int patternNumber = 0;
+    bool colourFlipped = false;
+    bool patternFlipped = false;
     std::vector<std::string> printNames;
     std::vector<engine::Vec2> printPositions;
     std::vector<engine::Rgb> printColours;
+    std::vector<bool> printFlipped;
     std::vector<std::string> clipartNames;
     std::vector<engine::Vec2> clipartPositions;
     std::vector<float> clipartRotations;
     std::vector<float> clipartScales;
+    std::vector<bool> clipartFlipped;
 
     void clearLists();
 };
@@ -119,7 +125,16 @@ class MainPlayarea : public engine::Layer {
     int openCategory = 0;
     int nextPrintTag = 0;
     int nextClipartTag = 0;
-    int draggedClipartTag = 0;
+    // Per touch in progress, by touch id: the clipart it took, which follows that finger alone.
+    struct TouchState {
+        int draggedClipartTag = 0;  // 0 none
+        bool moved = false;
+    };
+    std::map<int, TouchState> touches;
+    static constexpr int kNoTouch = -1;
+    int clipartOperationTouch = kNoTouch;  // the touch holding a clipart button
+    // The clipart a touch in progress took; 0 none.
+    int draggedClipartTag(int touchId) const;
     int selectedClipartTag = 0;
     int clipartOperation = 0;  // held clipart button: 1 rotate left, 2 grow, 4 shrink, 5 rotate right
     float clipartMaxScale = 0.0f;
@@ -176,6 +191,8 @@ class MainPlayarea : public engine::Layer {
     engine::TouchListener* touchListener = nullptr;
     // The render texture of the capture in progress; null otherwise.
     engine::RenderTexture* captureCanvas = nullptr;
+    // What a capture moves its nodes by to put the nail's corner on a whole pixel.
+    engine::Vec2 captureShift;
 
   protected:
     MainPlayarea() = default;
@@ -192,19 +209,33 @@ class MainPlayarea : public engine::Layer {
     void releaseMask();
     void choosePolish(engine::MenuItem* sender, int mode, int tagBase);
     void addClipart(const std::string& picture, const std::array<glimmora::layout::Vec2, 5>& spots);
+    bool isParked() const;
     // Any mode but none, the brushes and the print tool lets a finger pick and drag cliparts.
     bool isDraggingMode() const { return toolMode < kNoTool || toolMode > kPrintTool; }
     void moveBrushColumn(const engine::Vec2& to, double seconds);
     void moveClipartColumn(const engine::Vec2& panelTo, double seconds, bool stopFirst);
     void showClipartPanel();
     void hideClipartPanel();
+    engine::RefPtr<engine::Sprite> makeDab() const;
+    bool dabAt(engine::Sprite* dab, const engine::Vec2& p);
     void paintStroke(const engine::Vec2& from, const engine::Vec2& to);
-    void finishTouch();
+    void paintTap(const engine::Vec2& at);
+    void finishTouch(int touchId);
+    void stopClipartOperation();
+    // Taken by a touch in progress, so no other finger takes it.
+    bool isHeld(int clipartTag) const;
+    // The visible piece tagged from firstTag up to endTag under the point, drawn on top of the others
+    // there, that no touch holds; null if none.
+    engine::Node* topPieceAt(const engine::Vec2& point, int firstTag, int endTag) const;
     // Appends the visible prints and cliparts, in tag order, with their names from the registry.
     void recordVisibleDesign(DesignRecord& into, bool logNames) const;
     void removeWorkingNodes();
     engine::RefPtr<engine::RenderTexture> beginCapture();
+    // Draws a node into the capture in progress, moved by the capture's shift.
+    void drawIntoCapture(engine::Node* node);
     engine::RefPtr<engine::Texture> cutCaptureToNail();
+    // The nail sprite with the cut layers over it, in a picture of theirs.
+    engine::RefPtr<engine::Texture> putNailUnder(engine::Sprite* layers);
     void addSavedPrints(const DesignRecord& saved);
     void addSavedCliparts(const DesignRecord& saved);
     void removeDataOf(int hand);

@@ -1,9 +1,13 @@
 // Turning the edited nail into pictures and its design record, and hiding the tools for a snapshot.
+#include <cmath>
+
 #include "EditorLayout.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 
 using namespace engine;
@@ -21,6 +25,11 @@ constexpr int kCaptureHeight = static_cast<int>(layout::kDesignHeight);
 RefPtr<RenderTexture> MainPlayarea::beginCapture() {
     auto canvas = RenderTexture::create(kCaptureWidth, kCaptureHeight);
     if (!canvas) return nullptr;
+    // The nail stands off the pixel grid. The capture moves what it draws so that the nail's lower left
+    // corner lands on the whole pixel below it, and cuts there: a captured nail shown again lies texel
+    // for pixel and comes back as it was.
+    const Vec2 corner = nailSprite->getBoundingBox().origin;
+    captureShift = Vec2(std::floor(corner.x), std::floor(corner.y)) - corner;
     canvas->setPosition(kCaptureWidth / 2.0f, kCaptureHeight / 2.0f);
     addChild(canvas, 50);
     captureCanvas = canvas;
@@ -28,7 +37,13 @@ RefPtr<RenderTexture> MainPlayarea::beginCapture() {
     return canvas;
 }
 
-// Cuts the capture canvas to the hand's nail shape and returns the picture; the helper nodes go.
+void MainPlayarea::drawIntoCapture(Node* node) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (node && renderer) node->visit(renderer, AffineTransform::translation(captureShift.x, captureShift.y));
+}
+
+// Cuts what the capture canvas holds to the hand's nail shape and puts the nail sprite under it; the
+// helper nodes go.
 RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     RefPtr<RenderTexture> canvas(captureCanvas);
     auto capture = Sprite::fromTexture(canvas->getTexture());
@@ -38,13 +53,14 @@ RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
 
     const int nailShape = game::handVariables(isLeftOrRightHand).nailShape;
     auto shape = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
-    shape->setPosition(static_cast<float>(layout::kEditorNailBase.x),
-                       static_cast<float>(layout::kCaptureCutBaseY) + shape->getContentSize().height / 2);
+    const Vec2 corner = nailSprite->getBoundingBox().origin + captureShift;
+    const Size box = shape->getContentSize();
+    shape->setPosition(corner.x + box.width / 2, corner.y + box.height / 2);
     addChild(shape, 50);
 
-    RefPtr<Sprite> result = maskedSpriteWithSprite(capture, shape, 0, 0, true);
+    RefPtr<Sprite> layers = maskedSpriteWithSprite(capture, shape, 0, 0, true);
     RefPtr<Texture> picture;
-    if (result) picture = result->getTexture();
+    if (layers) picture = putNailUnder(layers);
 
     // The picture lives on through whoever shows or records it, so nothing is left parked.
     removeChild(capture, true);
@@ -52,6 +68,21 @@ RefPtr<Texture> MainPlayarea::cutCaptureToNail() {
     removeChild(canvas, true);
     captureCanvas = nullptr;
     return picture;
+}
+
+// The nail's picture has its outline already: cut again, its soft edge would fade on every capture.
+RefPtr<Texture> MainPlayarea::putNailUnder(Sprite* layers) {
+    const Size size = layers->getContentSize();
+    auto target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!target) return layers->getTexture();
+    const Vec2 corner = nailSprite->getBoundingBox().origin;
+    target->begin();
+    if (Renderer* renderer = Director::getInstance()->getRenderer())
+        nailSprite->visit(renderer, AffineTransform::translation(-corner.x, -corner.y));
+    layers->setPosition(size.width / 2, size.height / 2);
+    target->drawNode(layers);
+    target->end();
+    return target->getTexture();
 }
 
 RefPtr<Sprite> MainPlayarea::maskedSpriteWithSprite(Sprite* texture, Sprite* maskSprite, float offsetX,
@@ -96,12 +127,11 @@ RefPtr<Texture> MainPlayarea::Take_Photo_Nail() {
 
     RefPtr<RenderTexture> canvas = beginCapture();
     if (!canvas) return nullptr;
-    canvas->drawNode(nailSprite);
-    canvas->drawNode(paintCanvas);
-    canvas->drawNode(patternSprite);
+    drawIntoCapture(paintCanvas);
+    drawIntoCapture(patternSprite);
     for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
         Node* print = getChildByTag(tag);
-        if (print && print->isVisible()) canvas->drawNode(print);
+        if (print && print->isVisible()) drawIntoCapture(print);
     }
     canvas->end();
 
@@ -126,10 +156,11 @@ RefPtr<Texture> MainPlayarea::Take_Photo_Diamond() {
 void MainPlayarea::Take_Photo_Color() {
     RefPtr<RenderTexture> canvas = beginCapture();
     if (!canvas) return;
-    canvas->drawNode(nailSprite);
-    canvas->drawNode(paintCanvas);
+    drawIntoCapture(paintCanvas);
     canvas->end();
     colourPicture(isLeftOrRightHand, LastFinger) = cutCaptureToNail();
+    // The new picture holds the nail as it was shown, flipped or not.
+    record(game::handIndex(isLeftOrRightHand), LastFinger).colourFlipped = false;
 }
 
 // ---- snapshot

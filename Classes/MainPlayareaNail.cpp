@@ -57,6 +57,7 @@ void MainPlayarea::change_Nail() {
     if (created && colourPicture(isLeftOrRightHand, finger)) {
         nail = Sprite::fromTexture(colourPicture(isLeftOrRightHand, finger));
         nail->setFlippedY(true);
+        nail->setFlippedX(record(hand, finger).colourFlipped);
     } else {
         nail = Sprite::create(game::numbered("BigNail_%d.png", nailShape));
     }
@@ -81,11 +82,9 @@ void MainPlayarea::change_Nail() {
     maskNode->setPosition(0, 0);
     maskNode->mask();
 
-    if (isIphone5) {
-        backgroundSprite->setPosition(tallBackground);
-        maskNode->setScaleY(static_cast<float>(layout::kTallMaskScaleY));
-        maskNode->setPosition(0, static_cast<float>(layout::kTallMaskDrop));
-    }
+    // The mask stays as drawn, over the nail and the lifted background: stretched or moved, its hole
+    // would miss the nail.
+    if (isIphone5) backgroundSprite->setPosition(tallBackground);
 
     auto finger_ = Sprite::create(game::numbered("MainFinger_%d.png", Skin_No));
     finger_->setPosition(game::point(layout::kEditorFinger));
@@ -105,6 +104,7 @@ void MainPlayarea::change_Nail() {
     auto pattern = Sprite::create(game::numbered("Main_Pattern_%d.png", validNail ? saved.patternNumber : 1));
     pattern->setPosition(nailBase);
     pattern->setAnchorPoint(anchor);
+    pattern->setFlippedX(saved.patternFlipped);
     pattern->setVisible(true);
     addChild(pattern, 3);
     patternSprite = pattern;
@@ -121,6 +121,7 @@ void MainPlayarea::addSavedPrints(const DesignRecord& saved) {
         auto print = Sprite::create(saved.printNames[k]);
         print->setPosition(saved.printPositions[k]);
         print->setColor(saved.printColours[k]);
+        print->setFlippedX(k < saved.printFlipped.size() && saved.printFlipped[k]);
         print->setTag(nextPrintTag);
         store->setString(game::stampKey(nextPrintTag), saved.printNames[k]);
         store->flush();
@@ -140,6 +141,7 @@ void MainPlayarea::addSavedCliparts(const DesignRecord& saved) {
         store->flush();
         clipart->setRotation(saved.clipartRotations[k]);
         clipart->setScale(saved.clipartScales[k]);
+        clipart->setFlippedX(k < saved.clipartFlipped.size() && saved.clipartFlipped[k]);
         addChild(clipart, 5);
         ++nextClipartTag;
     }
@@ -187,7 +189,9 @@ void MainPlayarea::resetAll() {
     }
     nextPrintTag = kFirstPrintTag;
     nextClipartTag = kFirstClipartTag;
-    draggedClipartTag = 0;
+    // The cliparts are gone: no touch drags one or holds a button on one any more.
+    for (auto& [id, state] : touches) state.draggedClipartTag = 0;
+    stopClipartOperation();
     openCategory = 0;
 }
 
@@ -200,7 +204,10 @@ void MainPlayarea::removeDataOf(int hand) {
         store->setBool(game::nailCreateKey(hand, f), false);
         store->flush();
     }
-    for (int f = 1; f <= 5; ++f) record(hand, f).patternNumber = 1;
+    for (int f = 1; f <= 5; ++f) {
+        record(hand, f).patternNumber = 1;
+        record(hand, f).patternFlipped = false;
+    }
 }
 
 void MainPlayarea::RemoveDataLeftHand() {

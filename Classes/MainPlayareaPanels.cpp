@@ -219,7 +219,11 @@ void MainPlayarea::touchMethod_PatternButton(MenuItem* sender) {
     ENGINE_LOGD(game::kLogTag, "Tag patteb %d", pattern);
     patternSprite->setVisible(true);
     patternSprite->setTexture(game::numbered("Main_Pattern_%d.png", pattern));
-    record(game::handIndex(isLeftOrRightHand), LastFinger).patternNumber = pattern;
+    // A pattern chosen shows as its thumbnail, on either hand.
+    patternSprite->setFlippedX(false);
+    DesignRecord& saved = record(game::handIndex(isLeftOrRightHand), LastFinger);
+    saved.patternNumber = pattern;
+    saved.patternFlipped = false;
     Nail_Edited();
 }
 

@@ -32,7 +32,14 @@ void MainPlayarea::hideClipartPanel() {
         true);
 }
 
+// Open exactly at x = 0, as the hands view counts it; parked elsewhere, far off the screen.
+bool MainPlayarea::isParked() const {
+    return getPositionX() != 0.0f;
+}
+
 bool MainPlayarea::onTouchBegan(Touch* touch) {
+    // A parked editor takes no touch: those over the hands view are not for it.
+    if (isParked()) return false;
     touchPoint = game::touchPointIn(this, touch);
 
     for (int i = 1; i <= 6; ++i) {
@@ -40,11 +47,14 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         game::playEffect("10_tool_select.mp3");
         if (i == 1 || i == 2 || i == 4 || i == 5) {
             clipartOperation = i;
+            clipartOperationTouch = touch->getId();
             schedule([this](float) { ClipartsOperationMethod(); }, kClipartOperationKey);
             break;
         }
         if (i == 6) {
-            if (Node* clipart = getChildByTag(selectedClipartTag)) {
+            Node* clipart = getChildByTag(selectedClipartTag);
+            if (clipart && clipart->isVisible()) Nail_Edited();
+            if (clipart) {
                 clipart->setPosition(game::point(layout::kDeletedClipart));
                 clipart->setVisible(false);
             }
@@ -54,13 +64,10 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
 
     if (toolMode == kPrintTool && game::boxContains(shineSprite, touchPoint)) {
         if (printShape == 0) {
-            for (int tag = kFirstPrintTag; tag < nextPrintTag; ++tag) {
-                Node* print = getChildByTag(tag);
-                if (!game::boxContains(print, touchPoint)) continue;
+            if (Node* print = topPieceAt(touchPoint, kFirstPrintTag, nextPrintTag)) {
                 Nail_Edited();
                 print->setPosition(game::point(layout::kErasedPrint));
                 print->setVisible(false);
-                break;
             }
             return false;
         }
@@ -80,131 +87,208 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         return false;
     }
 
+    TouchState& state = touches[touch->getId()];
+    state = TouchState{};
     if (!isDraggingMode()) return true;
 
-    for (int tag = kFirstClipartTag; tag < nextClipartTag; ++tag) {
-        auto* clipart = dynamic_cast<Sprite*>(getChildByTag(tag));
-        if (!game::boxContains(clipart, touchPoint)) continue;
-        draggedClipartTag = tag;
-        selectedClipartTag = tag;
+    if (auto* clipart = dynamic_cast<Sprite*>(topPieceAt(touchPoint, kFirstClipartTag, nextClipartTag))) {
+        state.draggedClipartTag = clipart->getTag();
+        selectedClipartTag = clipart->getTag();
         clipartPreview->setTexture(clipart->getTexture());
         showClipartPanel();
-        break;
     }
     return true;
 }
 
+// Where pieces overlap, the finger takes the one it sees: the last drawn.
+Node* MainPlayarea::topPieceAt(const Vec2& point, int firstTag, int endTag) const {
+    const std::vector<Node*>& order = getDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Node* piece = *it;
+        const int tag = piece->getTag();
+        if (tag < firstTag || tag >= endTag || !piece->isVisible() || isHeld(tag)) continue;
+        if (game::boxContains(piece, point)) return piece;
+    }
+    return nullptr;
+}
+
+int MainPlayarea::draggedClipartTag(int touchId) const {
+    const auto found = touches.find(touchId);
+    return found == touches.end() ? 0 : found->second.draggedClipartTag;
+}
+
+bool MainPlayarea::isHeld(int clipartTag) const {
+    for (const auto& [id, state] : touches) {
+        if (state.draggedClipartTag == clipartTag) return true;
+    }
+    return false;
+}
+
 void MainPlayarea::onTouchMoved(Touch* touch) {
+    // A touch taken while open goes on when another finger has left the nail: it changes nothing.
+    if (isParked()) return;
     touchPoint = game::touchPointIn(this, touch);
+    const auto state = touches.find(touch->getId());
+    if (state != touches.end() && touch->getLocationInView() != touch->getPreviousLocationInView())
+        state->second.moved = true;
+    // A touch that took a clipart moves it, whatever tool another finger chooses meanwhile.
+    const int dragged = draggedClipartTag(touch->getId());
+    if (dragged != 0) {
+        Nail_Edited();
+        if (Node* clipart = getChildByTag(dragged)) {
+            clipart->setPosition(touchPoint);
+            clipart->setLocalZOrder(6);
+        }
+        return;
+    }
     if (selectedItem != 0) {
         Nail_Edited();
         paintStroke(touchPoint, game::viewPointIn(this, touch->getPreviousLocationInView()));
     }
-    if (isDraggingMode() && draggedClipartTag != 0) {
-        Nail_Edited();
-        if (Node* clipart = getChildByTag(draggedClipartTag)) {
-            clipart->setPosition(touchPoint);
-            clipart->setLocalZOrder(6);
+}
+
+// The brush of the polish tool chosen, or null for any other tool. One dab is moved along a path:
+// drawing it queues its quad as it stands, so each dab lands where it was put, and a stroke does not
+// make a sprite per unit of path.
+RefPtr<Sprite> MainPlayarea::makeDab() const {
+    const char* brush = toolMode == kSimpleBrush    ? "SimpleBrush_%d.png"
+                        : toolMode == kOpacityBrush ? "OpacityBrush_%d.png"
+                        : toolMode == kGlitterBrush ? "GlitterBrush_%d.png"
+                                                    : nullptr;
+    if (!brush || !paintCanvas) return nullptr;
+    RefPtr<Sprite> dab = Sprite::create(game::numbered(brush, selectedItem));
+    if (toolMode == kOpacityBrush) dab->setOpacity(22);
+    return dab;
+}
+
+// Draws the dab at p, between a begin and an end of the canvas, if it lies far enough from the last
+// dab; true when it did.
+bool MainPlayarea::dabAt(Sprite* dab, const Vec2& p) {
+    bool drawn = false;
+    if (toolMode == kSimpleBrush) {
+        dab->setScale(brushScale);
+        const float spacing = dab->getContentSize().width / 10 * brushScale;
+        if (p.distance(lastDabPoint) > spacing) {
+            lastDabPoint = p;
+            dab->setPosition(p);
+            paintCanvas->drawNode(dab);
+            drawn = true;
         }
+    } else if (toolMode == kOpacityBrush) {
+        const float spacing = dab->getContentSize().width / 5 * brushScale;
+        if (p.distance(lastDabPoint) > spacing) {
+            lastDabPoint = p;
+            dab->setPosition(p);
+            dab->setRotation(static_cast<float>(random32() % 360));
+            dab->setScale(brushScale * 3);
+            paintCanvas->drawNode(dab);
+            drawn = true;
+        }
+    } else {
+        const float dx = static_cast<float>(random32() % 5);
+        const float dy = static_cast<float>(random32() % 5);
+        const Vec2 q(p.x + dx, p.y + dy);
+        dab->setScale(brushScale);
+        const float spacing = dab->getContentSize().width / 2 * brushScale;
+        if (q.distance(lastDabPoint) > spacing) {
+            lastDabPoint = q;
+            dab->setPosition(q);
+            dab->setRotation(static_cast<float>(random32() % 360));
+            paintCanvas->drawNode(dab);
+            drawn = true;
+        }
+        if (glitterParticles) glitterParticles->setPosition(touchPoint);
     }
+    return drawn;
 }
 
 // Walks from the current point a back to the previous one b in steps of one unit, dabbing the brush
 // wherever it is far enough from the last dab; one begin and end of the canvas, then one render.
 void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
-    if (!paintCanvas) return;
-    const char* brush = toolMode == kSimpleBrush    ? "SimpleBrush_%d.png"
-                        : toolMode == kOpacityBrush ? "OpacityBrush_%d.png"
-                        : toolMode == kGlitterBrush ? "GlitterBrush_%d.png"
-                                                    : nullptr;
-    if (!brush) return;
-    // One dab moved along the path: drawing it queues its quad as it stands, so each dab lands where
-    // it was put, and a stroke does not make a sprite per unit of path.
-    RefPtr<Sprite> dab = Sprite::create(game::numbered(brush, selectedItem));
-    if (toolMode == kOpacityBrush) dab->setOpacity(22);
+    RefPtr<Sprite> dab = makeDab();
+    if (!dab) return;
     paintCanvas->begin();
     const float d = a.distance(b);
     // A finger that has not moved draws nothing.
     for (int i = 0; d > 0 && static_cast<float>(i) <= d; ++i) {
         const float t = static_cast<float>(i) / d;
-        const Vec2 p = a + (b - a) * t;
-        if (toolMode == kSimpleBrush) {
-            dab->setScale(brushScale);
-            const float spacing = dab->getContentSize().width / 10 * brushScale;
-            if (p.distance(lastDabPoint) > spacing) {
-                lastDabPoint = p;
-                dab->setPosition(p);
-                paintCanvas->drawNode(dab);
-            }
-        } else if (toolMode == kOpacityBrush) {
-            const float spacing = dab->getContentSize().width / 5 * brushScale;
-            if (p.distance(lastDabPoint) > spacing) {
-                lastDabPoint = p;
-                dab->setPosition(p);
-                dab->setRotation(static_cast<float>(random32() % 360));
-                dab->setScale(brushScale * 3);
-                paintCanvas->drawNode(dab);
-            }
-        } else {
-            const float dx = static_cast<float>(random32() % 5);
-            const float dy = static_cast<float>(random32() % 5);
-            const Vec2 q(p.x + dx, p.y + dy);
-            dab->setScale(brushScale);
-            const float spacing = dab->getContentSize().width / 2 * brushScale;
-            if (q.distance(lastDabPoint) > spacing) {
-                lastDabPoint = q;
-                dab->setPosition(q);
-                dab->setRotation(static_cast<float>(random32() % 360));
-                paintCanvas->drawNode(dab);
-            }
-            if (glitterParticles) glitterParticles->setPosition(touchPoint);
-        }
+        dabAt(dab, a + (b - a) * t);
     }
     paintCanvas->end();
     if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
+}
+
+// A tap on the nail with a brush: one dab where the finger was, kept apart from the last as any.
+void MainPlayarea::paintTap(const Vec2& at) {
+    if (selectedItem == 0 || !game::boxContains(shineSprite, at)) return;
+    RefPtr<Sprite> dab = makeDab();
+    if (!dab) return;
+    paintCanvas->begin();
+    const bool drawn = dabAt(dab, at);
+    paintCanvas->end();
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
+    if (drawn) Nail_Edited();
 }
 
 void MainPlayarea::onTouchEnded(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
     ENGINE_LOGD(game::kLogTag, "Vec2(%0.2f,%0.2f)", static_cast<double>(touchPoint.x),
                 static_cast<double>(touchPoint.y));
-    finishTouch();
+    // A finger lifted where it came down, without moving, has tapped.
+    const auto state = touches.find(touch->getId());
+    const bool tapped = state != touches.end() && !state->second.moved &&
+                        state->second.draggedClipartTag == 0 &&
+                        touch->getLocation() == touch->getStartLocation();
+    if (tapped && !isParked()) paintTap(touchPoint);
+    finishTouch(touch->getId());
 }
 
 // A cancelled touch stops a held clipart button as a lifted finger does.
 void MainPlayarea::onTouchCancelled(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
-    finishTouch();
+    finishTouch(touch->getId());
 }
 
-void MainPlayarea::finishTouch() {
+// Only what this touch holds ends with it: its clipart goes back among the others, its button stops.
+void MainPlayarea::finishTouch(int touchId) {
     if (glitterParticles) glitterParticles->setPosition(game::point(layout::kGlitterAway));
-    unschedule(kClipartOperationKey);
-    if (isDraggingMode() && draggedClipartTag != 0) {
-        if (Node* clipart = getChildByTag(draggedClipartTag)) clipart->setLocalZOrder(5);
+    if (touchId == clipartOperationTouch) stopClipartOperation();
+    if (const int dragged = draggedClipartTag(touchId)) {
+        if (Node* clipart = getChildByTag(dragged)) clipart->setLocalZOrder(5);
     }
-    draggedClipartTag = 0;
+    touches.erase(touchId);
+}
+
+void MainPlayarea::stopClipartOperation() {
+    unschedule(kClipartOperationKey);
+    clipartOperationTouch = kNoTouch;
 }
 
 void MainPlayarea::ClipartsOperationMethod() {
+    if (isParked()) return;
     Node* clipart = getChildByTag(selectedClipartTag);
     if (!clipart) return;
+    const float rotation = clipart->getRotation();
+    const float scale = clipart->getScale();
     switch (clipartOperation) {
         case 1:
-            clipart->setRotation(clipart->getRotation() - 2);
+            clipart->setRotation(rotation - 2);
             break;
         case 2:
-            if (clipart->getScale() < clipartMaxScale)
-                clipart->setScale(static_cast<float>(static_cast<double>(clipart->getScale()) + 0.05));
+            if (scale < clipartMaxScale)
+                clipart->setScale(static_cast<float>(static_cast<double>(scale) + 0.05));
             break;
         case 4:
-            if (clipart->getScale() > clipartMinScale)
-                clipart->setScale(static_cast<float>(static_cast<double>(clipart->getScale()) - 0.05));
+            if (scale > clipartMinScale)
+                clipart->setScale(static_cast<float>(static_cast<double>(scale) - 0.05));
             break;
         case 5:
-            clipart->setRotation(clipart->getRotation() + 2);
+            clipart->setRotation(rotation + 2);
             break;
         default:
             break;
     }
+    // A deleted clipart is hidden and no longer part of the nail.
+    const bool changed = clipart->getRotation() != rotation || clipart->getScale() != scale;
+    if (changed && clipart->isVisible()) Nail_Edited();
 }

@@ -27,10 +27,10 @@ void GameDriver::wait(double seconds) {
     frames(count < 1e15 ? std::llround(count) : static_cast<long long>(1e15));
 }
 
-void GameDriver::queueTouch(int phase, const engine::Vec2& point) {
+void GameDriver::queueTouch(int phase, const engine::Vec2& point, int finger) {
     auto* director = Director::getInstance();
     if (engine::View* view = director->getView())
-        view->queueTouch(static_cast<TouchPhase>(phase), 0, director->designToView(point));
+        view->queueTouch(static_cast<TouchPhase>(phase), finger - 1, director->designToView(point));
 }
 
 void GameDriver::inputFrame() {
@@ -41,34 +41,34 @@ void GameDriver::inputFrame() {
     frames(1);
 }
 
-void GameDriver::down(const engine::Vec2& point) {
-    queueTouch(static_cast<int>(TouchPhase::Began), point);
+void GameDriver::down(const engine::Vec2& point, int finger) {
+    queueTouch(static_cast<int>(TouchPhase::Began), point, finger);
     inputFrame();
 }
-void GameDriver::move(const engine::Vec2& point) {
-    queueTouch(static_cast<int>(TouchPhase::Moved), point);
+void GameDriver::move(const engine::Vec2& point, int finger) {
+    queueTouch(static_cast<int>(TouchPhase::Moved), point, finger);
     inputFrame();
 }
-void GameDriver::up(const engine::Vec2& point) {
-    queueTouch(static_cast<int>(TouchPhase::Ended), point);
+void GameDriver::up(const engine::Vec2& point, int finger) {
+    queueTouch(static_cast<int>(TouchPhase::Ended), point, finger);
     inputFrame();
 }
 
-void GameDriver::tap(const engine::Vec2& point) {
-    queueTouch(static_cast<int>(TouchPhase::Began), point);
+void GameDriver::tap(const engine::Vec2& point, int finger) {
+    queueTouch(static_cast<int>(TouchPhase::Began), point, finger);
     frames(1);
-    up(point);
+    up(point, finger);
 }
 
-void GameDriver::drag(const engine::Vec2& from, const engine::Vec2& to, int moves) {
-    queueTouch(static_cast<int>(TouchPhase::Began), from);
+void GameDriver::drag(const engine::Vec2& from, const engine::Vec2& to, int moves, int finger) {
+    queueTouch(static_cast<int>(TouchPhase::Began), from, finger);
     frames(1);
     for (int i = 1; i <= moves; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(moves);
-        queueTouch(static_cast<int>(TouchPhase::Moved), from + (to - from) * t);
+        queueTouch(static_cast<int>(TouchPhase::Moved), from + (to - from) * t, finger);
         frames(1);
     }
-    up(to);
+    up(to, finger);
 }
 
 void GameDriver::keyBack() {
@@ -121,19 +121,19 @@ bool GameDriver::play(const ReplayCommand& c) {
             wait(c.seconds);
             return true;
         case ReplayCommand::Kind::Tap:
-            tap(p);
+            tap(p, c.finger);
             return true;
         case ReplayCommand::Kind::Down:
-            down(p);
+            down(p, c.finger);
             return true;
         case ReplayCommand::Kind::Move:
-            move(p);
+            move(p, c.finger);
             return true;
         case ReplayCommand::Kind::Up:
-            up(p);
+            up(p, c.finger);
             return true;
         case ReplayCommand::Kind::Drag:
-            drag(p, engine::Vec2(c.x2, c.y2), c.steps);
+            drag(p, engine::Vec2(c.x2, c.y2), c.steps, c.finger);
             return true;
         case ReplayCommand::Kind::KeyBack:
             keyBack();

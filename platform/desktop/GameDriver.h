@@ -8,20 +8,21 @@
 
 namespace glimmora {
 
-// Drives the running game the way a finger would: points in design units are turned into view
+// Drives the running game the way fingers would: points in design units are turned into view
 // pixels and queued on the view, so each goes through the whole touch path; time moves in frames
-// of the director's animation interval.
+// of the director's animation interval. Finger n (from 1) is touch id n - 1: finger 1 is the one a
+// mouse gives.
 class GameDriver {
   public:
     void frames(long long count);
     // Advances by the nearest whole number of frames.
     void wait(double seconds);
 
-    void down(const engine::Vec2& point);
-    void move(const engine::Vec2& point);
-    void up(const engine::Vec2& point);
-    void tap(const engine::Vec2& point);
-    void drag(const engine::Vec2& from, const engine::Vec2& to, int moves = 10);
+    void down(const engine::Vec2& point, int finger = 1);
+    void move(const engine::Vec2& point, int finger = 1);
+    void up(const engine::Vec2& point, int finger = 1);
+    void tap(const engine::Vec2& point, int finger = 1);
+    void drag(const engine::Vec2& from, const engine::Vec2& to, int moves = 10, int finger = 1);
     void keyBack();
     // The app goes to the background or comes back, as when the window is minimised and restored;
     // each followed by one frame, like an input.
@@ -43,7 +44,7 @@ class GameDriver {
     bool shot(const std::string& path);
 
   private:
-    void queueTouch(int phase, const engine::Vec2& point);
+    void queueTouch(int phase, const engine::Vec2& point, int finger);
     // The frame after an input, unless the next input joins it.
     void inputFrame();
     std::function<void()> frameHook_;

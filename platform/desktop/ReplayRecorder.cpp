@@ -93,6 +93,7 @@ void ReplayRecorder::frame(const std::deque<engine::InputEvent>& events) {
             const engine::Vec2 p = director_ ? director_->viewToDesign(e.viewPoint) : e.viewPoint;
             c.x = p.x;
             c.y = p.y;
+            c.finger = e.touchId + 1;
             switch (e.phase) {
                 case engine::TouchPhase::Began:
                     c.kind = ReplayCommand::Kind::Down;

@@ -42,12 +42,15 @@ bool parseCoordinate(const std::string& word, float& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
-bool parseSteps(const std::string& word, int& out) {
+bool parseWhole(const std::string& word, int most, int& out) {
     double value = 0;
-    if (!parseSeconds(word, value) || value < 1 || value > kMaxReplayDragSteps || value != std::floor(value))
-        return false;
+    if (!parseSeconds(word, value) || value < 1 || value > most || value != std::floor(value)) return false;
     out = static_cast<int>(value);
     return true;
+}
+
+bool parseSteps(const std::string& word, int& out) {
+    return parseWhole(word, kMaxReplayDragSteps, out);
 }
 
 // Fills numbers[] from words[first..]; false on a non-number.
@@ -69,7 +72,8 @@ std::string shortest(T value) {
 
 bool sameCommand(const ReplayCommand& a, const ReplayCommand& b) {
     return a.kind == b.kind && a.seconds == b.seconds && a.x == b.x && a.y == b.y && a.x2 == b.x2 &&
-           a.y2 == b.y2 && a.steps == b.steps && a.file == b.file && a.withPrevious == b.withPrevious;
+           a.y2 == b.y2 && a.steps == b.steps && a.finger == b.finger && a.file == b.file &&
+           a.withPrevious == b.withPrevious;
 }
 
 bool isInputCommand(ReplayCommand::Kind kind) {
@@ -137,8 +141,12 @@ ReplayParseResult parseReplayScript(std::string_view text) {
             cmd.kind = ReplayCommand::Kind::Wait;
             cmd.seconds = seconds;
         } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
-            if (args != 2 || !parseCoordinates(all, first + 1, 2, n))
-                return fail("expected: " + verb + " X Y");
+            // A finger number may come first.
+            const size_t finger = args == 3 ? 1 : 0;
+            if ((args != 2 && args != 3) ||
+                (finger && !parseWhole(all[first + 1], kMaxReplayFingers, cmd.finger)) ||
+                !parseCoordinates(all, first + 1 + finger, 2, n))
+                return fail("expected: " + verb + " [FINGER] X Y, FINGER from 1 to 10");
             cmd.kind = verb == "tap"    ? ReplayCommand::Kind::Tap
                        : verb == "down" ? ReplayCommand::Kind::Down
                        : verb == "move" ? ReplayCommand::Kind::Move
@@ -146,9 +154,15 @@ ReplayParseResult parseReplayScript(std::string_view text) {
             cmd.x = n[0];
             cmd.y = n[1];
         } else if (verb == "drag") {
-            if ((args != 4 && args != 5) || !parseCoordinates(all, first + 1, 4, n) ||
-                (args == 5 && !parseSteps(all[first + 5], cmd.steps)))
-                return fail("expected: drag X1 Y1 X2 Y2 [N], N from 1 to 10000");
+            // Five numbers keep their meaning (N last), so a finger number first comes with N.
+            const size_t finger = args == 6 ? 1 : 0;
+            if (args < 4 || args > 6 ||
+                (finger && !parseWhole(all[first + 1], kMaxReplayFingers, cmd.finger)) ||
+                !parseCoordinates(all, first + 1 + finger, 4, n) ||
+                (args >= 5 && !parseSteps(all[first + 5 + finger], cmd.steps)))
+                return fail(
+                    "expected: drag [FINGER] X1 Y1 X2 Y2 [N] (N too with a FINGER), FINGER from 1 to 10, "
+                    "N from 1 to 10000");
             cmd.kind = ReplayCommand::Kind::Drag;
             cmd.x = n[0];
             cmd.y = n[1];
@@ -256,19 +270,21 @@ ReplayParseResult readReplayScriptFile(const std::string& path) {
 std::string formatReplayCommand(const ReplayCommand& c) {
     const std::string prefix = c.withPrevious ? "and " : "";
     const auto point = [](float x, float y) { return shortest(x) + " " + shortest(y); };
+    // Finger 1 is written as the lines without a finger were.
+    const std::string finger = c.finger == 1 ? "" : std::to_string(c.finger) + " ";
     switch (c.kind) {
         case ReplayCommand::Kind::Wait:
             return prefix + "wait " + shortest(c.seconds);
         case ReplayCommand::Kind::Tap:
-            return prefix + "tap " + point(c.x, c.y);
+            return prefix + "tap " + finger + point(c.x, c.y);
         case ReplayCommand::Kind::Down:
-            return prefix + "down " + point(c.x, c.y);
+            return prefix + "down " + finger + point(c.x, c.y);
         case ReplayCommand::Kind::Move:
-            return prefix + "move " + point(c.x, c.y);
+            return prefix + "move " + finger + point(c.x, c.y);
         case ReplayCommand::Kind::Up:
-            return prefix + "up " + point(c.x, c.y);
+            return prefix + "up " + finger + point(c.x, c.y);
         case ReplayCommand::Kind::Drag:
-            return prefix + "drag " + point(c.x, c.y) + " " + point(c.x2, c.y2) + " " +
+            return prefix + "drag " + finger + point(c.x, c.y) + " " + point(c.x2, c.y2) + " " +
                    std::to_string(c.steps);
         case ReplayCommand::Kind::KeyBack:
             return prefix + "key back";

@@ -30,6 +30,7 @@ struct ReplayCommand {
     float x = 0, y = 0;    // tap, down, move, up; drag start
     float x2 = 0, y2 = 0;  // drag end
     int steps = 10;        // drag moves
+    int finger = 1;        // tap, down, move, up, drag: finger 1 is touch id 0, the mouse's
     std::string file;      // shot
     // Written "and <input>": this input arrives in the same frame as the one before it, whose own
     // frame then passes only after this one is queued.
@@ -46,6 +47,8 @@ bool isInputCommand(ReplayCommand::Kind kind);
 inline constexpr double kMaxReplayWaitSeconds = 86400.0;
 // Most moves one drag may have.
 inline constexpr int kMaxReplayDragSteps = 10000;
+// Fingers are numbered from 1 to this.
+inline constexpr int kMaxReplayFingers = 10;
 
 // The largest script file read, and the most commands a script may hold. Together they bound the memory
 // a script takes (about 100 MB at most); a recorded hour of dragging is some 5 MB and 216000 commands.

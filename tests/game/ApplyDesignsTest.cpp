@@ -39,16 +39,20 @@ DesignRecord designWith(int pattern, std::vector<std::string> prints, std::vecto
 
 void expectSame(const DesignRecord& a, const DesignRecord& b) {
     EXPECT_EQ(a.patternNumber, b.patternNumber);
+    EXPECT_EQ(a.colourFlipped, b.colourFlipped);
+    EXPECT_EQ(a.patternFlipped, b.patternFlipped);
     EXPECT_EQ(a.printNames, b.printNames);
     EXPECT_EQ(a.printPositions, b.printPositions);
     EXPECT_EQ(a.printColours, b.printColours);
+    EXPECT_EQ(a.printFlipped, b.printFlipped);
     EXPECT_EQ(a.clipartNames, b.clipartNames);
     EXPECT_EQ(a.clipartPositions, b.clipartPositions);
     EXPECT_EQ(a.clipartRotations, b.clipartRotations);
     EXPECT_EQ(a.clipartScales, b.clipartScales);
+    EXPECT_EQ(a.clipartFlipped, b.clipartFlipped);
 }
 
-TEST_F(ApplyDesigns, BothHandsReplacesTheOtherHandsRecordsAndARunBackChangesNothing) {
+TEST_F(ApplyDesigns, BothHandsReplacesTheOtherHandsRecordsByTheirMirrorImageAndARunBackMirrorsThemBack) {
     openHandsView();
     // The right hand is shown; the left hand holds more than the right one, which must not survive.
     const RefPtr<Texture> rightColour = solid(40);
@@ -69,18 +73,27 @@ TEST_F(ApplyDesigns, BothHandsReplacesTheOtherHandsRecordsAndARunBackChangesNoth
     editor->ApplyToBoth();
     for (int f = 1; f <= 5; ++f) {
         SCOPED_TRACE(f);
-        expectSame(editor->record(1, f), right[static_cast<size_t>(f - 1)]);
+        expectSame(editor->record(1, f), mirrored(right[static_cast<size_t>(f - 1)]));
         expectSame(editor->record(0, f), right[static_cast<size_t>(f - 1)]);
         EXPECT_EQ(editor->colourPicture(true, f), editor->colourPicture(false, f));
     }
     EXPECT_EQ(editor->colourPicture(true, 3), rightColour);
     EXPECT_EQ(editor->designPicture(true, 3), leftDesign);  // design pictures are not copied
 
+    // Back again: the mirror of the mirror, which is where the pieces were.
     isLeftOrRightHand = true;
     editor->ApplyToBoth();
     for (int f = 1; f <= 5; ++f) {
-        expectSame(editor->record(0, f), right[static_cast<size_t>(f - 1)]);
-        expectSame(editor->record(1, f), right[static_cast<size_t>(f - 1)]);
+        SCOPED_TRACE(f);
+        const DesignRecord& was = right[static_cast<size_t>(f - 1)];
+        const DesignRecord& now = editor->record(0, f);
+        expectSame(now, mirrored(editor->record(1, f)));
+        EXPECT_EQ(now.clipartFlipped, std::vector<bool>(was.clipartNames.size(), false));
+        EXPECT_EQ(now.clipartRotations, was.clipartRotations);
+        ASSERT_EQ(now.clipartPositions.size(), was.clipartPositions.size());
+        for (size_t k = 0; k < now.clipartPositions.size(); ++k)
+            EXPECT_NEAR(now.clipartPositions[k].x, was.clipartPositions[k].x, 1e-3f);
+        EXPECT_FALSE(now.colourFlipped);
     }
     EXPECT_EQ(editor->colourPicture(false, 3), rightColour);
 }
@@ -117,6 +130,87 @@ TEST_F(ApplyDesigns, AllNailsRecordsTheEditorsVisiblePiecesInTagOrderAndLeavesTh
     // Run twice: the lists are emptied first, not doubled.
     editor->ApplyToAll();
     EXPECT_EQ(editor->record(1, 2).clipartNames.size(), 1u);
+}
+
+// A stroke over the left half of the nail and a gem on its right, in the editor.
+constexpr Vec2 kStroke{308, 560};
+constexpr Vec2 kGem{430, 520};
+
+// Where an editor point lies in a nail picture (the nail's box from its lower left corner).
+Vec2 inPicture(const Vec2& p) {
+    return {p.x - (kEditorNailBase.x - 120.0f), p.y - kEditorNailBase.y};
+}
+
+TEST_F(ApplyDesigns, BothHandsMirrorsTheNailItsGemAndItsRecordAndTheNailStaysSoWhenOpenedAndLeft) {
+    openHandsView();
+    openNail(3);
+    openTool(1);
+    choose(editor->polish1Items[4]);
+    harness->drag({300, 520}, {340, 720}, 10);
+    openTool(1);
+    addDiamond(1);
+    engine::Node* gem = editor->getChildByTag(2000);
+    ASSERT_NE(gem, nullptr);
+    harness->drag(gem->getPosition(), kGem, 6);
+    ASSERT_EQ(gem->getPosition(), kGem);
+    closeNail();
+    const Picture left = readTexture(editor->designPicture(true, 3).get());
+
+    choose(view->applyButton);
+    answer(true);
+    ASSERT_FALSE(isLeftOrRightHand);
+    harness->frames(1);
+    // On the right hand the stroke lies on the nail's right half, and the gem is mirrored with it.
+    engine::Sprite* nail = this->nail(false, 3);
+    const Vec2 stroke = inPicture(kStroke);
+    const auto onNail = [&](const Vec2& p) { return harness->pixelAt(nail->nodeToWorld(p)); };
+    EXPECT_TRUE(near(onNail({240 - stroke.x, stroke.y}), kBrush4, 40));
+    EXPECT_FALSE(near(onNail(stroke), kBrush4, 40));
+    auto* gems = dynamic_cast<engine::Sprite*>(shine(false, 3)->getChildByTag(1));
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(gems->isFlippedX());
+    // Where the gem picture shows the mirrored gem on the shine: its middle is the design area's.
+    const Vec2 gemOnShine(2 * (120 + kEditorNailBase.x - 384) - 120 - (kGem.x - 384), 100 + kGem.y - 512);
+    EXPECT_NEAR(gems->getPositionX() - (kGem.x - 384), gemOnShine.x, 1e-3f);
+    const engine::Rgba gemShown = harness->pixelAt(shine(false, 3)->nodeToWorld(gemOnShine));
+
+    // Both back at once: the left hand shows its own design again, nothing of it flipped.
+    choose(view->applyButton);
+    answer(true);
+    ASSERT_TRUE(isLeftOrRightHand);
+    EXPECT_FALSE(this->nail(true, 3)->isFlippedX());
+    auto* gemsBack = dynamic_cast<engine::Sprite*>(shine(true, 3)->getChildByTag(1));
+    ASSERT_NE(gemsBack, nullptr);
+    EXPECT_FALSE(gemsBack->isFlippedX());
+    EXPECT_NEAR(gemsBack->getPositionX(), 120, 1e-3f);
+    ASSERT_EQ(editor->record(1, 3).clipartPositions.size(), 1u);
+    EXPECT_NEAR(editor->record(1, 3).clipartPositions[0].x, kGem.x, 1e-3f);
+    EXPECT_EQ(editor->record(1, 3).clipartFlipped, std::vector<bool>{false});
+    choose(view->applyButton);
+    answer(true);
+    ASSERT_FALSE(isLeftOrRightHand);
+
+    // The editor shows the nail as the hand does.
+    openNail(3);
+    engine::Node* copied = editor->getChildByTag(2000);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getPosition(), mirroredOnNail(kGem));
+    EXPECT_TRUE(dynamic_cast<engine::Sprite*>(copied)->isFlippedX());
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(mirroredOnNail(kStroke)), kBrush4, 40));
+    EXPECT_FALSE(near(harness->pixelAt(kStroke), kBrush4, 40));
+
+    // Left with no change but a marking one: the stroke and the gem stay mirrored.
+    openTool(5);
+    choose(editor->patternItems[1]);
+    openTool(5);
+    closeNail();
+    EXPECT_EQ(changedPixels(readTexture(editor->designPicture(false, 3).get()), mirroredPicture(left)), 0u);
+    EXPECT_EQ(editor->record(0, 3).clipartPositions, std::vector<Vec2>{mirroredOnNail(kGem)});
+    harness->frames(1);
+    nail = this->nail(false, 3);
+    EXPECT_TRUE(near(onNail({240 - stroke.x, stroke.y}), kBrush4, 40));
+    EXPECT_TRUE(near(harness->pixelAt(shine(false, 3)->nodeToWorld(gemOnShine)), gemShown, 24));
 }
 
 }  // namespace

@@ -28,10 +28,12 @@ constexpr const char* kBothMessage = "Are you sure to apply these \n designs to 
 constexpr const char* kAllMessage = "Are you sure to apply these \n designs to all nails ?";
 
 bool sameRecord(const DesignRecord& a, const DesignRecord& b) {
-    return a.patternNumber == b.patternNumber && a.printNames == b.printNames &&
+    return a.patternNumber == b.patternNumber && a.colourFlipped == b.colourFlipped &&
+           a.patternFlipped == b.patternFlipped && a.printNames == b.printNames &&
            a.printPositions == b.printPositions && a.printColours == b.printColours &&
-           a.clipartNames == b.clipartNames && a.clipartPositions == b.clipartPositions &&
-           a.clipartRotations == b.clipartRotations && a.clipartScales == b.clipartScales;
+           a.printFlipped == b.printFlipped && a.clipartNames == b.clipartNames &&
+           a.clipartPositions == b.clipartPositions && a.clipartRotations == b.clipartRotations &&
+           a.clipartScales == b.clipartScales && a.clipartFlipped == b.clipartFlipped;
 }
 
 std::string describe(const DesignRecord& r) {
@@ -130,11 +132,12 @@ TEST_F(Dialog, BothHandsCopiesTheShownHandMirroredWithItsRingsBraceletTattooAndF
         if (designed) {
             EXPECT_EQ(rightGems->getTexture(), leftGems->getTexture());
             EXPECT_TRUE(rightGems->isFlippedY());
+            EXPECT_TRUE(rightGems->isFlippedX());
         }
         EXPECT_EQ(view->rightRingSprites[f]->getTag(), view->leftRingSprites[f]->getTag());
         EXPECT_EQ(view->rightRingSprites[f]->getTexture(), view->leftRingSprites[f]->getTexture());
         EXPECT_TRUE(view->rightRingSprites[f]->isVisible());
-        EXPECT_TRUE(sameRecord(editor->record(0, f), editor->record(1, f)))
+        EXPECT_TRUE(sameRecord(editor->record(0, f), mirrored(editor->record(1, f))))
             << describe(editor->record(0, f)) << " / " << describe(editor->record(1, f));
         EXPECT_EQ(editor->colourPicture(false, f), editor->colourPicture(true, f));
     }

@@ -123,6 +123,50 @@ inline const engine::Vec2 kEditorNailBase{382.54f, 413.23f};
 inline const engine::Vec2 kInsideNail{382.0f, 600.0f};
 inline const engine::Vec2 kOutsideOutline{280.0f, 800.0f};
 
+// The other hand gets a design mirrored about the enlarged nail's centre line, each picture flipped.
+inline engine::Vec2 mirroredOnNail(const engine::Vec2& p) {
+    return {2 * kEditorNailBase.x - p.x, p.y};
+}
+inline DesignRecord mirrored(const DesignRecord& r) {
+    DesignRecord m = r;
+    m.colourFlipped = !r.colourFlipped;
+    m.patternFlipped = !r.patternFlipped;
+    for (engine::Vec2& p : m.printPositions) p = mirroredOnNail(p);
+    m.printFlipped.resize(r.printNames.size());
+    for (size_t k = 0; k < m.printFlipped.size(); ++k) m.printFlipped[k] = !m.printFlipped[k];
+    for (engine::Vec2& p : m.clipartPositions) p = mirroredOnNail(p);
+    for (float& turn : m.clipartRotations) turn = -turn;
+    m.clipartFlipped.resize(r.clipartNames.size());
+    for (size_t k = 0; k < m.clipartFlipped.size(); ++k) m.clipartFlipped[k] = !m.clipartFlipped[k];
+    return m;
+}
+
+// The picture mirrored left to right.
+inline Picture mirroredPicture(const Picture& p) {
+    Picture m = p;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                m.pixels[(static_cast<size_t>(y) * p.width + x) * 4 + c] =
+                    p.pixels[(static_cast<size_t>(y) * p.width + (p.width - 1 - x)) * 4 + c];
+            }
+        }
+    }
+    return m;
+}
+
+// Pixels that differ in any channel; every one when the sizes differ.
+inline size_t changedPixels(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return a.pixels.size() / 4;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
+        const bool same = a.pixels[i] == b.pixels[i] && a.pixels[i + 1] == b.pixels[i + 1] &&
+                          a.pixels[i + 2] == b.pixels[i + 2] && a.pixels[i + 3] == b.pixels[i + 3];
+        n += same ? 0 : 1;
+    }
+    return n;
+}
+
 // How long a category press takes to play out. The panel or strip shows 0.4 s after it and the sub
 // panel has risen by then, but in the editor the same press slides the brush column (and for the
 // polish, print and pattern categories the clipart column) for 0.5 s, and a polish chosen while the

@@ -120,9 +120,6 @@ TEST(LayoutTables, EveryOffsetGapAndScaleIsTheDescribedOne) {
         {"brush size gap", layout::kBrushSizeGap, 14},
         {"parked on the left", layout::kParkedLeftX, -180.98},
         {"clipart preview scale", layout::kClipartPreviewScale, 0.6},
-        {"capture cut base", layout::kCaptureCutBaseY, 413},
-        {"tall mask stretch", layout::kTallMaskScaleY, 1.135},
-        {"tall mask drop", layout::kTallMaskDrop, -20},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(static_cast<float>(c.table), static_cast<float>(c.described)) << c.what;

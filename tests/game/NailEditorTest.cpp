@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "EditorLayout.h"
@@ -249,18 +251,95 @@ struct TallCase {
 
 class NailEditorScreens : public NailEditor, public ::testing::WithParamInterface<TallCase> {};
 
-TEST_P(NailEditorScreens, ATallScreenLiftsTheBackgroundAndStretchesAndLowersTheMaskOnly) {
+TEST_P(NailEditorScreens, ATallScreenLiftsTheBackgroundAndLeavesTheMaskOverTheNail) {
     const TallCase c = GetParam();
     openHandsView({.width = c.width, .height = c.height});
     ASSERT_EQ(isIphone5, c.tall);
     load(3);
     EXPECT_EQ(editor->backgroundSprite->getPosition(), Vec2(384, c.tall ? 622 : 512));
-    EXPECT_FLOAT_EQ(mask->getScaleY(), c.tall ? 1.135f : 1.0f);
+    EXPECT_FLOAT_EQ(mask->getScaleY(), 1.0f);
     EXPECT_FLOAT_EQ(mask->getScaleX(), 1.0f);
-    EXPECT_EQ(mask->getPosition(), Vec2(0, c.tall ? -20 : 0));
+    EXPECT_EQ(mask->getPosition(), Vec2(0, 0));
     for (Sprite* s : {editor->nailSprite, editor->nailStencil, editor->shineSprite, editor->patternSprite})
         EXPECT_EQ(s->getPosition(), kEditorNailBase);
     EXPECT_EQ(editor->fingerSprite->getPosition(), Vec2(382.5f, 294.86f));
+}
+
+TEST_P(NailEditorScreens, PaintShowsExactlyOnTheNailAndTheHandGetsWhatTheEditorShowed) {
+    const TallCase c = GetParam();
+    openHandsView({.width = c.width, .height = c.height});
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    openTool(1);
+    choose(editor->polish1Items[4]);
+    harness->frames(1);
+    const enginetest::Frame before = harness->frame();
+    // Brushed all over the nail's box and beyond it. Points are the editor's own: a tall screen
+    // squeezes the hands view and the editor in it.
+    const auto onScreen = [&](const Vec2& p) { return editor->nodeToWorld(p); };
+    for (float y = 380; y <= 900; y += 12) harness->drag(onScreen({240, y}), onScreen({525, y}), 5);
+    harness->frames(1);
+    const enginetest::Frame after = harness->frame();
+    const Picture outline = readTexture(editor->nailStencil->getTexture());
+    const Vec2 corner = kEditorNailBase - Vec2(120, 0);
+    // The outline's alpha around an editor point: 255 well inside, 0 well outside, else the edge.
+    const auto side = [&](const Vec2& p) {
+        int lowest = 255;
+        int highest = 0;
+        for (float dx : {-4.0f, 0.0f, 4.0f}) {
+            for (float dy : {-4.0f, 0.0f, 4.0f}) {
+                const int a = outline.at(p.x - corner.x + dx, p.y - corner.y + dy).a;
+                lowest = std::min(lowest, a);
+                highest = std::max(highest, a);
+            }
+        }
+        return lowest == 255 ? 1 : highest == 0 ? -1 : 0;
+    };
+    // The finger and the shine lie over the nail; where either is nearly opaque, paint cannot show.
+    const Picture finger = readTexture(editor->fingerSprite->getTexture());
+    const Picture shine = readTexture(editor->shineSprite->getTexture());
+    const auto covered = [&](const Vec2& p) {
+        const Vec2 f = editor->fingerSprite->worldToNode(onScreen(p));
+        const Vec2 s = editor->shineSprite->worldToNode(onScreen(p));
+        return std::max(finger.at(f.x, f.y).a, shine.at(s.x, s.y).a) > 128;
+    };
+    const auto apart = [](const engine::Rgba& a, const engine::Rgba& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    size_t inside = 0;
+    size_t outside = 0;
+    for (float y = 385; y <= 895; y += 10) {
+        for (float x = 250; x <= 515; x += 10) {
+            const Vec2 p(x, y);
+            const int where = side(p);
+            if (where == 0) continue;
+            const int changed = apart(before.at(onScreen(p)), after.at(onScreen(p)));
+            if (where > 0) {
+                if (covered(p)) continue;
+                ++inside;
+                EXPECT_GT(changed, 60) << "unpainted inside the nail at " << x << ", " << y;
+            } else {
+                ++outside;
+                EXPECT_LE(changed, 3) << "painted outside the nail at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(inside, 300u);
+    EXPECT_GT(outside, 300u);
+
+    closeNail();
+    const Picture design = readTexture(editor->designPicture(true, 3).get());
+    for (float y = 415; y <= 810; y += 10) {
+        for (float x = 265; x <= 500; x += 10) {
+            const int where = side({x, y});
+            if (where == 0) continue;
+            const engine::Rgba shown = design.at(x - corner.x, y - corner.y);
+            if (where > 0)
+                EXPECT_TRUE(near(shown, kBrush4, 20)) << x << ", " << y;
+            else
+                EXPECT_EQ(shown.a, 0) << x << ", " << y;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NailEditorScreens,

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
 #include "HandLayout.h"
 #include "HandsFixture.h"
+#include "ReplayPlayback.h"
+#include "ReplayScript.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Texture.h"
 
@@ -202,20 +205,92 @@ TEST_F(Painting, GlitterDabsAreShiftedByWholeUnitsUpToFourAndTheSparklesFollowTh
     EXPECT_GT(canvas().countAlphaAbove(0), 0u);
 }
 
-class StillFinger : public Painting, public ::testing::WithParamInterface<int> {};
+struct TapCase {
+    int mode;
+    float reach;  // from the dab's middle to its farthest corner: the 48-unit picture, scaled, turned
+    float shift;  // the most a glitter dab lies off the finger, each way
+};
 
-TEST_P(StillFinger, ATapOrAMoveOnTheSpotNeverPaints) {
+class StillFinger : public Painting, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(StillFinger, ATapOnTheNailPaintsOneDabAndAMoveOnTheSpotNothingMore) {
+    const TapCase c = GetParam();
     openEditorOn(2);
-    chooseBrush(GetParam(), 3);
+    chooseBrush(c.mode, 3);
+    harness->tap({600, 300});  // off the nail
+    EXPECT_EQ(canvas().countAlphaAbove(0), 0u);
+    EXPECT_FALSE(storedFlag("NailEditedd_1_2"));
+
     harness->tap(kInsideNail);
+    const Picture once = canvas();
+    EXPECT_GT(once.countAlphaAbove(0), 0u);
+    EXPECT_TRUE(storedFlag("NailEditedd_1_2"));
+    const Vec2 dab = editor->lastDabPoint - kInsideNail;
+    EXPECT_TRUE(dab.x >= 0 && dab.x <= c.shift && dab.y >= 0 && dab.y <= c.shift) << dab.x << ", " << dab.y;
+    // One dab: nothing painted farther from it than its own corners.
+    float farthest = 0;
+    for (int y = 0; y < once.height; ++y) {
+        for (int x = 0; x < once.width; ++x) {
+            if (once.at(static_cast<float>(x), static_cast<float>(y)).a == 0) continue;
+            farthest = std::max(
+                farthest, Vec2(static_cast<float>(x), static_cast<float>(y)).distance(editor->lastDabPoint));
+        }
+    }
+    EXPECT_LE(farthest, c.reach);
+
     harness->down(kInsideNail);
     harness->move(kInsideNail);
     harness->up(kInsideNail);
-    EXPECT_EQ(canvas().countAlphaAbove(0), 0u);
-    EXPECT_EQ(editor->lastDabPoint, Vec2(0, 0));
+    EXPECT_EQ(canvas().pixels, once.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brushes, StillFinger, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Brushes, StillFinger,
+                         ::testing::Values(TapCase{1, 35, 0}, TapCase{2, 103, 0}, TapCase{3, 35, 4}));
+
+// ---- the parked editor
+
+class ParkedEditor : public Painting, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ParkedEditor, TakesNoTouchSoASwipeOverTheHandsViewChangesNothingAndANewShapeAsksNothing) {
+    const int polish = GetParam();
+    openHandsView();
+    openNail(3);
+    openTool(polish);
+    engine::ImageMenuItem** items[] = {nullptr, editor->polish1Items, editor->polish2Items,
+                                       editor->polish3Items};
+    choose(items[polish][4]);
+    closeNail();
+    ASSERT_FALSE(storedFlag("NailEditedd_1_3"));
+
+    harness->drag({150, 300}, {650, 500}, 12);
+    EXPECT_FALSE(storedFlag("NailEditedd_1_3"));
+    EXPECT_FALSE(isAnyLeftNailEdited);
+    openCategory(2);
+    choose(view->nailShapeThumbs[4]);
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(Left_Nail_No, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polishes, ParkedEditor, ::testing::Values(1, 2, 3));
+
+TEST_F(Painting, AClipartButtonHeldWhileAnotherFingerLeavesTheNailChangesNothingMore) {
+    openHandsView();
+    openNail(3);
+    HandsFixture::addDiamond(1);
+    harness->wait(0.3);
+    Sprite* gem = clipart(2000);
+    const Vec2 grow = pressPoint(editor->clipartButtons[2]);
+    harness->down(grow, 1);
+    harness->frames(5);
+    ASSERT_GT(gem->getScale(), 1.1f);
+    harness->tap(pressPoint(view->handSwitchButton), 2);
+    ASSERT_FALSE(view->isEditorOpen());
+    const float left = gem->getScale();
+    EXPECT_EQ(editor->record(1, 3).clipartScales, std::vector<float>{left});
+    harness->frames(10);
+    EXPECT_FLOAT_EQ(gem->getScale(), left);
+    harness->up(grow, 1);
+}
 
 // ---- prints
 
@@ -247,7 +322,7 @@ TEST_F(Painting, APrintGoesWhereTheShineIsTappedTintedAndRecordedAndNowhereElse)
     EXPECT_EQ(editor->getChildByTag(301)->getColor(), (Rgb{228, 2, 112}));
 }
 
-TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
+TEST_F(Painting, TheEraserHidesOnlyTheTopOfOverlappingPrints) {
     openEditorOn(3);
     editor->touchMethod_PrintButton(editor->printShapeItems[7]);
     harness->tap({380, 600});
@@ -256,13 +331,30 @@ TEST_F(Painting, TheEraserHidesOnlyTheEarliestOfOverlappingPrints) {
     ASSERT_EQ(editor->printShape, 0);
     engine::SettingsStore::getInstance()->setBool("NailEditedd_1_3", false);
     harness->tap({390, 600});
-    EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
-    EXPECT_EQ(editor->getChildByTag(300)->getPosition(), Vec2(89897, 78978));
-    EXPECT_TRUE(editor->getChildByTag(301)->isVisible());
+    EXPECT_FALSE(editor->getChildByTag(301)->isVisible());
+    EXPECT_EQ(editor->getChildByTag(301)->getPosition(), Vec2(89897, 78978));
+    EXPECT_TRUE(editor->getChildByTag(300)->isVisible());
     EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     harness->tap({390, 600});
-    EXPECT_FALSE(editor->getChildByTag(301)->isVisible());
+    EXPECT_FALSE(editor->getChildByTag(300)->isVisible());
     EXPECT_EQ(editor->nextPrintTag, 302);  // erased prints stay children until the reset
+}
+
+TEST_F(Painting, ATouchOnOverlappingClipartsTakesTheTopOne) {
+    openEditorOn(3);
+    Sprite* first = addDiamond(1);
+    Sprite* second = addDiamond(2);
+    first->setPosition(380, 600);
+    second->setPosition(400, 600);
+    editor->selectedClipartTag = 0;
+    harness->down({390, 600});
+    EXPECT_EQ(editor->draggedClipartTag(0), 2001);
+    EXPECT_EQ(editor->selectedClipartTag, 2001);
+    EXPECT_EQ(editor->clipartPreview->getTexture(), second->getTexture());
+    harness->move({390, 640});
+    EXPECT_EQ(second->getPosition(), Vec2(390, 640));
+    EXPECT_EQ(first->getPosition(), Vec2(380, 600));
+    harness->up({390, 640});
 }
 
 // ---- cliparts
@@ -275,7 +367,7 @@ TEST_F(Painting, ADraggedClipartRidesAboveTheOthersUntilTheFingerLifts) {
     second->setPosition(440, 700);
     editor->selectedClipartTag = 0;
     harness->down({330, 520});
-    EXPECT_EQ(editor->draggedClipartTag, 2000);
+    EXPECT_EQ(editor->draggedClipartTag(0), 2000);
     EXPECT_EQ(editor->selectedClipartTag, 2000);
     EXPECT_EQ(editor->clipartPreview->getTexture(), first->getTexture());
     harness->move({360, 560});
@@ -286,8 +378,97 @@ TEST_F(Painting, ADraggedClipartRidesAboveTheOthersUntilTheFingerLifts) {
     EXPECT_EQ(first->getPosition(), Vec2(400, 600));
     harness->up({400, 600});
     EXPECT_EQ(first->getLocalZOrder(), 5);
-    EXPECT_EQ(editor->draggedClipartTag, 0);
+    EXPECT_EQ(editor->draggedClipartTag(0), 0);
     EXPECT_EQ(editor->selectedClipartTag, 2000);
+}
+
+// ---- two fingers
+
+// Where a second finger comes down while the first drags a gem.
+struct SecondFingerCase {
+    const char* name;
+    Vec2 down;
+};
+
+class SecondFinger : public Painting, public ::testing::WithParamInterface<SecondFingerCase> {};
+
+TEST_P(SecondFinger, NeitherTakesNorDropsTheGemTheFirstFingerHolds) {
+    const SecondFingerCase c = GetParam();
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setPosition(330, 520);
+    harness->down({330, 520}, 1);
+    harness->move({350, 540}, 1);
+    ASSERT_EQ(gem->getPosition(), Vec2(350, 540));
+
+    harness->down(c.down, 2);
+    harness->move(c.down + Vec2(30, 40), 2);
+    EXPECT_EQ(gem->getPosition(), Vec2(350, 540));
+    harness->up(c.down + Vec2(30, 40), 2);
+    EXPECT_EQ(gem->getLocalZOrder(), 6);
+    harness->move({370, 560}, 1);
+    EXPECT_EQ(gem->getPosition(), Vec2(370, 560));
+    harness->up({370, 560}, 1);
+    EXPECT_EQ(gem->getLocalZOrder(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fingers, SecondFinger,
+                         ::testing::Values(SecondFingerCase{"onBareNail", {440, 700}},
+                                           SecondFingerCase{"onTheSameGem", {350, 540}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Painting, AReplayedSecondFingerIsATouchOfItsOwn) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setPosition(330, 520);
+    const ReplayParseResult script = parseReplayScript(
+        "down 330 520\n"
+        "move 350 540\n"
+        "and down 2 440 700   # in the same frame\n"
+        "move 2 470 740\n"
+        "and move 360 550\n"
+        "up 2 470 740\n"
+        "drag 2 440 700 460 720 3\n"
+        "move 370 560\n");
+    ASSERT_FALSE(script.error) << *script.error;
+    EXPECT_EQ(playReplay(*harness, script.commands), script.commands.size());
+    EXPECT_EQ(gem->getPosition(), Vec2(370, 560));
+    EXPECT_EQ(gem->getLocalZOrder(), 6);
+    EXPECT_EQ(editor->draggedClipartTag(0), 2000);
+    playReplay(*harness, parseReplayScript("up 370 560\n").commands);
+    EXPECT_EQ(gem->getLocalZOrder(), 5);
+}
+
+TEST_F(Painting, AHeldClipartButtonKeepsWorkingWhileAnotherFingerTaps) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    const Vec2 grow = pressPoint(editor->clipartButtons[2]);
+    harness->down(grow, 1);
+    harness->frames(3);
+    harness->tap({440, 700}, 2);
+    const float scale = gem->getScale();
+    harness->frames(5);
+    EXPECT_NEAR(gem->getScale(), scale + 5 * 0.05f, 1e-4f);
+    harness->up(grow, 1);
+    const float held = gem->getScale();
+    harness->frames(5);
+    EXPECT_FLOAT_EQ(gem->getScale(), held);
+}
+
+TEST_F(Painting, AGemHeldWhileAnotherFingerOpensPolishFollowsItsFingerAndGoesBackAmongTheOthers) {
+    openEditorOn(3);
+    Sprite* gem = addDiamond(1);
+    gem->setPosition(330, 520);
+    harness->down({330, 520}, 1);
+    harness->move({360, 560}, 1);
+    ASSERT_EQ(gem->getLocalZOrder(), 6);
+    harness->tap(pressPoint(editor->mainButtons[1]), 2);
+    ASSERT_EQ(editor->openCategory, 1001);
+    ASSERT_EQ(editor->toolMode, MainPlayarea::kNoTool);
+    harness->move({380, 580}, 1);
+    EXPECT_EQ(gem->getPosition(), Vec2(380, 580));
+    harness->up({380, 580}, 1);
+    EXPECT_EQ(gem->getLocalZOrder(), 5);
 }
 
 struct HoldCase {
@@ -323,6 +504,60 @@ INSTANTIATE_TEST_SUITE_P(Buttons, HeldClipartButton,
                          ::testing::Values(HoldCase{2, 3.98f, 4.03f, 0}, HoldCase{4, 0.32f, 0.27f, 0},
                                            HoldCase{1, 1.0f, 1.0f, -2}, HoldCase{5, 1.0f, 1.0f, 2},
                                            HoldCase{3, 1.0f, 1.0f, 0}));
+
+struct EditCase {
+    const char* name;
+    int button;
+    int frames;  // held this long
+    bool edits;
+};
+
+class ClipartButtonEdit : public Painting, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ClipartButtonEdit, MarksTheNailEditedSoThatLeavingKeepsTheChange) {
+    const EditCase c = GetParam();
+    openHandsView();
+    openNail(3);
+    HandsFixture::addDiamond(1);
+    closeNail();
+    harness->wait(kPulse);
+    openNail(3);
+    Sprite* gem = clipart(2000);
+    ASSERT_NE(gem, nullptr);
+    // Taking the gem is no change; it brings the clipart buttons in.
+    harness->tap(gem->getPosition());
+    harness->wait(0.55);
+    ASSERT_FALSE(storedFlag("NailEditedd_1_3"));
+
+    const Vec2 button = pressPoint(editor->clipartButtons[c.button]);
+    harness->down(button);
+    harness->frames(c.frames);
+    harness->up(button);
+    EXPECT_EQ(storedFlag("NailEditedd_1_3"), c.edits);
+    const bool shown = gem->isVisible();
+    const float rotation = gem->getRotation();
+    const float scale = gem->getScale();
+    EXPECT_EQ(shown && rotation == 0 && scale == 1, !c.edits);
+
+    closeNail();
+    harness->wait(kPulse);
+    openNail(3);
+    Sprite* again = clipart(2000);
+    if (!shown) {
+        EXPECT_EQ(again, nullptr);
+        return;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->getRotation(), rotation);
+    EXPECT_FLOAT_EQ(again->getScale(), scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ClipartButtonEdit,
+                         ::testing::Values(EditCase{"turnLeft", 1, 10, true}, EditCase{"grow", 2, 10, true},
+                                           EditCase{"preview", 3, 10, false}, EditCase{"shrink", 4, 10, true},
+                                           EditCase{"turnRight", 5, 10, true},
+                                           EditCase{"delete", 6, 1, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Painting, ACancelledTouchStopsAHeldClipartButton) {
     openEditorOn(3);
@@ -366,6 +601,34 @@ TEST_F(Painting, ButtonSixHidesTheSelectedClipartAndSlidesTheColumnOut) {
 }
 
 // ---- capture
+
+TEST_F(Painting, ANailOpenedAndLeftAgainWithoutAChangeKeepsItsPicturesToTheByte) {
+    openHandsView();
+    openNail(3);
+    openTool(1);
+    choose(editor->polish1Items[4]);
+    harness->drag(kStrokeFrom, kStrokeTo, 8);
+    openTool(1);
+    closeNail();
+    const Picture colour = readTexture(editor->colourPicture(true, 3).get());
+    const Picture design = readTexture(editor->designPicture(true, 3).get());
+    ASSERT_TRUE(near(colour.at(inPicture(kPainted).x, inPicture(kPainted).y), kBrush4, 20));
+
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        harness->wait(kPulse);
+        openNail(3);
+        // The pattern the nail has already: the nail counts as edited, and leaving captures it anew.
+        openTool(5);
+        choose(editor->patternItems[1]);
+        openTool(5);
+        const engine::Texture* before = editor->designPicture(true, 3).get();
+        closeNail();
+        ASSERT_NE(editor->designPicture(true, 3).get(), before);
+        EXPECT_EQ(changedPixels(readTexture(editor->colourPicture(true, 3).get()), colour), 0u);
+        EXPECT_EQ(changedPixels(readTexture(editor->designPicture(true, 3).get()), design), 0u);
+    }
+}
 
 TEST_F(Painting, AnEmptyNailGivesEmptyListsTheBareNailAndATransparentGemPicture) {
     openEditorOn(4);

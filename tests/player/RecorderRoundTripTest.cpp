@@ -53,7 +53,9 @@ class JournalScene : public engine::Scene {
         engine::Scene::onEnter();
         auto* director = engine::Director::getInstance();
         auto note = [this, director](const char* what, engine::Touch* touch) {
-            journal_.entries.push_back({director->getTotalFrames() + 1, what, touch->getLocation()});
+            journal_.entries.push_back({director->getTotalFrames() + 1,
+                                        std::string(what) + " " + std::to_string(touch->getId()),
+                                        touch->getLocation()});
         };
         auto touches = engine::TouchListener::create();
         touches->onTouchBegan = [note](engine::Touch* t) {
@@ -129,6 +131,17 @@ SDL_Event mouseMotion(int x, int y) {
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x;
     e.motion.y = y;
+    return e;
+}
+
+// A finger on the touch screen, at a fraction of the window.
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 3;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
     return e;
 }
 
@@ -247,6 +260,44 @@ TEST_F(RecorderRoundTrip, WindowInputReplaysInTheFramesItArrivedIn) {
     EXPECT_NE(script.find("\nand move "), std::string::npos) << script;
 
     expectSameJournal(recorded, play(path("recorded.replay")));
+}
+
+TEST_F(RecorderRoundTrip, FingersOnATouchScreenReplayAsTouchesOfTheirOwn) {
+    std::map<unsigned, std::vector<SDL_Event>> schedule;
+    schedule[2] = {mouseButton(true, 10, 60), finger(SDL_FINGERDOWN, 501, 0.5f, 0.5f)};
+    schedule[3] = {finger(SDL_FINGERDOWN, 502, 0.25f, 0.75f), mouseMotion(20, 70)};
+    schedule[4] = {finger(SDL_FINGERMOTION, 501, 0.5f, 0.6f), finger(SDL_FINGERMOTION, 502, 0.3f, 0.7f)};
+    schedule[6] = {finger(SDL_FINGERUP, 501, 0.5f, 0.6f), mouseButton(false, 20, 70)};
+    schedule[7] = {finger(SDL_FINGERDOWN, 503, 0.75f, 0.25f)};  // takes the id the first finger left
+    schedule[9] = {finger(SDL_FINGERUP, 502, 0.3f, 0.7f), finger(SDL_FINGERUP, 503, 0.75f, 0.25f)};
+    constexpr int kFrames = 12;
+
+    Journal recorded;
+    {
+        engine::RefPtr<ScriptedWindow> window(new ScriptedWindow());
+        window->schedule = schedule;
+        window->setDesignSize(768, 1024);
+        auto* director = engine::Director::getInstance();
+        director->setView(window);
+        director->runFirstScene(JournalScene::create(recorded));
+        ReplayRecorder recorder;
+        ASSERT_TRUE(recorder.open(path("fingers.replay")));
+        recorder.attach(*director);
+        for (int i = 0; i < kFrames; ++i) director->mainLoop();
+        recorder.finish();
+        engine::Director::destroyInstance();
+    }
+    ASSERT_EQ(recorded.entries.size(), 11u) << describe(recorded);
+    EXPECT_EQ(recorded.entries[1].what, "began 1");
+    EXPECT_EQ(recorded.entries[2].what, "began 2");
+    EXPECT_EQ(recorded.entries[8].what, "began 1");
+
+    const std::string script = read(path("fingers.replay"));
+    const ReplayParseResult parsed = parseReplayScript(script);
+    ASSERT_FALSE(parsed.error) << *parsed.error << "\n" << script;
+    EXPECT_NE(script.find("\nand down 2 "), std::string::npos) << script;
+    EXPECT_NE(script.find("\ndown 3 "), std::string::npos) << script;
+    expectSameJournal(recorded, play(path("fingers.replay")));
 }
 
 TEST_F(RecorderRoundTrip, RecordingAScriptGivesAScriptThatPlaysTheSame) {

@@ -58,7 +58,16 @@ TEST(ReplayScript, MalformedLineReportsItsNumberAndKeepsNothing) {
         {"drag 1 2 3 4 0\n", "line 1:"},
         {"drag 1 2 3\n", "line 1:"},
         {"shot\n", "line 1:"},
-        {"tap 1 2 3\n", "line 1:"},
+        {"tap 1 2 3 4\n", "line 1:"},
+        // Fingers are whole numbers from 1 to 10; a drag that names one names its moves too.
+        {"tap 0 1 2\n", "line 1:"},
+        {"down 11 1 2\n", "line 1:"},
+        {"move 2.5 1 2\n", "line 1:"},
+        {"up -1 1 2\n", "line 1:"},
+        {"tap one 1 2\n", "line 1:"},
+        {"drag 0 1 2 3 4 5\n", "line 1:"},
+        {"drag 2 1 2 3 4 0\n", "line 1:"},
+        {"drag 2 1 2 3 4 5 6\n", "line 1:"},
         {"wait nan\n", "line 1:"},
         {"quit now\n", "line 1:"},
         // Frame counts that would wrap, waits beyond a day, drags beyond 10000 moves.
@@ -83,6 +92,26 @@ TEST(ReplayScript, MalformedLineReportsItsNumberAndKeepsNothing) {
         EXPECT_EQ(result.error->rfind(c.expectedPrefix, 0), 0u) << *result.error;
         EXPECT_TRUE(result.commands.empty()) << c.script;
     }
+}
+
+TEST(ReplayScript, AFingerNumberMayComeFirstAndIsOneWithout) {
+    const auto result = parseReplayScript(
+        "down 2 1 2\nand down 3 4\nmove 2 5 6\nup 2 7 8\ntap 10 9 9\ndrag 4 10 20 30 40 5\ndrag 10 20 30 40 "
+        "5\n");
+    ASSERT_FALSE(result.error) << *result.error;
+    ASSERT_EQ(result.commands.size(), 7u);
+    const int fingers[] = {2, 1, 2, 2, 10, 4, 1};
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(result.commands[i].finger, fingers[i]) << i;
+    EXPECT_FLOAT_EQ(result.commands[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(result.commands[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(result.commands[1].x, 3.0f);
+    EXPECT_TRUE(result.commands[1].withPrevious);
+    EXPECT_FLOAT_EQ(result.commands[5].x, 10.0f);
+    EXPECT_FLOAT_EQ(result.commands[5].y2, 40.0f);
+    EXPECT_EQ(result.commands[5].steps, 5);
+    // Five numbers are a drag of finger 1 with its moves, as before fingers were numbered.
+    EXPECT_FLOAT_EQ(result.commands[6].x, 10.0f);
+    EXPECT_EQ(result.commands[6].steps, 5);
 }
 
 TEST(ReplayScript, LimitsThemselvesAreAccepted) {
@@ -139,7 +168,7 @@ TEST(ReplayScriptFile, ReadsARegularFileAndRefusesAnythingElseNamingIt) {
         std::string error;
     };
     const Case cases[] = {
-        {bad, bad + ": line 2: expected: tap X Y"},
+        {bad, bad + ": line 2: expected: tap [FINGER] X Y"},
         {oddName, dir.string() + "/odd\\x1b[2J.replay: line 1: unknown command \"jump\""},
         {(dir / "missing.replay").string(),
          "script " + dir.string() + "/missing.replay cannot be read: No such file or directory"},
@@ -221,6 +250,18 @@ TEST(ReplayScript, EveryCommandFormatsToALineThatParsesBackExactly) {
         joined.y = v;
         joined.withPrevious = true;
         commands.push_back(joined);
+    }
+    for (const int finger : {1, 2, 10}) {
+        for (const Kind kind : {Kind::Tap, Kind::Down, Kind::Move, Kind::Up, Kind::Drag}) {
+            ReplayCommand c = make(kind);
+            c.finger = finger;
+            c.x = 7.5f;
+            if (kind == Kind::Drag) {
+                c.y2 = -1.0f;
+                c.steps = 3;
+            }
+            commands.push_back(c);
+        }
     }
     // A drag with every value at the extreme is longer than any fixed line buffer.
     ReplayCommand drag = make(Kind::Drag);

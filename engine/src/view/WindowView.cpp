@@ -53,20 +53,54 @@ void WindowInput::handle(const SDL_Event& event, View& view, int windowWidth, in
         return Vec2((static_cast<float>(x) - shown.origin.x) * sx,
                     (static_cast<float>(y) - shown.origin.y) * sy);
     };
+    // A finger's place comes as a fraction of the window.
+    const auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+        return toFrame(static_cast<int>(std::lround(f.x * static_cast<float>(windowWidth))),
+                       static_cast<int>(std::lround(f.y * static_cast<float>(windowHeight))));
+    };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT || pressed_) break;
+            if (event.button.button != SDL_BUTTON_LEFT || pressed_ || event.button.which == SDL_TOUCH_MOUSEID)
+                break;
             pressed_ = true;
             view.queueTouch(TouchPhase::Began, 0, toFrame(event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (pressed_) view.queueTouch(TouchPhase::Moved, 0, toFrame(event.motion.x, event.motion.y));
+            if (pressed_ && event.motion.which != SDL_TOUCH_MOUSEID)
+                view.queueTouch(TouchPhase::Moved, 0, toFrame(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+            if (event.button.button != SDL_BUTTON_LEFT || !pressed_ ||
+                event.button.which == SDL_TOUCH_MOUSEID)
+                break;
             pressed_ = false;
             view.queueTouch(TouchPhase::Ended, 0, toFrame(event.button.x, event.button.y));
             break;
+        case SDL_FINGERDOWN: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || fingers_.count(event.tfinger.fingerId)) break;
+            const auto taken = [this](int id) {
+                for (const auto& held : fingers_) {
+                    if (held.second == id) return true;
+                }
+                return false;
+            };
+            int id = 1;
+            while (id < kMostTouches && taken(id)) ++id;
+            if (id == kMostTouches) break;
+            fingers_[event.tfinger.fingerId] = id;
+            view.queueTouch(TouchPhase::Began, id, fingerAt(event.tfinger));
+            break;
+        }
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const auto held = fingers_.find(event.tfinger.fingerId);
+            if (held == fingers_.end()) break;
+            const bool up = event.type == SDL_FINGERUP;
+            view.queueTouch(up ? TouchPhase::Ended : TouchPhase::Moved, held->second,
+                            fingerAt(event.tfinger));
+            if (up) fingers_.erase(held);
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat == 0 && isBackKey(event.key.keysym.sym)) {

@@ -88,6 +88,27 @@ SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     return e;
 }
 
+// A mouse event SDL made from a finger.
+SDL_Event mouseFromFinger(Uint32 type, int x, int y) {
+    SDL_Event e = mouse(type, x, y);
+    if (type == SDL_MOUSEMOTION)
+        e.motion.which = SDL_TOUCH_MOUSEID;
+    else
+        e.button.which = SDL_TOUCH_MOUSEID;
+    return e;
+}
+
+// A finger on the touch screen, at a fraction of the window.
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 7) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
 SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = type;
@@ -103,12 +124,26 @@ SDL_Event windowClosed() {
     return e;
 }
 
-InputEvent touch(TouchPhase phase, float x, float y) {
+InputEvent touch(TouchPhase phase, float x, float y, int id = 0) {
     InputEvent e;
     e.kind = InputEvent::Kind::Touch;
     e.phase = phase;
     e.viewPoint = Vec2(x, y);
+    e.touchId = id;
     return e;
+}
+
+std::vector<SDL_Event> tenFingersDownAndUp() {
+    std::vector<SDL_Event> events;
+    for (SDL_FingerID f = 1; f <= 10; ++f) events.push_back(finger(SDL_FINGERDOWN, 100 + f, 0.5f, 0.5f));
+    events.push_back(finger(SDL_FINGERUP, 110, 0.5f, 0.5f));
+    return events;
+}
+
+std::vector<InputEvent> nineTouchesBegun() {
+    std::vector<InputEvent> touches;
+    for (int id = 1; id <= 9; ++id) touches.push_back(touch(TouchPhase::Began, 384, 512, id));
+    return touches;
 }
 
 InputEvent backKey(bool pressed) {
@@ -149,7 +184,7 @@ TEST_P(WindowInputTest, BecomesTouchesKeysAndQuitInFramePixels) {
         EXPECT_EQ(queued[i].kind, want.kind);
         if (want.kind == InputEvent::Kind::Touch) {
             EXPECT_EQ(queued[i].phase, want.phase);
-            EXPECT_EQ(queued[i].touchId, 0);
+            EXPECT_EQ(queued[i].touchId, want.touchId);
             EXPECT_EQ(queued[i].viewPoint, want.viewPoint);
         } else {
             EXPECT_EQ(queued[i].keyCode, want.keyCode);
@@ -159,22 +194,38 @@ TEST_P(WindowInputTest, BecomesTouchesKeysAndQuitInFramePixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, WindowInputTest,
-    ::testing::Values(InputCase{"press_drag_release",
-                                {mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEMOTION, 30, 40),
-                                 mouse(SDL_MOUSEBUTTONUP, 35, 45)},
-                                {touch(TouchPhase::Began, 20, 40), touch(TouchPhase::Moved, 60, 80),
-                                 touch(TouchPhase::Ended, 70, 90)}},
-                      InputCase{
-                          "hovering_and_other_buttons_are_no_touch",
-                          {mouse(SDL_MOUSEMOTION, 5, 5), mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
-                           mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_RIGHT), mouse(SDL_MOUSEBUTTONUP, 5, 5)},
-                          {}},
-                      InputCase{"back_keys_without_repeats",
-                                {key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, 1),
-                                 key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE),
-                                 key(SDL_KEYUP, SDLK_AC_BACK), key(SDL_KEYDOWN, SDLK_a)},
-                                {backKey(true), backKey(false), backKey(true), backKey(false)}},
-                      InputCase{"closing_the_window_quits", {windowClosed()}, {quit()}}),
+    ::testing::Values(
+        InputCase{"press_drag_release",
+                  {mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEMOTION, 30, 40),
+                   mouse(SDL_MOUSEBUTTONUP, 35, 45)},
+                  {touch(TouchPhase::Began, 20, 40), touch(TouchPhase::Moved, 60, 80),
+                   touch(TouchPhase::Ended, 70, 90)}},
+        InputCase{"hovering_and_other_buttons_are_no_touch",
+                  {mouse(SDL_MOUSEMOTION, 5, 5), mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
+                   mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_RIGHT), mouse(SDL_MOUSEBUTTONUP, 5, 5)},
+                  {}},
+        InputCase{
+            "back_keys_without_repeats",
+            {key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, 1), key(SDL_KEYUP, SDLK_ESCAPE),
+             key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYUP, SDLK_AC_BACK), key(SDL_KEYDOWN, SDLK_a)},
+            {backKey(true), backKey(false), backKey(true), backKey(false)}},
+        InputCase{"closing_the_window_quits", {windowClosed()}, {quit()}},
+        InputCase{"fingers_take_the_lowest_free_ids_beside_the_mouse",
+                  {finger(SDL_FINGERDOWN, 71, 0.25f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 10, 20),
+                   finger(SDL_FINGERDOWN, 72, 0.5f, 0.25f), finger(SDL_FINGERUP, 71, 0.25f, 0.75f),
+                   finger(SDL_FINGERDOWN, 73, 0.75f, 0.5f), finger(SDL_FINGERMOTION, 72, 0.5f, 0.5f),
+                   mouse(SDL_MOUSEBUTTONUP, 10, 20)},
+                  {touch(TouchPhase::Began, 192, 512, 1), touch(TouchPhase::Began, 20, 40),
+                   touch(TouchPhase::Began, 384, 256, 2), touch(TouchPhase::Ended, 192, 768, 1),
+                   touch(TouchPhase::Began, 576, 512, 1), touch(TouchPhase::Moved, 384, 512, 2),
+                   touch(TouchPhase::Ended, 20, 40)}},
+        InputCase{"mouse_events_made_from_fingers_and_fingers_made_from_the_mouse_are_skipped",
+                  {mouseFromFinger(SDL_MOUSEBUTTONDOWN, 10, 20), mouseFromFinger(SDL_MOUSEMOTION, 30, 40),
+                   mouseFromFinger(SDL_MOUSEBUTTONUP, 30, 40),
+                   finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
+                   finger(SDL_FINGERUP, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
+                  {}},
+        InputCase{"a_tenth_finger_is_not_passed_on", tenFingersDownAndUp(), nineTouchesBegun()}),
     [](const auto& p) { return caseName(p.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,18 +11,23 @@ union SDL_Event;
 
 namespace engine {
 
-// SDL events as a phone would deliver them: the left mouse button as touch 0 (in frame pixels, mapped
-// back through the letterboxed picture, so a press on a black bar lands outside the frame), Escape,
-// Backspace and the Android back key as the back key, closing the window as quit, minimising and
-// restoring it as the app going to the background and coming back.
+// SDL events as a phone would deliver them: the left mouse button as touch 0 and the fingers on a
+// touch screen as touches 1 to 9, each the lowest id free when it comes down (in frame pixels, mapped
+// back through the letterboxed picture, so a press on a black bar lands outside the frame; fingers
+// beyond those are not passed on, nor the mouse events SDL makes from fingers), Escape, Backspace and
+// the Android back key as the back key, closing the window as quit, minimising and restoring it as the
+// app going to the background and coming back.
 class WindowInput {
   public:
+    static constexpr int kMostTouches = 10;
+
     // windowWidth/windowHeight: the window's size in SDL's window coordinates.
     void handle(const SDL_Event& event, View& view, int windowWidth, int windowHeight);
 
   private:
     bool pressed_ = false;
     bool minimized_ = false;
+    std::map<int64_t, int> fingers_;  // SDL's finger id: touch id
 };
 
 // A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
