@@ -30,6 +30,12 @@ bool registerHostCallbacks(JNIEnv* env, const char* activityClass) {
         ENGINE_LOGE("jni", "class %s not found: BannerAdLoaded is not bound", activityClass);
         return false;
     }
+    const bool bound = registerHostCallbacks(env, classRef, activityClass);
+    env->DeleteLocalRef(classRef);
+    return bound;
+}
+
+bool registerHostCallbacks(JNIEnv* env, jclass classRef, const char* activityClass) {
     const JNINativeMethod methods[] = {
         {const_cast<char*>("BannerAdLoaded"), const_cast<char*>("(Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&BannerAdLoaded)},
@@ -39,7 +45,6 @@ bool registerHostCallbacks(JNIEnv* env, const char* activityClass) {
         env->ExceptionClear();
         ENGINE_LOGE("jni", "%s declares no native BannerAdLoaded(String)", activityClass);
     }
-    env->DeleteLocalRef(classRef);
     return bound;
 }
 

@@ -11,5 +11,7 @@ void JNICALL BannerAdLoaded(JNIEnv* env, jclass activityClass, jstring loaded);
 // Binds BannerAdLoaded to the native declaration of the class. Logs, clears the Java exception and returns
 // false when the class or its declaration is missing.
 bool registerHostCallbacks(JNIEnv* env, const char* activityClass);
+// The same on a class already found; activityClass names it in the log.
+bool registerHostCallbacks(JNIEnv* env, jclass classRef, const char* activityClass);
 
 }  // namespace glimmora::android

@@ -63,19 +63,31 @@ bool findStaticMethod(JNIEnv* env, const char* className, const char* methodName
         return false;
     }
     jclass classRef = env->FindClass(className);
+    if (!classRef) env->ExceptionClear();
+    const bool ok = findStaticMethod(env, classRef, className, methodName, signature, found);
+    if (classRef) env->DeleteLocalRef(classRef);
+    return ok;
+}
+
+bool findStaticMethod(JNIEnv* env, jclass classRef, const char* className, const char* methodName,
+                      const char* signature, StaticMethod& found) {
+    found = {};
+    if (!env) {
+        ENGINE_LOGE(kTag, "no JNI environment to look up %s.%s%s", className, methodName, signature);
+        return false;
+    }
     if (!classRef) {
-        env->ExceptionClear();
         ENGINE_LOGE(kTag, "class %s not found (looking up %s%s)", className, methodName, signature);
         return false;
     }
     jmethodID method = env->GetStaticMethodID(classRef, methodName, signature);
     if (!method) {
         env->ExceptionClear();
-        env->DeleteLocalRef(classRef);
         ENGINE_LOGE(kTag, "static method %s%s not found on %s", methodName, signature, className);
         return false;
     }
-    found = {env, classRef, method};
+    // A reference of the caller's own, whatever kind it was given.
+    found = {env, static_cast<jclass>(env->NewLocalRef(classRef)), method};
     return true;
 }
 

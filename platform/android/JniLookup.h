@@ -17,6 +17,10 @@ struct StaticMethod {
 // failure, clears the Java exception the lookup raised and returns false, holding no reference.
 bool findStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature,
                       StaticMethod& found);
+// The same on a class already found (any reference; null counts as a class not found). className names
+// it in the log.
+bool findStaticMethod(JNIEnv* env, jclass classRef, const char* className, const char* methodName,
+                      const char* signature, StaticMethod& found);
 
 // The JNI environment of the calling thread, attaching the thread to the VM if it is not yet (it is then
 // detached when the thread ends). Null when the VM refuses.

@@ -1,10 +1,13 @@
 #include "StartHook.h"
 
 #include "JniHost.h"
-#include "Library.h"
 #include "engine/base/Log.h"
 
 namespace glimmora::android {
+namespace {
+// Not a static object: the engine's singletons may already be gone when those are torn down.
+GameDelegate* gGame = nullptr;
+}  // namespace
 
 std::unique_ptr<GameDelegate> createGame(engine::Host* host) {
     ENGINE_LOGD("main", "native start: creating the game delegate");
@@ -13,11 +16,20 @@ std::unique_ptr<GameDelegate> createGame(engine::Host* host) {
     return app;
 }
 
+GameDelegate* startedGame() {
+    return gGame;
+}
+
+void endGame() {
+    delete gGame;
+    gGame = nullptr;
+}
+
 }  // namespace glimmora::android
 
 extern "C" JNIEXPORT void glimmora_start() {
     using namespace glimmora::android;
-    static JniHost host(loadedVm(), kHostActivityClass);
-    // Never destroyed: the engine's singletons may already be gone when static objects are torn down.
-    [[maybe_unused]] static GameDelegate* const app = createGame(&host).release();
+    // Reads the VM and the class at each request, so it may be made before JNI_OnLoad has run.
+    static JniHost host;
+    if (!gGame) gGame = createGame(&host).release();
 }

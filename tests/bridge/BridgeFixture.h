@@ -69,7 +69,8 @@ class Bridge : public ::testing::Test {
     static int calls(const char* field) { return staticInt(kCounting, field); }
 
     std::unique_ptr<GameHarness> harness;
-    android::JniHost host{javaVm(), android::kHostActivityClass};
+    // The library's own host: the activity class JNI_OnLoad holds, in the VM that loaded it.
+    android::JniHost host;
     LogRecorder log;
 };
 

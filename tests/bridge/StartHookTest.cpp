@@ -2,6 +2,7 @@
 
 #include "BridgeFixture.h"
 #include "GameDelegate.h"
+#include "Library.h"
 #include "StartHook.h"
 
 namespace glimmora::test {
@@ -11,7 +12,8 @@ TEST(StartHook, LogsOneLineThenMakesTheApplicationThatReachesTheActivity) {
     ASSERT_EQ(engine::Application::existingInstance(), nullptr);
     takeVmOutput();
     callStatic(kCounting, "install");
-    android::JniHost host(javaVm(), android::kHostActivityClass);
+    ASSERT_EQ(JNI_OnLoad(javaVm(), nullptr), JNI_VERSION_1_6);
+    android::JniHost host;
     LogRecorder log;
     auto app = android::createGame(&host);
     ASSERT_NE(app, nullptr);

@@ -1,8 +1,9 @@
 package app.glimmora.test;
 
+import app.glimmora.GameSurface;
 import app.glimmora.HostActivity;
 
-/** Loads the game's shared library as an app would and makes the banner callback it binds. */
+/** Loads the game's shared library as an app would and calls natives it binds. */
 public final class LibraryLoadCheck {
     private LibraryLoadCheck() {}
 
@@ -10,6 +11,7 @@ public final class LibraryLoadCheck {
         System.loadLibrary("glimmora");
         HostActivity.BannerAdLoaded("true");
         HostActivity.BannerAdLoaded(null);
-        System.out.println("library loaded; BannerAdLoaded bound");
+        GameSurface.destroy(); // nothing to destroy yet: bound, and quiet
+        System.out.println("library loaded; BannerAdLoaded and GameSurface bound");
     }
 }
