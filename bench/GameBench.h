@@ -162,7 +162,13 @@ class Game {
     bool ok_ = false;
 };
 
-// One frame drawn in full and waited for, in seconds of wall time.
+// What the last drawn frame redrew (its damage), in whole 768x1024 screens: 1 for a full redraw.
+inline double damagedScreens() {
+    return Game::renderer()->getDamagedPixels() / (static_cast<double>(kWidth) * kHeight);
+}
+
+// One frame drawn (in full, or only what changed when damage tracking is on) and waited for, in seconds of
+// wall time.
 inline double timedFrame() {
     const double start = wallSeconds();
     Game::director()->step(1.0f / 60.0f);

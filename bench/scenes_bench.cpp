@@ -1,9 +1,11 @@
 // The game's own scenes, headless at 768x1024: per frame the wall time to glFinish, the CPU time of
 // the main thread and of the whole process, draw calls, quads, the pixels filled (quad areas clipped to
 // their target) and what those pixels cost drawn as plain opaque quads. Every frame is drawn in full
-// here (idle frames are measured on their own below).
+// in sceneFrames (damage tracking off); animatedFrames draws the scenes that move with the tracking on
+// and off (idle frames are measured on their own below).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -152,6 +154,8 @@ void sceneFrames(benchmark::State& state) {
     auto* director = Game::director();
     auto* renderer = Game::renderer();
     director->setIdleFrameSkip(false);
+    // Whole frames: what every scene's full redraw costs.
+    director->setDamageTracking(false);
     for (int i = 0; i < 20; ++i) {
         if (scene.perFrame) scene.perFrame(game, i);
         bench::timedFrame();
@@ -202,6 +206,86 @@ void sceneFrames(benchmark::State& state) {
 BENCHMARK(sceneFrames)
     ->DenseRange(0, static_cast<int>(std::size(kScenes)) - 1)
     ->ArgName("scene")
+    ->Iterations(200)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The scenes whose frames change in part, every frame drawn, with damage tracking on (argument 1) and
+// off (0): the title (the character and the sparkles move), the hands view as it opens (its hints blink),
+// a brush stroke in the editor (a finger moving on the nail every frame). damage_screens: the median
+// damage per frame in whole screens (1 for a full redraw); fill_screens: the pixels the frame filled.
+const SceneCase kAnimated[] = {
+    {"title", title, nullptr},
+    {"hands, hints blinking", handsAtRest, nullptr},
+    {"editor, brush stroke", editorBrushing, keepBrushing},
+};
+
+void animatedFrames(benchmark::State& state) {
+    const SceneCase& scene = kAnimated[state.range(0)];
+    const bool tracking = state.range(1) != 0;
+    state.SetLabel(std::string(scene.name) + (tracking ? ", damage tracked" : ", full redraws"));
+    Game game;
+    if (!game.ok() || !scene.reach(game)) {
+        state.SkipWithError("the scene was not reached");
+        return;
+    }
+    auto* director = Game::director();
+    auto* renderer = Game::renderer();
+    director->setIdleFrameSkip(false);
+    director->setDamageTracking(tracking);
+    for (int i = 0; i < 20; ++i) {
+        if (scene.perFrame) scene.perFrame(game, i);
+        bench::timedFrame();
+    }
+    renderer->setMeasureFill(true);
+    if (scene.perFrame) scene.perFrame(game, 0);
+    bench::timedFrame();
+    renderer->setMeasureFill(false);
+    const double filled = renderer->getFilledPixels();
+
+    std::vector<double> wall;
+    std::vector<double> mainCpu;
+    std::vector<double> processCpu;
+    std::vector<double> damage;
+    std::vector<double> drawCalls;
+    std::vector<double> quads;
+    unsigned partial = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (scene.perFrame) scene.perFrame(game, ++frame);
+        const double cpu0 = bench::threadCpuSeconds();
+        const double all0 = bench::processCpuSeconds();
+        wall.push_back(bench::timedFrame());
+        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        processCpu.push_back(bench::processCpuSeconds() - all0);
+        damage.push_back(bench::damagedScreens());
+        drawCalls.push_back(renderer->getDrawCallCount());
+        quads.push_back(renderer->getQuadCount());
+        partial += renderer->lastFrameWasPartial() ? 1 : 0;
+    }
+    double damageSum = 0;
+    for (const double d : damage) damageSum += d;
+    state.counters["frame_ms"] = bench::median(wall) * 1e3;
+    state.counters["frame_p90_ms"] = [&] {
+        std::vector<double> sorted = wall;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[sorted.size() * 9 / 10] * 1e3;
+    }();
+    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
+    state.counters["all_cpu_ms"] = bench::median(processCpu) * 1e3;
+    state.counters["damage_screens"] = bench::median(damage);
+    state.counters["damage_mean"] = damage.empty() ? 0.0 : damageSum / static_cast<double>(damage.size());
+    state.counters["partial_frames"] =
+        static_cast<double>(partial) / static_cast<double>(std::max<size_t>(1, wall.size()));
+    state.counters["fill_screens"] = filled / (bench::kWidth * bench::kHeight);
+    state.counters["draw_calls"] = bench::median(drawCalls);
+    state.counters["quads"] = bench::median(quads);
+}
+
+BENCHMARK(animatedFrames)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"scene", "tracking"})
     ->Iterations(200)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

@@ -172,6 +172,8 @@ engine::Director* startGame(const PlayerOptions& options, const std::string& ass
     }
     // The launch sets the game's own choice; the command line has the last word.
     if (options.showStats) director->setStatsShown(true);
+    if (options.fullRedraws) director->setDamageTracking(false);
+    director->getView()->setDamageShown(options.showDamage);
     // Input is recorded where the director drains it, so every frame's input is seen exactly once.
     if (recorder) recorder->attach(*director);
     return director;
@@ -236,6 +238,12 @@ int playInWindow(const std::vector<ReplayCommand>& commands, const PlayerOptions
 // Whichever way it ended (the script, quit, the window closed, a signal), what was written is kept.
 int finishRun(int exitCode) {
     if (engine::SettingsStore::hasInstance()) engine::SettingsStore::getInstance()->flush();
+    if (const engine::Director* director = engine::Director::existingInstance()) {
+        ENGINE_LOGI(
+            "player", "%u frames drawn, %u of them only where they changed (%s); %.1f screens redrawn",
+            director->getDrawnFrames(), director->getPartialFrames(),
+            director->isDamageTracking() ? "damage tracked" : "full redraws", director->getRedrawnScreens());
+    }
     if (const int signal = StopSignals::received()) {
         ENGINE_LOGI("player", "ended by signal %d (%s)", signal, strsignal(signal));
         return StopSignals::exitCodeFor(signal);

@@ -32,7 +32,8 @@ bool parseSeed(const std::string& text, uint32_t& seed) {
 
 const char* playerUsage() {
     return "usage: glimmora [--headless] [--size WxH] [--seed N] [--assets DIR|FILE.zip] [--writable DIR]\n"
-           "                [--script FILE] [--record FILE] [--shots DIR] [--log FILE] [--stats]\n";
+           "                [--script FILE] [--record FILE] [--shots DIR] [--log FILE] [--stats]\n"
+           "                [--show-damage] [--full-redraws]\n";
 }
 
 PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv) {
@@ -53,6 +54,10 @@ PlayerOptionsResult parsePlayerOptions(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--stats") {
             o.showStats = true;
+        } else if (arg == "--show-damage") {
+            o.showDamage = true;
+        } else if (arg == "--full-redraws") {
+            o.fullRedraws = true;
         } else if (arg == "--help" || arg == "-h") {
             o.showHelp = true;
         } else if (arg == "--size") {

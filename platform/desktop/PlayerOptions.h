@@ -19,7 +19,9 @@ struct PlayerOptions {
     std::string recordFile;
     std::string shotsDir = ".";
     std::string logFile;
-    bool showStats = false;  // frame time, draw calls and sprites in a corner
+    bool showStats = false;    // frame time, draw calls and sprites in a corner
+    bool showDamage = false;   // what each frame redrew, tinted where it is shown
+    bool fullRedraws = false;  // every drawn frame drawn whole (damage tracking off)
     bool showHelp = false;
 };
 

@@ -154,5 +154,18 @@ TEST(PlayerOptions, StatsFlag) {
     EXPECT_NE(std::string(playerUsage()).find("[--stats]"), std::string::npos);
 }
 
+TEST(PlayerOptions, DamageFlags) {
+    const char* both[] = {"glimmora", "--show-damage", "--full-redraws"};
+    const auto parsed = parsePlayerOptions(3, both);
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_TRUE(parsed.options.showDamage);
+    EXPECT_TRUE(parsed.options.fullRedraws);
+    const char* none[] = {"glimmora"};
+    const auto plain = parsePlayerOptions(1, none);
+    EXPECT_FALSE(plain.options.showDamage);
+    EXPECT_FALSE(plain.options.fullRedraws);
+    EXPECT_NE(std::string(playerUsage()).find("[--show-damage] [--full-redraws]"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace glimmora

@@ -36,13 +36,15 @@ class PlayerRun {
     ~PlayerRun() { kill(SIGKILL); }
 
     // `size` is the view's in pixels ("WxH"); the game's design units, and so the script, stay the same.
+    // `extra`: more options, after the others.
     bool start(const std::filesystem::path& dir, const std::filesystem::path& script,
-               const std::string& size = "768x1024") {
+               const std::string& size = "768x1024", const std::vector<std::string>& extra = {}) {
         dir_ = dir;
         std::filesystem::create_directories(dir);
         std::vector<std::string> argv{GLIMMORA_PLAYER, "--headless",    "--size",     size,
                                       "--script",      script.string(), "--writable", writable().string(),
                                       "--log",         log().string(),  "--shots",    dir.string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);

@@ -101,6 +101,13 @@ void Director::ensureRenderer() {
     if (renderer_ || !view_ || !view_->hasContext()) return;
     view_->makeCurrent();
     renderer_ = std::make_unique<Renderer>();
+    renderer_->setDamageTracking(damageTracking_);
+}
+
+void Director::setDamageTracking(bool on) {
+    damageTracking_ = on;
+    if (renderer_) renderer_->setDamageTracking(on);
+    requestRedraw();
 }
 
 void Director::resumeNode(Node* node) {
@@ -174,6 +181,8 @@ void Director::swapPendingScene() {
     }  // the old scene is released here, with everything only it held
     runningScene_ = next;
     requestRedraw();
+    // Another scene shares little with the frame on show: drawn whole.
+    if (renderer_) renderer_->redrawFully();
     next->onEnter();
 }
 
@@ -213,6 +222,8 @@ void Director::step(float dt) {
         // Nothing changed: the frame on the view is what a redraw would give.
         view_->makeCurrent();
         renderer_->keepFrame();
+        // Nothing was redrawn.
+        if (!view_->getShownDamage().empty()) view_->setShownDamage({});
         view_->keepFrame();
         lastFrameDrawn_ = false;
     } else {
@@ -265,23 +276,31 @@ void Director::drawScene() {
     view_->makeCurrent();
     // Changes made while drawing (none are expected) ask for the next frame again.
     clearRedrawRequest();
+    // A frame that lost what it held (made anew, resized, a new context) is drawn whole.
+    if (!view_->keepsFrame() || view_->getFrameGeneration() != drawnFrameGeneration_)
+        renderer_->redrawFully();
+    drawnFrameGeneration_ = view_->getFrameGeneration();
     renderer_->beginFrame(view_->getDesignSize());
     if (runningScene_) runningScene_->visit(renderer_.get(), AffineTransform::identity());
     if (statsShown_) {
-        // Counted before the corner is queued, so the corner does not count itself.
-        renderer_->flush();
-        const unsigned drawCalls = renderer_->getDrawCallsSoFar();
-        const unsigned sprites = renderer_->getQuadsSoFar();
+        // Counted up to a mark before the corner is queued, so the corner does not count itself (and the
+        // frame is still drawn in one go, its damage known).
+        renderer_->markCounts();
         if (!statsCorner_) statsCorner_ = std::make_unique<StatsCorner>();
         statsCorner_->draw(renderer_.get(), lastFrameStats_);
         renderer_->endFrame();
-        lastFrameStats_.drawCalls = drawCalls;
-        lastFrameStats_.sprites = sprites;
+        lastFrameStats_.drawCalls = renderer_->getMarkedDrawCalls();
+        lastFrameStats_.sprites = renderer_->getMarkedQuads();
     } else {
         renderer_->endFrame();
         lastFrameStats_.drawCalls = renderer_->getDrawCallCount();
         lastFrameStats_.sprites = renderer_->getQuadCount();
     }
+    if (renderer_->lastFrameWasPartial()) ++partialFrames_;
+    const Size frame = view_->getFrameSize();
+    if (frame.width > 0 && frame.height > 0)
+        redrawnScreens_ += renderer_->getDamagedPixels() / (static_cast<double>(frame.width) * frame.height);
+    if (view_->isDamageShown()) view_->setShownDamage(renderer_->getLastDamage());
     view_->swapBuffers();
     lastFrameDrawn_ = true;
     ++drawnFrames_;

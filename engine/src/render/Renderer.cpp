@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Redraw.h"
+#include "render/FrameDamage.h"
 #include "render/GLContext.h"
 #include "render/GLProgram.h"
 #include "render/GLTexture.h"
@@ -154,7 +156,7 @@ double clippedArea(const Quad& q, const Rect& clip) {
 }  // namespace
 
 struct Renderer::Command {
-    enum class Kind { Quads, Mask, PushTarget, PopTarget, Clear, ReadBack };
+    enum class Kind { Quads, Mask, PushTarget, PopTarget, Clear, ReadBack, CountsMark };
     Kind kind = Kind::Quads;
     RefPtr<Texture> texture;  // Quads: what is drawn; PushTarget, ReadBack: the render texture
     BlendFunc blend;
@@ -169,6 +171,44 @@ struct Renderer::Command {
     bool exact = true;        // Quads: every quad lays texels one to one on whole pixels
     double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
+    int scissor = -1;  // Quads, Clear on the frame: the damage box it is drawn in; -1: none
+};
+
+// What damage tracking follows of the command stream as it is flushed (see render/FrameDamage.h).
+struct Renderer::Tracking {
+    render::FrameDamage damage;
+    // Render textures begun, as far as the stream has been walked, with what was drawn into each since.
+    struct Span {
+        uint64_t texture = 0;
+        uint64_t seq = 0;
+        int width = 0;
+        int height = 0;
+        Rect texels;
+        bool drawn = false;
+    };
+    std::vector<Span> spans;
+    ColorMask mask;    // as far as the stream has been walked
+    uint64_t seq = 0;  // commands walked so far
+    uint64_t frameFirstSeq = 0;
+    bool active = false;          // this frame is recorded
+    bool fullNext = true;         // the next frame is drawn whole
+    bool touchedOutside = false;  // something was drawn into the frame between frames
+    bool flushedEarly = false;    // part of this frame was drawn before its end
+    bool decided = false;         // this frame's damage is known
+    render::PixelMapping mapping;
+    // The frame the items on show were drawn into.
+    bool haveTarget = false;
+    GLint framebuffer = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    Size designSize;
+    std::vector<render::PixelBox> boxes;  // this frame's damage
+    // Scratch for the culled stream, kept so frames do not allocate.
+    std::vector<Command> culled;
+    std::vector<Quad> culledQuads;
+
+    void write(const Span& span) {
+        if (span.drawn) damage.addWrite({span.texture, span.seq, span.texels});
+    }
 };
 
 struct Renderer::GLState {
@@ -218,7 +258,7 @@ struct Renderer::GLState {
     struct Flush;
 };
 
-Renderer::Renderer() : gl_(std::make_unique<GLState>()) {
+Renderer::Renderer() : gl_(std::make_unique<GLState>()), tracking_(std::make_unique<Tracking>()) {
     gl_->context = render::currentContext();
     if (gl_->context == render::kNoContext) {
         ENGINE_LOGE(kTag, "created without a current GL context; nothing will be drawn");
@@ -324,7 +364,26 @@ void Renderer::useNewContext() {
                     "%zu render texture(s) went with the old context unkept: they start again transparent",
                     lost);
     }
+    redrawFully();
     requestRedraw();
+}
+
+void Renderer::setDamageTracking(bool on) {
+    if (on == trackingWanted_) return;
+    trackingWanted_ = on;
+    tracking_->fullNext = true;
+    if (!on) tracking_->damage.reset();
+    requestRedraw();
+}
+
+void Renderer::redrawFully() {
+    tracking_->fullNext = true;
+}
+
+void Renderer::markCounts() {
+    Command command;
+    command.kind = Command::Kind::CountsMark;
+    commands_.push_back(std::move(command));
 }
 
 void Renderer::setClearColor(const RgbaF& color) {
@@ -366,6 +425,24 @@ void Renderer::beginFrame(const Size& designSize) {
     }
     queueMaskIfChanged(ColorMask{});
     flush();
+    Tracking& t = *tracking_;
+    t.active = trackingWanted_ && gl_->current();
+    t.decided = false;
+    t.flushedEarly = false;
+    if (t.active) {
+        const GLint* v = gl_->frameViewport;
+        const Size& design = gl_->frameDesignSize;
+        t.mapping.scaleX = design.width > 0 ? v[2] / static_cast<double>(design.width) : 1.0;
+        t.mapping.scaleY = design.height > 0 ? v[3] / static_cast<double>(design.height) : 1.0;
+        t.mapping.offsetX = v[0];
+        t.mapping.offsetY = v[1];
+        t.mapping.frame = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
+        t.frameFirstSeq = t.seq + 1;
+        const bool sameTarget = t.haveTarget && t.framebuffer == gl_->frameFramebuffer &&
+                                std::equal(v, v + 4, t.viewport) && t.designSize == design;
+        if (!sameTarget) t.fullNext = true;
+        t.damage.current().clear();
+    }
     inFrame_ = true;
     // Queued rather than done now, so that it can be left out when the first draw covers the frame.
     Command clear;
@@ -377,7 +454,31 @@ void Renderer::beginFrame(const Size& designSize) {
 }
 
 void Renderer::endFrame() {
+    endingFrame_ = true;
     flush();
+    endingFrame_ = false;
+    Tracking& t = *tracking_;
+    if (!t.decided) {
+        // Drawn whole.
+        const GLint* v = gl_->frameViewport;
+        lastDamage_.assign(1, PixelRect{v[0], v[1], v[2], v[3]});
+        lastDamagedPixels_ = static_cast<double>(v[2]) * static_cast<double>(v[3]);
+        lastFramePartial_ = false;
+    }
+    if (t.active) {
+        // The frame on show is this one now.
+        t.damage.commit(t.frameFirstSeq);
+        t.haveTarget = true;
+        t.framebuffer = gl_->frameFramebuffer;
+        std::copy(gl_->frameViewport, gl_->frameViewport + 4, t.viewport);
+        t.designSize = gl_->frameDesignSize;
+        t.fullNext = false;
+        t.touchedOutside = false;
+    } else {
+        t.haveTarget = false;
+        t.damage.forgetPrevious();
+    }
+    t.active = false;
     lastFrameDrawCalls_ = drawCalls_;
     lastFrameQuads_ = quadsDrawn_;
     lastFrameFilled_ = filled_;
@@ -501,6 +602,7 @@ void Renderer::dropHiddenWork() {
                 }
                 break;
             case Command::Kind::Mask:
+            case Command::Kind::CountsMark:
                 break;
             case Command::Kind::PopTarget:
                 ++depth;
@@ -541,8 +643,9 @@ void Renderer::pushRenderTarget(Texture* target) {
         ENGINE_LOGE(kTag, "pushRenderTarget: only a render texture's texture can be drawn into");
         return;
     }
-    // Drawing into a picture from outside the frame (a touch, a callback) changes what the frame shows.
-    if (!inFrame_) requestRedraw();
+    // Drawing into a picture changes what the frame shows: from outside the frame (a touch, a callback)
+    // this frame, from inside it (after the picture was drawn, perhaps) the next one.
+    requestRedraw();
     targets_.emplace_back(target);
     Command command;
     command.kind = Command::Kind::PushTarget;
@@ -674,6 +777,8 @@ struct Renderer::GLState::Flush {
     size_t boundWindow = SIZE_MAX;              // the window of quads the attributes point at
     BlendFunc blend{0xffffffffu, 0xffffffffu};  // matches no run, so the first sets its own
     bool blending = true;
+    bool scissoring = false;
+    int scissorBox = -1;  // the damage box the scissor is set to
 
     Texture* currentTarget() const {
         return renderer.executedTargets_.empty() ? nullptr : renderer.executedTargets_.back().get();
@@ -746,10 +851,33 @@ struct Renderer::GLState::Flush {
             case Command::Kind::ReadBack:
                 readBack(command);
                 break;
+            case Command::Kind::CountsMark:
+                renderer.markedDrawCalls_ = renderer.drawCalls_;
+                renderer.markedQuads_ = renderer.quadsDrawn_;
+                break;
+        }
+    }
+
+    // Work on the frame drawn in a damage box is cut to it; render textures are never cut.
+    void scissorFor(const Command& command) {
+        const bool on = command.scissor >= 0 && !currentTarget();
+        if (on != scissoring) {
+            if (on) {
+                glEnable(GL_SCISSOR_TEST);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissoring = on;
+        }
+        if (on && command.scissor != scissorBox) {
+            const render::PixelBox& box = renderer.tracking_->boxes[static_cast<size_t>(command.scissor)];
+            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            scissorBox = command.scissor;
         }
     }
 
     void end(size_t commandCount) {
+        glDisable(GL_SCISSOR_TEST);
         glDisableVertexAttribArray(kPositionAttribute);
         glDisableVertexAttribArray(kTexCoordAttribute);
         glDisableVertexAttribArray(kColorAttribute);
@@ -767,6 +895,7 @@ struct Renderer::GLState::Flush {
         if (!renderer.useProgram(command.tinted)) return;
         bindRunTexture(command);
         setBlend(command.blend);
+        scissorFor(command);
         drawQuadRange(command.firstQuad, command.quadCount);
     }
 
@@ -821,6 +950,7 @@ struct Renderer::GLState::Flush {
             if (command.frameClear) renderer.skippedClear_ = true;
             return;
         }
+        scissorFor(command);
         // Colour only: nothing draws with depth or stencil.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
@@ -844,6 +974,207 @@ struct Renderer::GLState::Flush {
     }
 };
 
+// Follows the stream about to be drawn: what is drawn into render textures (where, in texels) and, in a
+// frame being recorded, every quad and clear drawn into the frame, in order. Keeps the render-texture
+// nesting and the mask across flushes, as the drawing does.
+void Renderer::track(std::vector<Command>& commands, const std::vector<Quad>& quads) {
+    Tracking& t = *tracking_;
+    const bool logging = trackingWanted_;
+    const bool recording = logging && inFrame_ && t.active;
+    std::vector<render::DrawnItem>& items = t.damage.current();
+    for (const Command& command : commands) {
+        const uint64_t seq = ++t.seq;
+        switch (command.kind) {
+            case Command::Kind::PushTarget: {
+                Tracking::Span span;
+                span.texture = command.texture->uniqueId_;
+                span.seq = seq;
+                span.width = command.texture->getWidth();
+                span.height = command.texture->getHeight();
+                t.spans.push_back(span);
+                break;
+            }
+            case Command::Kind::PopTarget:
+                if (!t.spans.empty()) {
+                    if (logging) t.write(t.spans.back());
+                    t.spans.pop_back();
+                }
+                break;
+            case Command::Kind::Mask:
+                t.mask = command.mask;
+                break;
+            case Command::Kind::Clear:
+                if (!t.spans.empty()) {
+                    Tracking::Span& span = t.spans.back();
+                    span.texels = Rect(0, 0, static_cast<float>(span.width), static_cast<float>(span.height));
+                    span.drawn = true;
+                } else if (!command.dropped) {
+                    if (!recording) {
+                        t.touchedOutside = true;
+                        break;
+                    }
+                    render::DrawnItem item;
+                    item.key.kind = render::DrawnItem::kClear;
+                    item.key.mask = 0xf;
+                    item.key.clear[0] = command.color.r;
+                    item.key.clear[1] = command.color.g;
+                    item.key.clear[2] = command.color.b;
+                    item.key.clear[3] = command.color.a;
+                    std::memset(static_cast<void*>(&item.key.quad), 0, sizeof item.key.quad);
+                    item.seq = seq;
+                    item.box = t.mapping.frame;
+                    item.seal();
+                    items.push_back(item);
+                }
+                break;
+            case Command::Kind::Quads:
+                if (!t.spans.empty()) {
+                    Tracking::Span& span = t.spans.back();
+                    const Rect whole(0, 0, static_cast<float>(span.width), static_cast<float>(span.height));
+                    for (size_t i = command.firstQuad; i < command.firstQuad + command.quadCount; ++i) {
+                        const Quad& q = quads[i];
+                        const Vec2 corners[4] = {q.bottomLeft.position, q.bottomRight.position,
+                                                 q.topLeft.position, q.topRight.position};
+                        const Rect area = Rect::enclosing(corners);
+                        if (!(area.getMaxX() > 0 && area.getMinX() < whole.getMaxX() && area.getMaxY() > 0 &&
+                              area.getMinY() < whole.getMaxY()))
+                            continue;
+                        span.texels = span.drawn ? span.texels.united(area) : area;
+                        span.drawn = true;
+                    }
+                } else if (!command.dropped) {
+                    if (!recording) {
+                        t.touchedOutside = true;
+                        break;
+                    }
+                    const Texture* texture = command.texture.get();
+                    render::DrawnItem item;
+                    item.key.texture = texture ? texture->uniqueId_ : 0;
+                    item.key.blendSrc = command.blend.src;
+                    item.key.blendDst = command.blend.dst;
+                    item.key.mask = static_cast<uint8_t>((t.mask.red ? 1 : 0) | (t.mask.green ? 2 : 0) |
+                                                         (t.mask.blue ? 4 : 0) | (t.mask.alpha ? 8 : 0));
+                    item.key.kind = render::DrawnItem::kQuad;
+                    item.key.tinted = command.tinted ? 1 : 0;
+                    item.key.exact = command.exact ? 1 : 0;
+                    item.seq = seq;
+                    if (texture && texture->isRenderTarget()) {
+                        item.targetWidth = texture->getWidth();
+                        item.targetHeight = texture->getHeight();
+                    }
+                    for (size_t i = command.firstQuad; i < command.firstQuad + command.quadCount; ++i) {
+                        item.key.quad = quads[i];
+                        item.box = t.mapping.boxOf(quads[i]);
+                        item.seal();
+                        items.push_back(item);
+                    }
+                }
+                break;
+            case Command::Kind::ReadBack:
+            case Command::Kind::CountsMark:
+                break;
+        }
+    }
+    // Render textures still begun: what they got so far counts as drawn here (nothing is drawn into the
+    // frame until they end).
+    for (Tracking::Span& span : t.spans) {
+        if (logging) t.write(span);
+        span.drawn = false;
+        span.texels = Rect();
+    }
+}
+
+// Rewrites the frame's part of the stream to its damage boxes: each run of quads on the frame becomes a
+// run per box holding the quads that reach into it, scissored to the box, and the frame's clears are
+// made once per box. Work for render textures is left whole. Each pixel lies in one box at most, so it
+// sees the frame's drawing once, in order, exactly as a full redraw draws it.
+void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
+                            size_t depth) {
+    Tracking& t = *tracking_;
+    const std::vector<render::DrawnItem>& items = t.damage.current();
+    const std::vector<render::PixelBox>& boxes = t.boxes;
+    std::vector<Command>& out = t.culled;
+    std::vector<Quad>& outQuads = t.culledQuads;
+    out.clear();
+    outQuads.clear();
+    const render::PixelMapping& m = t.mapping;
+    const auto boxInUnits = [&](const render::PixelBox& box) {
+        return Rect(static_cast<float>((box.x0 - m.offsetX) / m.scaleX),
+                    static_cast<float>((box.y0 - m.offsetY) / m.scaleY),
+                    static_cast<float>((box.x1 - box.x0) / m.scaleX),
+                    static_cast<float>((box.y1 - box.y0) / m.scaleY));
+    };
+    size_t item = firstItem;
+    for (Command& command : commands) {
+        switch (command.kind) {
+            case Command::Kind::PushTarget:
+                ++depth;
+                out.push_back(std::move(command));
+                break;
+            case Command::Kind::PopTarget:
+                if (depth > 0) --depth;
+                out.push_back(std::move(command));
+                break;
+            case Command::Kind::Quads:
+                if (depth > 0) {
+                    const size_t first = outQuads.size();
+                    outQuads.insert(
+                        outQuads.end(), quads.begin() + static_cast<std::ptrdiff_t>(command.firstQuad),
+                        quads.begin() + static_cast<std::ptrdiff_t>(command.firstQuad + command.quadCount));
+                    command.firstQuad = first;
+                    out.push_back(std::move(command));
+                } else if (!command.dropped) {
+                    if (measureFill_) filled_ -= command.filled;
+                    for (size_t b = 0; b < boxes.size(); ++b) {
+                        const size_t first = outQuads.size();
+                        double filled = 0.0;
+                        for (size_t i = 0; i < command.quadCount; ++i) {
+                            if (!items[item + i].box.intersects(boxes[b])) continue;
+                            const Quad& q = quads[command.firstQuad + i];
+                            outQuads.push_back(q);
+                            if (measureFill_)
+                                filled += clippedArea(q, boxInUnits(boxes[b])) * m.scaleX * m.scaleY;
+                        }
+                        if (outQuads.size() == first) continue;
+                        Command piece;
+                        piece.kind = Command::Kind::Quads;
+                        piece.texture = command.texture;
+                        piece.blend = command.blend;
+                        piece.firstQuad = first;
+                        piece.quadCount = outQuads.size() - first;
+                        piece.tinted = command.tinted;
+                        piece.exact = command.exact;
+                        piece.filled = filled;
+                        piece.scissor = static_cast<int>(b);
+                        filled_ += filled;
+                        out.push_back(std::move(piece));
+                    }
+                    item += command.quadCount;
+                }
+                break;
+            case Command::Kind::Clear:
+                if (depth > 0 || command.dropped) {
+                    out.push_back(std::move(command));
+                } else {
+                    ++item;
+                    for (size_t b = 0; b < boxes.size(); ++b) {
+                        Command piece = command;
+                        piece.scissor = static_cast<int>(b);
+                        out.push_back(std::move(piece));
+                    }
+                }
+                break;
+            default:
+                out.push_back(std::move(command));
+                break;
+        }
+    }
+    commands.swap(out);
+    quads.swap(outQuads);
+    out.clear();
+    outQuads.clear();
+}
+
 void Renderer::flush() {
     // Drawing goes on in the context whose render textures were kept: it did not go after all.
     if (keptFrom_ != render::kNoContext && keptFrom_ == render::currentContext()) {
@@ -859,6 +1190,33 @@ void Renderer::flush() {
     commands_.clear();
     quads_.clear();
     readCallbacks_.clear();
+
+    if (gl_->current()) {
+        Tracking& t = *tracking_;
+        const size_t firstItem = t.damage.current().size();
+        const size_t depth = t.spans.size();
+        track(commands, quads);
+        if (inFrame_ && t.active) {
+            if (!endingFrame_) {
+                // Drawn before the frame's end is known: this frame is drawn whole.
+                t.flushedEarly = true;
+            } else {
+                const bool partial =
+                    !t.fullNext && !t.touchedOutside && !t.flushedEarly && t.damage.diff(t.mapping, t.boxes);
+                t.decided = partial;
+                if (partial) {
+                    lastFramePartial_ = true;
+                    lastDamage_.clear();
+                    lastDamagedPixels_ = 0.0;
+                    for (const render::PixelBox& box : t.boxes) {
+                        lastDamage_.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+                        lastDamagedPixels_ += static_cast<double>(box.area());
+                    }
+                    cullToDamage(commands, quads, firstItem, depth);
+                }
+            }
+        }
+    }
 
     std::vector<PendingRead> reads;
     GLState::Flush walk{*this, reads};

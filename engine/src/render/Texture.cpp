@@ -21,6 +21,7 @@ constexpr int kPlaceholderSize = 64;
 
 // Pictures may be made and dropped off the main thread (saves), so the count is atomic.
 std::atomic<size_t> gLiveTextures{0};
+std::atomic<uint64_t> gNextTextureId{1};
 
 // Premultiplied: a texel is fully transparent exactly when its alpha is 0.
 void scanAlpha(const std::vector<uint8_t>& rgba, int width, int height, bool& opaque, Rect& content,
@@ -367,7 +368,7 @@ bool Texture::makeFramebuffer() {
     return framebuffer_ != 0;
 }
 
-Texture::Texture() {
+Texture::Texture() : uniqueId_(gNextTextureId.fetch_add(1, std::memory_order_relaxed)) {
     gLiveTextures.fetch_add(1, std::memory_order_relaxed);
 }
 

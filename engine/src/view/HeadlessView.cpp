@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "view";
+constexpr const char* kKind = "headless view";
 
 bool hasWord(const char* list, const char* word) {
     if (!list) return false;
@@ -182,39 +183,34 @@ void HeadlessView::swapBuffers() {
 }
 
 void HeadlessView::setFrameSize(float widthPx, float heightPx) {
-    if (!hasContext()) {
-        View::setFrameSize(widthPx, heightPx);
-        return;
-    }
     const int width = static_cast<int>(widthPx);
     const int height = static_cast<int>(heightPx);
-    if (width <= 0 || height <= 0) {
-        View::setFrameSize(widthPx, heightPx);  // logs the refusal
+    if (!hasContext() || width <= 0 || height <= 0) {
+        View::setFrameSize(widthPx, heightPx);  // logs a refusal
         return;
     }
     context_->makeCurrent();
-    std::string error;
-    if (!context_->frame.create(width, height, getContextAttrs(), error)) {
-        ENGINE_LOGE(kTag, "headless view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width,
-                    height, error.c_str());
-        return;
-    }
-    View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    context_->frame.resize(*this, kKind, viewName_, width, height);
 }
 
 bool HeadlessView::useDepthStencil() {
     if (!hasContext()) return false;
     makeCurrent();
-    std::string error;
-    if (context_->frame.attachDepthStencil(error)) return true;
-    ENGINE_LOGE(kTag, "headless view \"%s\": %s", viewName_.c_str(), error.c_str());
-    return false;
+    return context_->frame.useDepthStencil(kKind, viewName_);
 }
 
 Image HeadlessView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return context_->frame.read();
+    return context_->frame.read(isDamageShown() ? getShownDamage() : std::vector<PixelRect>{});
+}
+
+bool HeadlessView::keepsFrame() const {
+    return hasContext();
+}
+
+uint64_t HeadlessView::getFrameGeneration() const {
+    return context_->frame.generation();
 }
 
 }  // namespace engine

@@ -5,22 +5,13 @@
 
 #include "engine/base/Log.h"
 #include "render/GLContext.h"
-#include "render/GLProgram.h"
 #include "view/OffscreenFrame.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "view";
-
-constexpr const char* kCopyVertexShader = R"(
-attribute vec2 a_position;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = vec4(a_position, 0.0, 1.0);
-    v_texCoord = a_position * 0.5 + 0.5;
-}
-)";
+constexpr const char* kKind = "hosted view";
 
 }  // namespace
 
@@ -28,8 +19,8 @@ struct HostedView::Surface {
     EGLContext context = EGL_NO_CONTEXT;  // the host's, only to tell whether it is still current
     render::ContextId id = render::kNoContext;
     render::OffscreenFrame frame;
-    GLuint copyProgram = 0;
     GLint hostFramebuffer = 0;
+    bool presentFailed = false;  // said once, until a present works again
 
     bool ours() const { return context != EGL_NO_CONTEXT && eglGetCurrentContext() == context; }
     // Names of a context that is gone are forgotten, never deleted.
@@ -37,11 +28,9 @@ struct HostedView::Surface {
         if (ours()) {
             render::setCurrentContext(id);
             frame.destroy();
-            if (copyProgram) glDeleteProgram(copyProgram);
         } else {
             frame.forget();
         }
-        copyProgram = 0;
         render::contextDestroyed(id);
         id = render::kNoContext;
         context = EGL_NO_CONTEXT;
@@ -81,13 +70,12 @@ bool HostedView::adoptCurrentContext(int widthPx, int heightPx) {
     // Whatever the host drew to; on Android the window surface's framebuffer, 0.
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.hostFramebuffer);
     std::string error;
-    s.copyProgram = render::buildProgram(kCopyVertexShader, render::kTextureOnlyFragmentShader,
-                                         {{0, "a_position"}}, error);
-    if (!s.copyProgram || !s.frame.create(widthPx, heightPx, getContextAttrs(), error)) {
+    if (!s.frame.create(widthPx, heightPx, getContextAttrs(), error)) {
         ENGINE_LOGE(kTag, "hosted view \"%s\": %s", viewName_.c_str(), error.c_str());
         s.release();
         return false;
     }
+    s.presentFailed = false;
     return true;
 }
 
@@ -104,21 +92,15 @@ void HostedView::makeCurrent() {
 void HostedView::present() {
     Surface& s = *surface_;
     render::setCurrentContext(s.id);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.hostFramebuffer));
-    glViewport(0, 0, s.frame.width(), s.frame.height());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glUseProgram(s.copyProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.frame.colorTexture());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
-    s.frame.bind();
+    std::string error;
+    const bool shown =
+        s.frame.present(static_cast<GLuint>(s.hostFramebuffer), 0, 0, s.frame.width(), s.frame.height(),
+                        false, isDamageShown() ? getShownDamage() : std::vector<PixelRect>{}, error);
+    if (!shown && !s.presentFailed) {
+        ENGINE_LOGE(kTag, "hosted view \"%s\": the frame cannot be shown: %s", viewName_.c_str(),
+                    error.c_str());
+    }
+    s.presentFailed = !shown;
 }
 
 void HostedView::swapBuffers() {
@@ -130,6 +112,14 @@ void HostedView::keepFrame() {
     if (hasContext()) present();
 }
 
+bool HostedView::keepsFrame() const {
+    return hasContext();
+}
+
+uint64_t HostedView::getFrameGeneration() const {
+    return surface_->frame.generation();
+}
+
 void HostedView::setFrameSize(float widthPx, float heightPx) {
     const int width = static_cast<int>(widthPx);
     const int height = static_cast<int>(heightPx);
@@ -138,28 +128,19 @@ void HostedView::setFrameSize(float widthPx, float heightPx) {
         return;
     }
     render::setCurrentContext(surface_->id);
-    std::string error;
-    if (!surface_->frame.create(width, height, getContextAttrs(), error)) {
-        ENGINE_LOGE(kTag, "hosted view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width, height,
-                    error.c_str());
-        return;
-    }
-    View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    surface_->frame.resize(*this, kKind, viewName_, width, height);
 }
 
 bool HostedView::useDepthStencil() {
     if (!hasContext()) return false;
     makeCurrent();
-    std::string error;
-    if (surface_->frame.attachDepthStencil(error)) return true;
-    ENGINE_LOGE(kTag, "hosted view \"%s\": %s", viewName_.c_str(), error.c_str());
-    return false;
+    return surface_->frame.useDepthStencil(kKind, viewName_);
 }
 
 Image HostedView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return surface_->frame.read();
+    return surface_->frame.read(isDamageShown() ? getShownDamage() : std::vector<PixelRect>{});
 }
 
 bool HostedView::renewContext() {
@@ -169,7 +150,6 @@ bool HostedView::renewContext() {
         surface_->frame.height() > 0 ? surface_->frame.height() : static_cast<int>(frameSize_.height);
     // The host destroyed the old context: nothing of it is deleted here.
     surface_->frame.forget();
-    surface_->copyProgram = 0;
     surface_->context = EGL_NO_CONTEXT;
     surface_->release();
     if (!adoptCurrentContext(width, height)) return false;

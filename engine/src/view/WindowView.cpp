@@ -9,22 +9,13 @@
 #include "engine/base/Log.h"
 #include "engine/events/Listener.h"
 #include "render/GLContext.h"
-#include "render/GLProgram.h"
 #include "view/OffscreenFrame.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "view";
-
-constexpr const char* kPresentVertexShader = R"(
-attribute vec2 a_position;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = vec4(a_position, 0.0, 1.0);
-    v_texCoord = a_position * 0.5 + 0.5;
-}
-)";
+constexpr const char* kKind = "window view";
 
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
@@ -131,9 +122,10 @@ struct WindowView::Window {
     SDL_GLContext context = nullptr;
     render::ContextId id = render::kNoContext;
     render::OffscreenFrame frame;
-    GLuint presentProgram = 0;
     bool videoStarted = false;
     bool presentPending = true;
+    bool presentFailed = false;  // said once, until a present works again
+    bool tintShown = false;      // the window shows a frame's damage tinted
 
     void makeCurrent() {
         if (!context) return;
@@ -144,8 +136,6 @@ struct WindowView::Window {
         if (!context) return;
         makeCurrent();
         frame.destroy();
-        if (presentProgram) glDeleteProgram(presentProgram);
-        presentProgram = 0;
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);
         render::contextDestroyed(id);
@@ -244,9 +234,7 @@ bool WindowView::makeContext(int widthPx, int heightPx) {
     // The player paces frames by the real clock.
     SDL_GL_SetSwapInterval(0);
     std::string error;
-    w.presentProgram = render::buildProgram(kPresentVertexShader, render::kTextureOnlyFragmentShader,
-                                            {{0, "a_position"}}, error);
-    if (!w.presentProgram || !w.frame.create(widthPx, heightPx, getContextAttrs(), error)) {
+    if (!w.frame.create(widthPx, heightPx, getContextAttrs(), error)) {
         ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
         w.destroyContext();
         return false;
@@ -282,27 +270,23 @@ void WindowView::swapBuffers() {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(w.window, &drawableWidth, &drawableHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The frame is the kept one; the window's back buffer is drawn whole each time, bars included, so
+    // whether it survives a swap does not matter.
     const Rect shown =
         fitFrame(getFrameSize(), static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
-    glViewport(static_cast<GLint>(std::lround(shown.origin.x)),
-               static_cast<GLint>(std::lround(shown.origin.y)),
-               static_cast<GLsizei>(std::lround(shown.size.width)),
-               static_cast<GLsizei>(std::lround(shown.size.height)));
-    glDisable(GL_BLEND);
-    glUseProgram(w.presentProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, w.frame.colorTexture());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
+    std::string error;
+    const bool presented = w.frame.present(
+        0, static_cast<GLint>(std::lround(shown.origin.x)), static_cast<GLint>(std::lround(shown.origin.y)),
+        static_cast<GLsizei>(std::lround(shown.size.width)),
+        static_cast<GLsizei>(std::lround(shown.size.height)), true,
+        isDamageShown() ? getShownDamage() : std::vector<PixelRect>{}, error);
+    if (!presented && !w.presentFailed) {
+        ENGINE_LOGE(kTag, "window view \"%s\": the frame cannot be shown: %s", viewName_.c_str(),
+                    error.c_str());
+    }
+    w.presentFailed = !presented;
+    w.tintShown = isDamageShown() && !getShownDamage().empty();
     SDL_GL_SwapWindow(w.window);
     w.frame.bind();
     w.presentPending = false;
@@ -310,7 +294,8 @@ void WindowView::swapBuffers() {
 
 void WindowView::keepFrame() {
     // The window keeps what it showed unless the system asked for it again.
-    if (window_->presentPending) swapBuffers();
+    // A tint of the last frame's damage goes once a frame redraws nothing.
+    if (window_->presentPending || window_->tintShown) swapBuffers();
 }
 
 void WindowView::pollEvents() {
@@ -338,28 +323,27 @@ void WindowView::setFrameSize(float widthPx, float heightPx) {
         return;
     }
     window_->makeCurrent();
-    std::string error;
-    if (!window_->frame.create(width, height, getContextAttrs(), error)) {
-        ENGINE_LOGE(kTag, "window view \"%s\": cannot resize to %dx%d: %s", viewName_.c_str(), width, height,
-                    error.c_str());
-        return;
-    }
-    View::setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    window_->frame.resize(*this, kKind, viewName_, width, height);
 }
 
 bool WindowView::useDepthStencil() {
     if (!hasContext()) return false;
     makeCurrent();
-    std::string error;
-    if (window_->frame.attachDepthStencil(error)) return true;
-    ENGINE_LOGE(kTag, "window view \"%s\": %s", viewName_.c_str(), error.c_str());
-    return false;
+    return window_->frame.useDepthStencil(kKind, viewName_);
 }
 
 Image WindowView::readPixels() {
     if (!hasContext()) return {};
     makeCurrent();
-    return window_->frame.read();
+    return window_->frame.read(isDamageShown() ? getShownDamage() : std::vector<PixelRect>{});
+}
+
+bool WindowView::keepsFrame() const {
+    return hasContext();
+}
+
+uint64_t WindowView::getFrameGeneration() const {
+    return window_->frame.generation();
 }
 
 }  // namespace engine

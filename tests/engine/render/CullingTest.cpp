@@ -13,7 +13,15 @@ using engine::Node;
 using engine::RefPtr;
 using engine::Sprite;
 
-using CullingTest = RenderTest;
+// What the walk and the queue leave out of a whole frame: counted with every frame drawn whole, since a
+// frame that redraws only what changed draws fewer quads still (DamageTest covers that).
+class CullingTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (director()->getRenderer()) director()->setDamageTracking(false);
+    }
+};
 
 struct Placement {
     const char* name;

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, BatchingTest, ::testing::ValuesIn(kBatchCase
 using RendererTest = RenderTest;
 
 TEST_F(RendererTest, TwoHundredSpritesOverFourTexturesBatchByDrawOrder) {
+    // Batches of whole frames.
+    director()->setDamageTracking(false);
     const char* names[] = {"A.png", "B.png", "C.png", "D.png"};
     for (const char* name : names) writePicture(name, solidPicture(8, 8, kWhite));
     engine::Scene* scene = runScene();

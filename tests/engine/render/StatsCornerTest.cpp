@@ -50,6 +50,8 @@ class StatsCornerTest : public RenderTest {
 };
 
 TEST_F(StatsCornerTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
+    // The counts of whole frames (a frame that redraws only what changed counts what it drew).
+    director()->setDamageTracking(false);
     // Three reds batch into one draw call, the blue makes a second: 2 draws, 4 sprites.
     add("red.png", {400, 600});
     add("red.png", {440, 600});
@@ -91,6 +93,28 @@ TEST_F(StatsCornerTest, CornerShowsThePreviousFramesCountsOnlyWhileOn) {
     const Frame offAgain = drawFrame();
     EXPECT_EQ(director()->getStatsText(), "");
     EXPECT_EQ(cornerDifferences(off, offAgain), 0);
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(StatsCornerTest, WhileNothingElseChangesEachFrameRedrawsOnlyTheCorner) {
+    add("red.png", {400, 600});
+    director()->setStatsShown(true);
+    drawFrame();
+    drawFrame();
+    for (int i = 0; i < 3; ++i) {
+        const Frame frame = drawFrame();
+        EXPECT_TRUE(director()->wasLastFrameDrawn());
+        ASSERT_TRUE(renderer()->lastFrameWasPartial());
+        for (const engine::PixelRect& r : renderer()->getLastDamage()) {
+            EXPECT_LE(r.x + r.width, kCornerWidth + 2);
+            EXPECT_LE(r.y + r.height, kCornerHeight + 2);
+        }
+        EXPECT_GT(renderer()->getDamagedPixels(), 0.0);
+        // The corner counts what the frame drew of the scene: nothing, it did not change.
+        EXPECT_NE(director()->getStatsText().find("\n0 draws\n0 sprites"), std::string::npos)
+            << director()->getStatsText();
+        EXPECT_THAT(frame.at({400, 600}), IsColor(kRed, 0));
+    }
     EXPECT_TRUE(log.errors().empty());
 }
 

@@ -114,6 +114,15 @@ class Director : public SceneHost {
     // last frame, which is exactly what drawing it again would give. Input, a scene swap, render-texture
     // work, the statistics corner and any change to a node that shows all make the step draw.
     void setIdleFrameSkip(bool on);
+    // While on (the default), a frame that is drawn redraws only what changed since the frame on show,
+    // over the kept frame; off, every drawn frame is drawn whole. The pixels are the same either way
+    // (docs/rendering.md). Kept for renderers made later (a new view).
+    void setDamageTracking(bool on);
+    bool isDamageTracking() const { return damageTracking_; }
+    // Frames drawn so far that redrew only what changed, and how many whole frames' worth of pixels all
+    // drawn frames redrew.
+    unsigned getPartialFrames() const { return partialFrames_; }
+    double getRedrawnScreens() const { return redrawnScreens_; }
     // False when the last step kept the previous frame.
     bool wasLastFrameDrawn() const { return lastFrameDrawn_; }
     // Frames drawn so far (kept frames left out).
@@ -151,8 +160,12 @@ class Director : public SceneHost {
     bool inFrame_ = false;
     bool endRequested_ = false;
     bool idleFrameSkip_ = true;
+    bool damageTracking_ = true;
+    uint64_t drawnFrameGeneration_ = 0;
     bool lastFrameDrawn_ = false;
     unsigned drawnFrames_ = 0;
+    unsigned partialFrames_ = 0;
+    double redrawnScreens_ = 0.0;
     unsigned contextLosses_ = 0;
 };
 

@@ -35,6 +35,15 @@ struct ColorMask {
     constexpr bool operator==(const ColorMask&) const = default;
 };
 
+// A rectangle of whole frame pixels, from the frame's bottom left (GL's window coordinates).
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 // Queued draw commands, batched by texture, blend function and colour mask. Everything is drawn in
 // the order it was queued, render-texture work included, when the queue is flushed: at the start and
 // end of each frame, and whenever flush() is called.
@@ -62,6 +71,28 @@ class Renderer {
     const ColorMask& getColorMask() const { return queuedMask_; }
     // The immediate render: draws everything queued so far, now.
     void flush();
+
+    // ---- redrawing only what changed (docs/rendering.md, "Redrawing only what changed")
+    // While on (the default), each frame redraws only the pixels whose drawing differs from the frame on
+    // show, over the kept frame: the damage. Off, every frame is drawn whole. Takes effect at the next
+    // frame; either way the frame's pixels are the same, byte for byte.
+    void setDamageTracking(bool on);
+    bool isDamageTracking() const { return trackingWanted_; }
+    // The next frame is drawn whole: what the frame held is gone (a new or resized frame) or not worth
+    // comparing with (another scene).
+    void redrawFully();
+    // What the last finished frame redrew, in disjoint rectangles: the whole frame for a full redraw,
+    // nothing when nothing changed.
+    const std::vector<PixelRect>& getLastDamage() const { return lastDamage_; }
+    // Whether the last finished frame redrew only its damage.
+    bool lastFrameWasPartial() const { return lastFramePartial_; }
+    // Pixels the last finished frame redrew (the damage's area).
+    double getDamagedPixels() const { return lastDamagedPixels_; }
+
+    // Queues a mark: getMarkedDrawCalls / getMarkedQuads then give the last frame's counts up to it.
+    void markCounts();
+    unsigned getMarkedDrawCalls() const { return markedDrawCalls_; }
+    unsigned getMarkedQuads() const { return markedQuads_; }
 
     // Straight alpha; the frame is cleared to it at each beginFrame (colour only: nothing uses depth or
     // stencil), unless an opaque picture covers it all. Opaque black by default.
@@ -124,6 +155,10 @@ class Renderer {
   private:
     struct Command;
     struct GLState;
+    struct Tracking;
+    void track(std::vector<Command>& commands, const std::vector<Quad>& quads);
+    void cullToDamage(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
+                      size_t depth);
     void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
     double filledPixels(const Quad& quad) const;
     // Pixels per design unit of the current target: the frame may be scaled, render textures never are.
@@ -150,6 +185,14 @@ class Renderer {
     ColorMask executedMask_;
     RgbaF clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::unique_ptr<GLState> gl_;
+    std::unique_ptr<Tracking> tracking_;
+    std::vector<PixelRect> lastDamage_;
+    double lastDamagedPixels_ = 0.0;
+    bool lastFramePartial_ = false;
+    bool trackingWanted_ = true;
+    bool endingFrame_ = false;
+    unsigned markedDrawCalls_ = 0;
+    unsigned markedQuads_ = 0;
     unsigned drawCalls_ = 0;
     unsigned lastFrameDrawCalls_ = 0;
     unsigned quadsDrawn_ = 0;

@@ -96,6 +96,8 @@ class Texture : public Ref {
     bool makeFramebuffer();
     bool ownsGLObjects() const;
 
+    // Never reused, unlike addresses: the renderer tells pictures apart from one frame to the next by it.
+    uint64_t uniqueId_ = 0;
     std::vector<uint8_t> pixels_;
     // A render target's drawn area (texels, GL's rows) and its pixels, read before a context loss.
     std::vector<uint8_t> kept_;

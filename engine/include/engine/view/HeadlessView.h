@@ -19,6 +19,8 @@ class HeadlessView : public View {
     bool hasContext() const override;
     void makeCurrent() override;
     void swapBuffers() override;
+    bool keepsFrame() const override;
+    uint64_t getFrameGeneration() const override;
     // Resizes the frame's framebuffer.
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;

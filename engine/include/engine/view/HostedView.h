@@ -10,7 +10,8 @@ namespace engine {
 // A view drawing into the GL context its host made and keeps current on the calling thread, such as
 // an Android app's GL view: no EGL surface, context or window of its own, no swap (the host swaps after
 // each draw). The game draws into a frame of the surface's size that each swap, and each kept frame,
-// copies onto the host's framebuffer, so a frame the director keeps still reaches the screen.
+// copies onto the host's framebuffer, so a frame the director keeps still reaches the screen; that frame
+// of its own is the one kept from frame to frame (the host's back buffer need not keep anything).
 // Everything is called on the host's GL thread, its context current.
 class HostedView : public View {
   public:
@@ -23,6 +24,8 @@ class HostedView : public View {
     void makeCurrent() override;
     void swapBuffers() override;
     void keepFrame() override;
+    bool keepsFrame() const override;
+    uint64_t getFrameGeneration() const override;
     // The surface's new size (surface changed).
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;

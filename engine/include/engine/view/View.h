@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/InputEvent.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -65,6 +68,20 @@ class View : public Ref {
     // back. The frame keeps its size. False (and an error line) when there is no context to renew or
     // a new one cannot be made.
     virtual bool renewContext();
+    // Whether what the frame held after the last swap is still there for the next frame to draw over (the
+    // views that draw into a frame of their own keep it), so that a frame may redraw only what changed.
+    virtual bool keepsFrame() const { return false; }
+    // Changes whenever what the frame held is lost: a new or resized frame, a new context.
+    virtual uint64_t getFrameGeneration() const { return 0; }
+    // While on, what each frame redrew is tinted where the frame is shown (the window, the host's
+    // surface, a read-back), never in the kept frame itself. For the eye (the player's --show-damage).
+    void setDamageShown(bool on) { damageShown_ = on; }
+    bool isDamageShown() const { return damageShown_; }
+    // What the frame on show redrew, in frame pixels from the bottom left; the director sets it after
+    // each step (nothing for a kept frame).
+    void setShownDamage(const std::vector<PixelRect>& damage) { shownDamage_ = damage; }
+    const std::vector<PixelRect>& getShownDamage() const { return shownDamage_; }
+
     // Moves platform events into the queue (windowed views poll SDL here).
     virtual void pollEvents() {}
     // The frame as a screen shows it: top row first, the composited colours, alpha 255. Empty when
@@ -88,6 +105,8 @@ class View : public Ref {
     Size frameSize_;
     Size designSize_;
     std::deque<InputEvent> input_;
+    std::vector<PixelRect> shownDamage_;
+    bool damageShown_ = false;
 };
 
 }  // namespace engine

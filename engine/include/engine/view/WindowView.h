@@ -32,7 +32,9 @@ class WindowInput {
 
 // A window over SDL2 with an OpenGL ES 2.0 context. The game draws into a framebuffer of the frame
 // size, which each swap letterboxes into the window: the frame keeps its shape, as large as fits and
-// centred, with black bars beside or above and below it. Reading a frame back works as headless.
+// centred, with black bars beside or above and below it. Reading a frame back works as headless. That
+// framebuffer is the frame kept from one frame to the next, so redrawing only what changed needs nothing
+// of the window's own back buffer (buffer age, preserved swaps): each swap copies the frame whole.
 class WindowView : public View {
   public:
     // Null (and an error line saying why) when no window or context can be made.
@@ -45,6 +47,8 @@ class WindowView : public View {
     void makeCurrent() override;
     void swapBuffers() override;
     void keepFrame() override;
+    bool keepsFrame() const override;
+    uint64_t getFrameGeneration() const override;
     void pollEvents() override;
     void setFrameSize(float widthPx, float heightPx) override;
     bool useDepthStencil() override;
