@@ -456,7 +456,7 @@ void Renderer::beginFrame(const Size& designSize) {
 void Renderer::endFrame() {
     endingFrame_ = true;
     flush();
-    endingFrame_ = false;
+    endingFrame_ = false;  // when nothing was queued
     Tracking& t = *tracking_;
     if (!t.decided) {
         // Drawn whole.
@@ -1191,13 +1191,15 @@ void Renderer::flush() {
     quads_.clear();
     readCallbacks_.clear();
 
+    // Taken at once: a flush from a read-back callback below is not the frame's end.
+    const bool ending = std::exchange(endingFrame_, false);
     if (gl_->current()) {
         Tracking& t = *tracking_;
         const size_t firstItem = t.damage.current().size();
         const size_t depth = t.spans.size();
         track(commands, quads);
         if (inFrame_ && t.active) {
-            if (!endingFrame_) {
+            if (!ending) {
                 // Drawn before the frame's end is known: this frame is drawn whole.
                 t.flushedEarly = true;
             } else {

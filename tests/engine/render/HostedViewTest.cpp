@@ -146,6 +146,47 @@ TEST_F(HostedViewTest, ANewContextFromTheHostGivesTheFrameBeforeIt) {
     EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
 }
 
+// A host framebuffer that cannot be drawn to (nothing attached): said once, the frame still drawn, and
+// shown again once the host's framebuffer is whole.
+TEST_F(HostedViewTest, AnIncompleteHostFramebufferIsSaidOnceAndTheFrameGoesOn) {
+    ASSERT_TRUE(host_.make(384, 512));
+    GLuint empty = 0;
+    glGenFramebuffers(1, &empty);
+    glBindFramebuffer(GL_FRAMEBUFFER, empty);
+    view_ = HostedView::create("hosted", 384, 512);
+    ASSERT_TRUE(view_);
+    view_->setDesignSize(768, 1024);
+    director()->setView(view_);
+    writePicture("red.png", solidPicture(64, 64, kRed));
+    engine::Scene* scene = runScene();
+    auto square = engine::Sprite::create("red.png");
+    square->setPosition(100, 100);
+    scene->addChild(square);
+    director()->setIdleFrameSkip(false);
+    stepFrames(3);
+    EXPECT_EQ(log.errorsMentioning("the frame cannot be shown", "incomplete"), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_THAT(Frame::read(*view_).at({100, 100}), IsColor(kRed, 0));
+    // Made whole: shown again, and nothing more is said.
+    GLuint color = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, 384, 512);
+    glBindFramebuffer(GL_FRAMEBUFFER, empty);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    stepFrames(1);
+    EXPECT_EQ(log.errors().size(), 1u);
+    glBindFramebuffer(GL_FRAMEBUFFER, empty);
+    uint8_t p[4] = {0, 0, 0, 0};
+    glReadPixels(50, 50, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[2], 0);
+    director()->setView(nullptr);
+    view_ = nullptr;
+    glDeleteRenderbuffers(1, &color);
+    glDeleteFramebuffers(1, &empty);
+}
+
 TEST_F(HostedViewTest, ASurfaceOfAnotherSizeResizesTheFrame) {
     start();
     view_->setFrameSize(192, 256);
