@@ -143,6 +143,23 @@ const SceneCase kScenes[] = {
     {"editor, brush stroke", editorBrushing, keepBrushing},
 };
 
+// Every frame drawn, with damage tracking on or off; 20 frames to warm up, then one whose fill is
+// measured on its own (measuring costs time). The pixels that frame filled.
+double warmUp(Game& game, const SceneCase& scene, bool tracking) {
+    auto* renderer = Game::renderer();
+    Game::director()->setIdleFrameSkip(false);
+    Game::director()->setDamageTracking(tracking);
+    for (int i = 0; i < 20; ++i) {
+        if (scene.perFrame) scene.perFrame(game, i);
+        bench::timedFrame();
+    }
+    renderer->setMeasureFill(true);
+    if (scene.perFrame) scene.perFrame(game, 0);
+    bench::timedFrame();
+    renderer->setMeasureFill(false);
+    return renderer->getFilledPixels();
+}
+
 void sceneFrames(benchmark::State& state) {
     const SceneCase& scene = kScenes[state.range(0)];
     state.SetLabel(scene.name);
@@ -151,21 +168,9 @@ void sceneFrames(benchmark::State& state) {
         state.SkipWithError("the scene was not reached");
         return;
     }
-    auto* director = Game::director();
     auto* renderer = Game::renderer();
-    director->setIdleFrameSkip(false);
     // Whole frames: what every scene's full redraw costs.
-    director->setDamageTracking(false);
-    for (int i = 0; i < 20; ++i) {
-        if (scene.perFrame) scene.perFrame(game, i);
-        bench::timedFrame();
-    }
-    // The fill of one frame, measured on its own (measuring costs time).
-    renderer->setMeasureFill(true);
-    if (scene.perFrame) scene.perFrame(game, 0);
-    bench::timedFrame();
-    renderer->setMeasureFill(false);
-    const double filled = renderer->getFilledPixels();
+    const double filled = warmUp(game, scene, false);
     const unsigned drawCalls = renderer->getDrawCallCount();
     const unsigned quads = renderer->getQuadCount();
 
@@ -230,19 +235,8 @@ void animatedFrames(benchmark::State& state) {
         state.SkipWithError("the scene was not reached");
         return;
     }
-    auto* director = Game::director();
     auto* renderer = Game::renderer();
-    director->setIdleFrameSkip(false);
-    director->setDamageTracking(tracking);
-    for (int i = 0; i < 20; ++i) {
-        if (scene.perFrame) scene.perFrame(game, i);
-        bench::timedFrame();
-    }
-    renderer->setMeasureFill(true);
-    if (scene.perFrame) scene.perFrame(game, 0);
-    bench::timedFrame();
-    renderer->setMeasureFill(false);
-    const double filled = renderer->getFilledPixels();
+    const double filled = warmUp(game, scene, tracking);
 
     std::vector<double> wall;
     std::vector<double> mainCpu;
@@ -250,15 +244,18 @@ void animatedFrames(benchmark::State& state) {
     std::vector<double> damage;
     std::vector<double> drawCalls;
     std::vector<double> quads;
+    std::vector<double> allocations;
     unsigned partial = 0;
     int frame = 0;
     for (auto _ : state) {
         if (scene.perFrame) scene.perFrame(game, ++frame);
+        const unsigned long allocated = gAllocations.load();
         const double cpu0 = bench::threadCpuSeconds();
         const double all0 = bench::processCpuSeconds();
         wall.push_back(bench::timedFrame());
         mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
         processCpu.push_back(bench::processCpuSeconds() - all0);
+        allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
         damage.push_back(bench::damagedScreens());
         drawCalls.push_back(renderer->getDrawCallCount());
         quads.push_back(renderer->getQuadCount());
@@ -281,6 +278,7 @@ void animatedFrames(benchmark::State& state) {
     state.counters["fill_screens"] = filled / (bench::kWidth * bench::kHeight);
     state.counters["draw_calls"] = bench::median(drawCalls);
     state.counters["quads"] = bench::median(quads);
+    state.counters["allocs"] = bench::median(allocations);
 }
 
 BENCHMARK(animatedFrames)

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <functional>
+
 #include "RenderFixture.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -78,8 +80,10 @@ class HostedViewTest : public RenderTest {
         host_.destroy();
     }
     // The host's context and the game's view in it, showing a red square on blue at (100, 100).
-    void start() {
+    // `beforeView` runs in the host's context before the view is made (to bind another framebuffer).
+    void start(const std::function<void()>& beforeView = {}) {
         ASSERT_TRUE(host_.make(384, 512));
+        if (beforeView) beforeView();
         view_ = HostedView::create("hosted", 384, 512);
         ASSERT_TRUE(view_);
         view_->setDesignSize(768, 1024);
@@ -149,19 +153,12 @@ TEST_F(HostedViewTest, ANewContextFromTheHostGivesTheFrameBeforeIt) {
 // A host framebuffer that cannot be drawn to (nothing attached): said once, the frame still drawn, and
 // shown again once the host's framebuffer is whole.
 TEST_F(HostedViewTest, AnIncompleteHostFramebufferIsSaidOnceAndTheFrameGoesOn) {
-    ASSERT_TRUE(host_.make(384, 512));
+    // The host has bound a framebuffer with nothing attached when it makes the view.
     GLuint empty = 0;
-    glGenFramebuffers(1, &empty);
-    glBindFramebuffer(GL_FRAMEBUFFER, empty);
-    view_ = HostedView::create("hosted", 384, 512);
-    ASSERT_TRUE(view_);
-    view_->setDesignSize(768, 1024);
-    director()->setView(view_);
-    writePicture("red.png", solidPicture(64, 64, kRed));
-    engine::Scene* scene = runScene();
-    auto square = engine::Sprite::create("red.png");
-    square->setPosition(100, 100);
-    scene->addChild(square);
+    start([&] {
+        glGenFramebuffers(1, &empty);
+        glBindFramebuffer(GL_FRAMEBUFFER, empty);
+    });
     director()->setIdleFrameSkip(false);
     stepFrames(3);
     EXPECT_EQ(log.errorsMentioning("the frame cannot be shown", "incomplete"), 1u);
