@@ -184,6 +184,31 @@ TEST_F(HostedViewTest, AnIncompleteHostFramebufferIsSaidOnceAndTheFrameGoesOn) {
     glDeleteFramebuffers(1, &empty);
 }
 
+// With the damage shown, what a frame redrew is tinted on the host's surface, never in the frame itself:
+// the next frame draws over an untinted one, and a frame that redraws nothing shows no tint.
+TEST_F(HostedViewTest, ShownDamageIsTintedOnTheHostsSurfaceOnly) {
+    start();
+    stepFrames(2);
+    view_->setDamageShown(true);
+    canvas_->setPosition(610, 800);  // the canvas moves: its old and new place are redrawn
+    stepFrames(1);
+    ASSERT_TRUE(renderer()->lastFrameWasPartial());
+    const Rgba tinted = HostContext::shown(300, 400);   // in the canvas, design (600, 800)
+    const Rgba untouched = HostContext::shown(50, 50);  // the square, not redrawn
+    EXPECT_THAT(untouched, IsColor(kRed, 0));
+    view_->setDamageShown(false);
+    const Rgba inFrame = Frame::read(*view_).at({600, 800});
+    EXPECT_THAT(inFrame, IsColor(kRed, 0));
+    EXPECT_FALSE(tinted.r == inFrame.r && tinted.g == inFrame.g && tinted.b == inFrame.b);
+    EXPECT_GT(tinted.b, inFrame.b);  // towards magenta
+    // Nothing redrawn: the kept frame is shown without the tint.
+    view_->setDamageShown(true);
+    stepFrames(1);
+    EXPECT_FALSE(director()->wasLastFrameDrawn());
+    EXPECT_THAT(HostContext::shown(300, 400), IsColor(inFrame, 0));
+    EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+}
+
 TEST_F(HostedViewTest, ASurfaceOfAnotherSizeResizesTheFrame) {
     start();
     view_->setFrameSize(192, 256);
