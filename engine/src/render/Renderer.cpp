@@ -366,6 +366,7 @@ void Renderer::beginFrame(const Size& designSize) {
     }
     queueMaskIfChanged(ColorMask{});
     flush();
+    mix_ = FillMix{};  // as the filled pixels, without the work queued before the frame
     inFrame_ = true;
     // Queued rather than done now, so that it can be left out when the first draw covers the frame.
     Command clear;
@@ -381,6 +382,7 @@ void Renderer::endFrame() {
     lastFrameDrawCalls_ = drawCalls_;
     lastFrameQuads_ = quadsDrawn_;
     lastFrameFilled_ = filled_;
+    lastFrameMix_ = mix_;
     lastFrameSkippedClear_ = skippedClear_;
     inFrame_ = false;
     render::PictureSaver::instance().runFinished();
@@ -768,6 +770,12 @@ struct Renderer::GLState::Flush {
         bindRunTexture(command);
         setBlend(command.blend);
         drawQuadRange(command.firstQuad, command.quadCount);
+        if (renderer.measureFill_) {
+            FillMix& mix = renderer.mix_;
+            const bool nearest = command.exact || !command.texture;
+            (nearest ? (blending ? mix.nearestBlended : mix.nearestOpaque)
+                     : (blending ? mix.linearBlended : mix.linearOpaque)) += command.filled;
+        }
     }
 
     void bindRunTexture(Command& command) {
