@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
+#include "engine/base/DriverTime.h"
 #include "engine/base/Log.h"
 #include "engine/render/Redraw.h"
 #include "render/GLContext.h"
@@ -179,6 +181,7 @@ struct Renderer::GLState {
             const char* what = "";
         } sources;
         bool tried = false;
+        bool drawnWith = false;  // see drawQuadRange
         GLuint name = 0;
         GLint ortho = -1;
         float orthoSet[4] = {0, 0, 0, 0};  // what the program holds now
@@ -816,6 +819,13 @@ struct Renderer::GLState::Flush {
                 boundWindow = window;
             }
             const size_t firstIndex = (at - window * kMaxQuadsPerDraw) * 6;
+            // A driver that compiles lazily (llvmpipe does) finishes a program at its first draw, some
+            // milliseconds: that draw counts as the driver's, as the compiling itself does.
+            std::optional<DriverTime> compiling;
+            if (GLState::Program* used = renderer.gl_->used; used && !used->drawnWith) {
+                used->drawnWith = true;
+                compiling.emplace();
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(inWindow * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
             ++renderer.drawCalls_;
