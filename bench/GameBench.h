@@ -252,9 +252,9 @@ class FillReference {
                 {m.linearBlended, false, true}};
     }
 
-    // Median seconds per frame of filling the parts, to glFinish. Run after the frames measured: the
-    // renderer's idea of the GL state is not kept. Stacked lays every screen's worth over the first one
-    // (the way not to measure fill: opaque work under later opaque work is left out).
+    // Median seconds per frame of filling the parts, to glFinish. Stacked lays every screen's worth
+    // over the first one (the way not to measure fill: opaque work under later opaque work is left
+    // out). The renderer sets the GL state it needs at each flush, so frames may be drawn in between.
     double secondsFor(const std::vector<Part>& parts, bool stacked = false, int frames = 50) {
         const std::vector<Band> bands = layOut(parts, stacked);
         std::vector<double> times;
@@ -267,6 +267,20 @@ class FillReference {
         }
         restore();
         return median(times);
+    }
+
+    // One pass, to glFinish, to be timed between the frames it is compared with: a busy machine then
+    // slows both alike.
+    double secondsOnce(const std::vector<Part>& parts, bool stacked = false) {
+        const std::vector<Band> bands = layOut(parts, stacked);
+        Game::director()->getView()->makeCurrent();
+        glFinish();
+        const double start = wallSeconds();
+        draw(bands);
+        glFinish();
+        const double seconds = wallSeconds() - start;
+        restore();
+        return seconds;
     }
 
     // Window-sized screens the last layout used.

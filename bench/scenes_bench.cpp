@@ -166,6 +166,14 @@ void sceneFrames(benchmark::State& state) {
     const unsigned drawCalls = renderer->getDrawCallCount();
     const unsigned quads = renderer->getQuadCount();
 
+    // The references are timed between the frames, one pass of each after each frame.
+    bench::FillReference fairFill;
+    bench::FillReference mixFill;
+    const auto fairParts = bench::FillReference::fair(filled);
+    const auto mixParts = bench::FillReference::mix(mix);
+    for (int i = 0; i < 5; ++i) fairFill.secondsOnce(fairParts), mixFill.secondsOnce(mixParts);
+    std::vector<double> fairTimes;
+    std::vector<double> mixTimes;
     std::vector<double> wall;
     std::vector<double> mainCpu;
     std::vector<double> processCpu;
@@ -184,10 +192,11 @@ void sceneFrames(benchmark::State& state) {
         mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
         processCpu.push_back(bench::processCpuSeconds() - all0);
         allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
+        fairTimes.push_back(fairFill.secondsOnce(fairParts));
+        mixTimes.push_back(mixFill.secondsOnce(mixParts));
     }
-    bench::FillReference fill;
-    const double fairSeconds = fill.secondsFor(bench::FillReference::fair(filled));
-    const double mixSeconds = fill.secondsFor(bench::FillReference::mix(mix));
+    const double fairSeconds = bench::median(fairTimes);
+    const double mixSeconds = bench::median(mixTimes);
     const double frameMs = bench::median(wall) * 1e3;
     state.counters["frame_ms"] = frameMs;
     state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
@@ -230,17 +239,26 @@ void fillReference(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(1));
     const double pixels = screens * bench::kWidth * bench::kHeight;
     const bench::FillReference::Part part{pixels, kind < 2, kind % 2 == 1};
-    bench::FillReference fill;
+    // Interleaved, so that a busy machine slows both alike.
+    bench::FillReference sideBySide;
+    bench::FillReference stackedFill;
     double seconds = 0.0;
     double stacked = 0.0;
     for (auto _ : state) {
-        stacked = fill.secondsFor({part}, true);
-        seconds = fill.secondsFor({part});
+        std::vector<double> times;
+        std::vector<double> stackedTimes;
+        for (int i = 0; i < 55; ++i) {
+            const double t = sideBySide.secondsOnce({part});
+            const double u = stackedFill.secondsOnce({part}, true);
+            if (i >= 5) times.push_back(t), stackedTimes.push_back(u);
+        }
+        seconds = bench::median(times);
+        stacked = bench::median(stackedTimes);
     }
     state.counters["ms"] = seconds * 1e3;
     state.counters["stacked_ms"] = stacked * 1e3;
     state.counters["ms_per_screen"] = seconds * 1e3 / screens;
-    state.counters["screens_used"] = fill.screensUsed();
+    state.counters["screens_used"] = sideBySide.screensUsed();
 }
 
 BENCHMARK(fillReference)
