@@ -822,8 +822,8 @@ struct Renderer::GLState::Flush {
             // A driver that compiles lazily (llvmpipe does) finishes a program at its first draw, some
             // milliseconds: that draw counts as the driver's, as the compiling itself does.
             std::optional<DriverTime> compiling;
-            if (GLState::Program* used = renderer.gl_->used; used && !used->drawnWith) {
-                used->drawnWith = true;
+            if (GLState::Program* program = renderer.gl_->used; program && !program->drawnWith) {
+                program->drawnWith = true;
                 compiling.emplace();
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(inWindow * 6), GL_UNSIGNED_SHORT,
