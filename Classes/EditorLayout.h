@@ -9,9 +9,10 @@
 
 namespace glimmora::layout {
 
-// The enlarged nail stands on this point (anchor 0.5, 0); the finger is centred here.
+// The enlarged nail stands on this point (anchor 0.5, 0); the finger is centred here, on a whole unit
+// so that its picture lies texel for pixel.
 inline constexpr Vec2 kEditorNailBase{382.54, 413.23};
-inline constexpr Vec2 kEditorFinger{382.5, 294.86};
+inline constexpr Vec2 kEditorFinger{383, 295};
 
 // A design copied to the other hand is mirrored about the nail's centre line. A gem picture, as wide
 // as the design area, lies centred on its shine, so there that line runs this far off the middle.
@@ -21,11 +22,12 @@ inline constexpr double kGemsMirrorLineOffset = kEditorNailBase.x - kDesignWidth
 // the nail shape where the nail stands.
 inline constexpr Vec2 kCaptureSprite{384, 542};
 
-// Tool bar, the sub panel behind an open category (down: parked below the screen), the strips.
-inline constexpr Vec2 kMainBar{388, 59.22};
-inline constexpr Vec2 kMainMenu{384, 61.22};
+// Tool bar, the sub panel behind an open category (down: parked below the screen), the strips. The
+// panels stand on whole units (their pictures are even-sized), so they are sampled nearest.
+inline constexpr Vec2 kMainBar{388, 59};
+inline constexpr Vec2 kMainMenu{384, 61};
 inline constexpr Vec2 kSubPanelUp{384, 160};
-inline constexpr Vec2 kSubPanelDown{384, -95.55};
+inline constexpr Vec2 kSubPanelDown{384, -96};
 inline constexpr Vec2 kStrip{355, 282};
 inline constexpr double kToolButtonGap = 2;
 
@@ -44,14 +46,15 @@ inline constexpr std::array<Vec2, 5> kDiamondSpots{
 inline constexpr std::array<Vec2, 5> kPolymerSpots{
     {{333.16, 481.96}, {380.51, 700}, {441.98, 542.04}, {327.21, 584.83}, {405.99, 623.74}}};
 
-// The brush-size and clipart columns on the left edge, shown and parked off the left edge.
+// The brush-size and clipart columns on the left edge, shown and parked off the left edge. Shown, they
+// stand on whole units, as the panels above.
 inline constexpr Vec2 kBrushPanel{69.02, 518.05};
 inline constexpr Vec2 kBrushSizeMenu{97.58, 518.05};
-inline constexpr Vec2 kBrushPanelShown{69.02, 538.05};
+inline constexpr Vec2 kBrushPanelShown{69, 538};
 inline constexpr double kBrushSizeGap = 14;
 inline constexpr double kParkedLeftX = -180.98;
 inline constexpr Vec2 kClipartPanel{69.02, 518.05};
-inline constexpr Vec2 kClipartPanelShown{69.02, 550.05};
+inline constexpr Vec2 kClipartPanelShown{69, 550};
 // Where a category of polishes, prints or patterns sends the clipart panel.
 inline constexpr Vec2 kClipartPanelAway{-180.98, 548.05};
 inline constexpr double kClipartButtonX = 69.02;

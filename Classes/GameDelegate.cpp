@@ -70,6 +70,9 @@ bool GameDelegate::onLaunch() {
 
     game::clearStoredNailFlags();
 
+    // The strips' and palettes' thumbnails on one page, so that each strip draws in one batch.
+    engine::Textures::getInstance()->addAtlas("Thumbs.atlas");
+
     auto* sound = engine::SoundEngine::getInstance();
     sound->playBackgroundMusic("Background_Music.mp3", true);
     sound->setBackgroundMusicVolume(0.1f);

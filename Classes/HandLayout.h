@@ -34,8 +34,9 @@ inline constexpr std::array<FingerPlacement, 5> kRightFingers{{
     {{517.78, 769.08}, 0.18, -18, {566.7, 631.3}, 0.81, 20},
 }};
 
-// Centres (default anchor) of the hand-view pictures; the right hand's are flipped horizontally.
-inline constexpr Vec2 kLeftHand{120.43, 346.27};
-inline constexpr Vec2 kRightHand{682.51, 336.29};
+// Centres (default anchor) of the hand-view pictures; the right hand's are flipped horizontally. On
+// whole design units, so that the even-sized pictures lie texel for pixel and are sampled nearest.
+inline constexpr Vec2 kLeftHand{120, 346};
+inline constexpr Vec2 kRightHand{683, 336};
 
 }  // namespace glimmora::layout

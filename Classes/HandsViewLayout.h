@@ -32,7 +32,7 @@ inline constexpr std::array<Vec2, 5> kRightRingHints{
 inline constexpr Vec2 kHandSwitchButton{715.48, 655.9};
 inline constexpr Vec2 kApplyButton{715.48, 550.05};
 inline constexpr Vec2 kHandColourButton{715.48, 762.49};
-inline constexpr Vec2 kSkinPanel{69.02, 556.43};
+inline constexpr Vec2 kSkinPanel{69, 556};  // on whole units, as the editor's columns
 inline constexpr int kSkinSwatches = 7;
 inline constexpr double kSwatchX = 67.52;
 inline constexpr double kSwatchTopY = 745;

@@ -1,7 +1,7 @@
 #pragma once
 // The game booted as the start hook does, headless at 768x1024 in a scratch writable directory, with
-// the helpers the scene benchmarks share: driving it by touch, timing frames to glFinish, and the
-// pure fill cost of a frame's pixels.
+// the helpers the scene benchmarks share: driving it by touch, timing frames to glFinish, and what a
+// frame's pixels cost to fill by themselves.
 #include <GLES2/gl2.h>
 #include <time.h>
 #include <unistd.h>
@@ -194,49 +194,218 @@ inline GLuint linkProgram(const char* vertex, const char* fragment,
     return program;
 }
 
-// Plain opaque quads covering `pixels` pixels of the frame: whole-frame quads and one band for the
-// rest, untextured and unblended, in one draw call. What the frame's fill alone costs.
-class PureFill {
+// What a frame's pixels cost to fill by themselves: textured quads over distinct areas, never one over
+// another, so the rasteriser cannot leave any out as hidden (it skips opaque work that a later opaque
+// quad covers). Each part of the fill is laid as full-width bands, one window-sized screen after
+// another, down one render target as tall as the screens needed (one target and one flush, as a frame
+// has), cleared first as a frame is. A part is sampled nearest (texel for pixel) or linear (half a
+// texel off, so every sample mixes four texels) from a 768x1024 picture of partly transparent colours,
+// with the premultiplied blend or without blending.
+class FillReference {
   public:
-    PureFill() {
-        const char* vs = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }";
-        const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(0.3, 0.5, 0.7, 1.0); }";
-        program_ = linkProgram(vs, fs, {"p"});
-    }
-    ~PureFill() { glDeleteProgram(program_); }
+    struct Part {
+        double pixels;
+        bool nearest;
+        bool blended;
+    };
 
-    // Median seconds per frame of filling, to glFinish.
-    double secondsFor(double pixels, int frames = 50) {
-        const double screen = static_cast<double>(kWidth) * kHeight;
-        const int whole = static_cast<int>(pixels / screen);
-        const double band = (pixels - whole * screen) / screen;  // of the height
-        std::vector<float> corners;
-        const auto rect = [&](float top) {
-            const float quad[12] = {-1, -1, 1, -1, -1, top, -1, top, 1, -1, 1, top};
-            corners.insert(corners.end(), quad, quad + 12);
-        };
-        for (int i = 0; i < whole; ++i) rect(1.0f);
-        if (band > 0) rect(static_cast<float>(-1.0 + 2.0 * band));
+    FillReference() {
+        const char* vs =
+            "attribute vec2 p; attribute vec2 t; varying vec2 v;"
+            "void main() { v = t; gl_Position = vec4(p, 0.0, 1.0); }";
+        const char* fs =
+            "precision mediump float; uniform sampler2D s; varying vec2 v;"
+            "void main() { gl_FragColor = texture2D(s, v); }";
+        program_ = linkProgram(vs, fs, {"p", "t"});
+        std::vector<unsigned char> texels(static_cast<size_t>(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                unsigned char* t = &texels[(static_cast<size_t>(y) * kWidth + x) * 4];
+                const int alpha = 128 + (x * 7 + y * 3) % 128;
+                for (int c = 0; c < 3; ++c)
+                    t[c] = static_cast<unsigned char>(((x + y * (c + 1)) % 256) * alpha / 255);
+                t[3] = static_cast<unsigned char>(alpha);
+            }
+        }
+        for (const GLint filter : {GL_NEAREST, GL_LINEAR}) {
+            GLuint& texture = filter == GL_NEAREST ? nearestPicture_ : linearPicture_;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         texels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+    ~FillReference() {
+        glDeleteProgram(program_);
+        glDeleteTextures(1, &nearestPicture_);
+        glDeleteTextures(1, &linearPicture_);
+        dropTarget();
+    }
+    FillReference(const FillReference&) = delete;
+    FillReference& operator=(const FillReference&) = delete;
+
+    // Every pixel textured, linear and blended: the fair price of a frame's fill.
+    static std::vector<Part> fair(double pixels) { return {{pixels, false, true}}; }
+    // The frame's own mix, as the renderer counted it.
+    static std::vector<Part> mix(const engine::Renderer::FillMix& m) {
+        return {{m.nearestOpaque, true, false},
+                {m.nearestBlended, true, true},
+                {m.linearOpaque, false, false},
+                {m.linearBlended, false, true}};
+    }
+
+    // Median seconds per frame of filling the parts, to glFinish. Stacked lays every screen's worth
+    // over the first one (the way not to measure fill: opaque work under later opaque work is left
+    // out). The renderer sets the GL state it needs at each flush, so frames may be drawn in between.
+    double secondsFor(const std::vector<Part>& parts, bool stacked = false, int frames = 50) {
+        const std::vector<Band> bands = layOut(parts, stacked);
         std::vector<double> times;
         for (int i = 0; i < frames + 5; ++i) {
             Game::director()->getView()->makeCurrent();
             const double start = wallSeconds();
-            glUseProgram(program_);
-            glDisable(GL_BLEND);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners.data());
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 2));
-            glDisableVertexAttribArray(0);
+            draw(bands);
             glFinish();
             if (i >= 5) times.push_back(wallSeconds() - start);
         }
-        glEnable(GL_BLEND);
+        restore();
         return median(times);
     }
 
+    // One pass, to glFinish, to be timed between the frames it is compared with: a busy machine then
+    // slows both alike.
+    double secondsOnce(const std::vector<Part>& parts, bool stacked = false) {
+        const std::vector<Band> bands = layOut(parts, stacked);
+        Game::director()->getView()->makeCurrent();
+        glFinish();
+        const double start = wallSeconds();
+        draw(bands);
+        glFinish();
+        const double seconds = wallSeconds() - start;
+        restore();
+        return seconds;
+    }
+
+    // Window-sized screens the last layout used.
+    int screensUsed() const { return screens_; }
+
   private:
+    struct Band {
+        int top;  // rows of the target, from the bottom
+        int bottom;
+        int columns;  // the last band of a part may end part-way along its one row
+        bool nearest;
+        bool blended;
+    };
+
+    // Rows of whole pixels, one part after another, the next screen down the target when one is full.
+    std::vector<Band> layOut(const std::vector<Part>& parts, bool stacked) {
+        std::vector<Band> bands;
+        int screen = 0;
+        int row = 0;
+        for (const Part& part : parts) {
+            long left = std::lround(part.pixels);
+            while (left > 0) {
+                if (row == kHeight) {
+                    if (!stacked) ++screen;
+                    row = 0;
+                }
+                const int base = screen * kHeight;
+                const long rows = std::min<long>(left / kWidth, kHeight - row);
+                if (rows > 0) {
+                    bands.push_back({base + row + static_cast<int>(rows), base + row, kWidth, part.nearest,
+                                     part.blended});
+                    row += static_cast<int>(rows);
+                    left -= rows * kWidth;
+                } else {
+                    bands.push_back(
+                        {base + row + 1, base + row, static_cast<int>(left), part.nearest, part.blended});
+                    ++row;
+                    left = 0;
+                }
+            }
+        }
+        if (screen + 1 != screens_) makeTarget(screen + 1);
+        return bands;
+    }
+
+    void makeTarget(int screens) {
+        dropTarget();
+        screens_ = screens;
+        glGenTextures(1, &target_);
+        glBindTexture(GL_TEXTURE_2D, target_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight * screens, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
+    }
+    void dropTarget() {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &target_);
+        framebuffer_ = 0;
+        target_ = 0;
+    }
+
+    void draw(const std::vector<Band>& bands) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBinding_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        const int height = kHeight * screens_;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, kWidth, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program_);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        for (const Band& b : bands) {
+            const auto x = [](double px) { return static_cast<float>(-1.0 + 2.0 * px / kWidth); };
+            const auto y = [&](double px) { return static_cast<float>(-1.0 + 2.0 * px / height); };
+            // Nearest: texel centres on pixel centres; linear: half a texel off in both directions. Each
+            // screen shows the picture once.
+            const double off = b.nearest ? 0.0 : 0.5;
+            const int first = b.bottom - b.bottom % kHeight;
+            const auto u = [&](double px) { return static_cast<float>((px + off) / kWidth); };
+            const auto v = [&](double px) { return static_cast<float>((px - first + off) / kHeight); };
+            const float corners[12] = {x(0), y(b.bottom), x(b.columns), y(b.bottom), x(0),         y(b.top),
+                                       x(0), y(b.top),    x(b.columns), y(b.bottom), x(b.columns), y(b.top)};
+            const float texels[12] = {u(0), v(b.bottom), u(b.columns), v(b.bottom), u(0),         v(b.top),
+                                      u(0), v(b.top),    u(b.columns), v(b.bottom), u(b.columns), v(b.top)};
+            glBindTexture(GL_TEXTURE_2D, b.nearest ? nearestPicture_ : linearPicture_);
+            if (b.blended)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, texels);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        glDisableVertexAttribArray(0);
+        glDisableVertexAttribArray(1);
+    }
+
+    // The renderer's frame bound again, with its viewport and blending on.
+    void restore() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBinding_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glEnable(GL_BLEND);
+    }
+
     GLuint program_ = 0;
+    GLuint nearestPicture_ = 0;
+    GLuint linearPicture_ = 0;
+    GLuint target_ = 0;
+    GLuint framebuffer_ = 0;
+    int screens_ = 0;
+    GLint frameBinding_ = 0;
+    GLint viewport_[4] = {0, 0, kWidth, kHeight};
 };
 
 }  // namespace bench

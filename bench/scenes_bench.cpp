@@ -1,8 +1,8 @@
 // The game's own scenes, headless at 768x1024: per frame the wall time to glFinish, the CPU time of
 // the main thread and of the whole process, draw calls, quads, the pixels filled (quad areas clipped to
-// their target) and what those pixels cost drawn as plain opaque quads. Every frame is drawn in full
-// in sceneFrames (damage tracking off); animatedFrames draws the scenes that move with the tracking on
-// and off (idle frames are measured on their own below).
+// their target) and what those pixels cost to fill by themselves, all linear and blended and in the
+// frame's own mix. Every frame is drawn in full in sceneFrames (damage tracking off); animatedFrames
+// draws the scenes that move with the tracking on and off (idle frames are measured on their own below).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -171,9 +171,18 @@ void sceneFrames(benchmark::State& state) {
     auto* renderer = Game::renderer();
     // Whole frames: what every scene's full redraw costs.
     const double filled = warmUp(game, scene, false);
+    const engine::Renderer::FillMix mix = renderer->getFillMix();
     const unsigned drawCalls = renderer->getDrawCallCount();
     const unsigned quads = renderer->getQuadCount();
 
+    // The references are timed between the frames, one pass of each after each frame.
+    bench::FillReference fairFill;
+    bench::FillReference mixFill;
+    const auto fairParts = bench::FillReference::fair(filled);
+    const auto mixParts = bench::FillReference::mix(mix);
+    for (int i = 0; i < 5; ++i) fairFill.secondsOnce(fairParts), mixFill.secondsOnce(mixParts);
+    std::vector<double> fairTimes;
+    std::vector<double> mixTimes;
     std::vector<double> wall;
     std::vector<double> mainCpu;
     std::vector<double> processCpu;
@@ -192,9 +201,11 @@ void sceneFrames(benchmark::State& state) {
         mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
         processCpu.push_back(bench::processCpuSeconds() - all0);
         allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
+        fairTimes.push_back(fairFill.secondsOnce(fairParts));
+        mixTimes.push_back(mixFill.secondsOnce(mixParts));
     }
-    bench::PureFill fill;
-    const double fillSeconds = fill.secondsFor(filled);
+    const double fairSeconds = bench::median(fairTimes);
+    const double mixSeconds = bench::median(mixTimes);
     const double frameMs = bench::median(wall) * 1e3;
     state.counters["frame_ms"] = frameMs;
     state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
@@ -204,8 +215,13 @@ void sceneFrames(benchmark::State& state) {
     state.counters["quads"] = quads;
     state.counters["fill_Mpx"] = filled / 1e6;
     state.counters["screens"] = filled / (bench::kWidth * bench::kHeight);
-    state.counters["pure_fill_ms"] = fillSeconds * 1e3;
-    state.counters["x_fill"] = fillSeconds > 0 ? frameMs / (fillSeconds * 1e3) : 0.0;
+    // The shares of the fill sampled linear and drawn blended.
+    state.counters["linear_share"] = filled > 0 ? (mix.linearOpaque + mix.linearBlended) / filled : 0.0;
+    state.counters["blended_share"] = filled > 0 ? (mix.nearestBlended + mix.linearBlended) / filled : 0.0;
+    state.counters["fair_fill_ms"] = fairSeconds * 1e3;
+    state.counters["mix_fill_ms"] = mixSeconds * 1e3;
+    state.counters["x_fair"] = fairSeconds > 0 ? frameMs / (fairSeconds * 1e3) : 0.0;
+    state.counters["x_mix"] = mixSeconds > 0 ? frameMs / (mixSeconds * 1e3) : 0.0;
 }
 
 BENCHMARK(sceneFrames)
@@ -287,6 +303,51 @@ BENCHMARK(animatedFrames)
     ->Iterations(200)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The fill reference checked against what it claims: its time follows its pixels (one, two and four
+// screens of each kind; twice the pixels should take twice the time), and none of it is left out as
+// hidden, which opaque screens stacked on one another would be (`stacked_ms`, the old reference's way,
+// against `ms` for the same pixels side by side). Argument: the screens, then
+// the kind (0 nearest opaque, 1 nearest blended, 2 linear opaque, 3 linear blended).
+void fillReference(benchmark::State& state) {
+    Game game;
+    if (!game.ok()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    game.frames(2);
+    const double screens = static_cast<double>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    const double pixels = screens * bench::kWidth * bench::kHeight;
+    const bench::FillReference::Part part{pixels, kind < 2, kind % 2 == 1};
+    // Interleaved, so that a busy machine slows both alike.
+    bench::FillReference sideBySide;
+    bench::FillReference stackedFill;
+    double seconds = 0.0;
+    double stacked = 0.0;
+    for (auto _ : state) {
+        std::vector<double> times;
+        std::vector<double> stackedTimes;
+        for (int i = 0; i < 55; ++i) {
+            const double t = sideBySide.secondsOnce({part});
+            const double u = stackedFill.secondsOnce({part}, true);
+            if (i >= 5) times.push_back(t), stackedTimes.push_back(u);
+        }
+        seconds = bench::median(times);
+        stacked = bench::median(stackedTimes);
+    }
+    state.counters["ms"] = seconds * 1e3;
+    state.counters["stacked_ms"] = stacked * 1e3;
+    state.counters["ms_per_screen"] = seconds * 1e3 / screens;
+    state.counters["screens_used"] = sideBySide.screensUsed();
+}
+
+BENCHMARK(fillReference)
+    ->ArgsProduct({{1, 2, 4}, {0, 1, 2, 3}})
+    ->ArgNames({"screens", "kind"})
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The hands view with nothing moving (the welcome hints closed by a visit to a nail): the frames are

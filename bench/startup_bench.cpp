@@ -20,15 +20,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The player's own report of its first frame, in milliseconds; negative when the log has none.
-double reportedFirstFrame(const fs::path& log) {
+// The player's own report of its first frame, in milliseconds: "first frame drawn N ms after the process
+// started (driver M ms, ours K ms)". Negative figures when the log has none.
+struct FirstFrame {
+    double total = -1.0;
+    double driver = -1.0;
+    double ours = -1.0;
+};
+
+FirstFrame reportedFirstFrame(const fs::path& log) {
     std::ifstream in(log);
+    FirstFrame reported;
     for (std::string line; std::getline(in, line);) {
         const auto at = line.find("first frame drawn ");
         if (at == std::string::npos) continue;
-        return std::stod(line.substr(at + 18));
+        if (std::sscanf(line.c_str() + at,
+                        "first frame drawn %lf ms after the process started (driver %lf ms, ours %lf ms)",
+                        &reported.total, &reported.driver, &reported.ours) < 1)
+            reported.total = -1.0;
+        break;
     }
-    return -1.0;
+    return reported;
 }
 
 void playerToFirstFrame(benchmark::State& state) {
@@ -39,6 +51,8 @@ void playerToFirstFrame(benchmark::State& state) {
     fs::create_directories(root);
     std::ofstream(root / "first.replay") << "wait 0.0167\nquit\n";
     std::vector<double> reported;
+    std::vector<double> driver;
+    std::vector<double> ours;
     std::vector<double> wholeRun;
     for (auto _ : state) {
         fs::remove_all(root / "data");
@@ -59,9 +73,15 @@ void playerToFirstFrame(benchmark::State& state) {
         int status = 0;
         waitpid(pid, &status, 0);
         wholeRun.push_back(bench::wallSeconds() - start);
-        reported.push_back(reportedFirstFrame(log));
+        const FirstFrame first = reportedFirstFrame(log);
+        reported.push_back(first.total);
+        driver.push_back(first.driver);
+        ours.push_back(first.ours);
     }
     state.counters["first_frame_ms"] = bench::median(reported);
+    // Inside the driver's display, context and shader compilation, and the rest (ours).
+    state.counters["driver_ms"] = bench::median(driver);
+    state.counters["ours_ms"] = bench::median(ours);
     state.counters["whole_run_ms"] = bench::median(wholeRun) * 1e3;
     fs::remove_all(root);
 #endif

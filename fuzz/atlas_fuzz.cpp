@@ -3,13 +3,13 @@
 #include <string>
 
 #include "FuzzQuiet.h"
-#include "fx/SkeletonData.h"
+#include "render/AtlasFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int quiet = quietLog();
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto atlas = engine::fx::parseAtlas(text, "fuzz.atlas");
+    const auto atlas = engine::render::parseAtlas(text, "fuzz.atlas");
     if (!atlas) return 0;
     // What the reader accepts, the drawing code trusts.
     for (const auto& r : atlas->regions) {

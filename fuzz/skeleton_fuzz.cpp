@@ -12,8 +12,8 @@ namespace {
 
 // An atlas holding every region the skeleton asks for, so the reader gets past the attachments
 // whatever names the input uses.
-engine::fx::Atlas atlasFor(const std::string& text) {
-    engine::fx::Atlas atlas;
+engine::render::Atlas atlasFor(const std::string& text) {
+    engine::render::Atlas atlas;
     atlas.page = "fuzz.png";
     atlas.width = atlas.height = 512;
     const auto json = nlohmann::json::parse(text, nullptr, false);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int quiet = quietLog();
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const engine::fx::Atlas atlas = atlasFor(text);
+    const engine::render::Atlas atlas = atlasFor(text);
     const auto skeleton = engine::fx::parseSkeleton(text, atlas, "fuzz.json");
     if (!skeleton) return 0;
     // Pose what was accepted, as the character node does each frame.

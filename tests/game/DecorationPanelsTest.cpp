@@ -11,7 +11,7 @@ namespace {
 using DecorationPanels = HandsFixture;
 
 const engine::Vec2 kSubPanelUp{384, 160};
-const engine::Vec2 kSubPanelDown{384, -95.55f};
+const engine::Vec2 kSubPanelDown{384, -96};
 
 TEST_F(DecorationPanels, CategoryButtonTogglesItsStripAndTurnsAwayTapsWhileTheSubPanelSlides) {
     openHandsView();

@@ -1,6 +1,8 @@
 // The layout tables against the game's description. The expected numbers are typed in here from the
 // description, not read from the tables, so a picture moved in a table fails here even though every
-// screen that reads the table still agrees with it.
+// screen that reads the table still agrees with it. Where a large picture would stand a fraction of a
+// unit off whole pixels at 768x1024 (and so be sampled linear in every frame), the table rounds the
+// description's number; those rows give the rounded number and the described one beside it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,8 +48,8 @@ TEST(LayoutTables, EveryPointIsWhereTheDescriptionPutsIt) {
         {"play button", layout::kPlayButton, {587.64, 485.63}},
         {"more button", layout::kMoreButton, {677.55, 163.17}},
         // Hands view.
-        {"left hand", layout::kLeftHand, {120.43, 346.27}},
-        {"right hand", layout::kRightHand, {682.51, 336.29}},
+        {"left hand", layout::kLeftHand, {120, 346}},    // 120.43, 346.27
+        {"right hand", layout::kRightHand, {683, 336}},  // 682.51, 336.29
         {"left ready-made", layout::kLeftReadyMade, {489.83, 652.27}},
         {"right ready-made", layout::kRightReadyMade, {313.12, 639.29}},
         {"left bracelet", layout::kLeftBracelet, {116.44, 224.97}},
@@ -57,7 +59,7 @@ TEST(LayoutTables, EveryPointIsWhereTheDescriptionPutsIt) {
         {"hand-switch button", layout::kHandSwitchButton, {715.48, 655.9}},
         {"apply button", layout::kApplyButton, {715.48, 550.05}},
         {"hand-colour button", layout::kHandColourButton, {715.48, 762.49}},
-        {"skin-colour panel", layout::kSkinPanel, {69.02, 556.43}},
+        {"skin-colour panel", layout::kSkinPanel, {69, 556}},  // 69.02, 556.43
         {"background strip", layout::kBackgroundStrip, {455, 282}},
         {"settings button", layout::kSettingsButton, {-320, 355}},
         {"dialog background", layout::kDialogBackground, {384, 512}},
@@ -68,19 +70,19 @@ TEST(LayoutTables, EveryPointIsWhereTheDescriptionPutsIt) {
         {"editor at the build", layout::kEditorParked, {55555, 555555}},
         {"editor after a nail", layout::kEditorClosed, {97987, 897987}},
         // The bar both screens share, and the nail editor.
-        {"main bar", layout::kMainBar, {388, 59.22}},
-        {"main menu", layout::kMainMenu, {384, 61.22}},
+        {"main bar", layout::kMainBar, {388, 59}},    // 388, 59.22
+        {"main menu", layout::kMainMenu, {384, 61}},  // 384, 61.22, as the bar
         {"sub panel up", layout::kSubPanelUp, {384, 160}},
-        {"sub panel down", layout::kSubPanelDown, {384, -95.55}},
+        {"sub panel down", layout::kSubPanelDown, {384, -96}},  // 384, -95.55
         {"strip", layout::kStrip, {355, 282}},
         {"editor nail base", layout::kEditorNailBase, {382.54, 413.23}},
-        {"editor finger", layout::kEditorFinger, {382.5, 294.86}},
+        {"editor finger", layout::kEditorFinger, {383, 295}},  // 382.5, 294.86
         {"capture sprite", layout::kCaptureSprite, {384, 542}},
         {"brush panel", layout::kBrushPanel, {69.02, 518.05}},
         {"brush size menu", layout::kBrushSizeMenu, {97.58, 518.05}},
-        {"brush column shown", layout::kBrushPanelShown, {69.02, 538.05}},
+        {"brush column shown", layout::kBrushPanelShown, {69, 538}},  // 69.02, 538.05
         {"clipart panel", layout::kClipartPanel, {69.02, 518.05}},
-        {"clipart column shown", layout::kClipartPanelShown, {69.02, 550.05}},
+        {"clipart column shown", layout::kClipartPanelShown, {69, 550}},  // 69.02, 550.05
         {"clipart column sent away", layout::kClipartPanelAway, {-180.98, 548.05}},
         {"glitter at the build", layout::kGlitterParked, {23424, 234234240}},
         {"glitter after a touch", layout::kGlitterAway, {809890, 9889}},

@@ -81,7 +81,7 @@ TEST_F(NailEditor, AFreshEditorIsInClipartModeWithItsToolsParkedAndTheNailStandi
         EXPECT_FALSE(panel->isEnabled());
     }
     EXPECT_FALSE(editor->printColourPanel->isVisible());
-    EXPECT_EQ(editor->subPanel->getPosition(), Vec2(384, -95.55f));
+    EXPECT_EQ(editor->subPanel->getPosition(), Vec2(384, -96));
     EXPECT_FALSE(editor->sharePanel->isVisible());
 
     // Print colours 0 and 1 are black, 2 to 14 from the table.
@@ -96,7 +96,7 @@ TEST_F(NailEditor, AFreshEditorIsInClipartModeWithItsToolsParkedAndTheNailStandi
         EXPECT_EQ(s->getPosition(), kEditorNailBase);
         EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.0f));
     }
-    EXPECT_EQ(editor->fingerSprite->getPosition(), Vec2(382.5f, 294.86f));
+    EXPECT_EQ(editor->fingerSprite->getPosition(), Vec2(383, 295));
     EXPECT_EQ(editor->nailStencil->getLocalZOrder(), 1);
     EXPECT_EQ(editor->nailSprite->getLocalZOrder(), 2);
     EXPECT_EQ(editor->paintCanvas->getLocalZOrder(), 3);
@@ -262,7 +262,7 @@ TEST_P(NailEditorScreens, ATallScreenLiftsTheBackgroundAndLeavesTheMaskOverTheNa
     EXPECT_EQ(mask->getPosition(), Vec2(0, 0));
     for (Sprite* s : {editor->nailSprite, editor->nailStencil, editor->shineSprite, editor->patternSprite})
         EXPECT_EQ(s->getPosition(), kEditorNailBase);
-    EXPECT_EQ(editor->fingerSprite->getPosition(), Vec2(382.5f, 294.86f));
+    EXPECT_EQ(editor->fingerSprite->getPosition(), Vec2(383, 295));
 }
 
 TEST_P(NailEditorScreens, PaintShowsExactlyOnTheNailAndTheHandGetsWhatTheEditorShowed) {
@@ -463,8 +463,8 @@ TEST_F(NailEditor, MainButtonOneOpensItsPanelAfterTheSlideAndASecondPressClosesI
     press(editor->polish1Items[5]);
     EXPECT_EQ(editor->selectedItem, 5);
     harness->wait(0.55);
-    EXPECT_EQ(editor->brushPanel->getPosition(), Vec2(69.02f, 538.05f));
-    EXPECT_EQ(editor->brushSizeMenu->getPosition(), Vec2(69.02f, 538.05f));
+    EXPECT_EQ(editor->brushPanel->getPosition(), Vec2(69, 538));
+    EXPECT_EQ(editor->brushSizeMenu->getPosition(), Vec2(69, 538));
 
     harness->tap(pressPoint(editor->mainButtons[1]));
     EXPECT_EQ(effectCount("9_close.mp3"), 1u);
@@ -473,7 +473,7 @@ TEST_F(NailEditor, MainButtonOneOpensItsPanelAfterTheSlideAndASecondPressClosesI
     EXPECT_EQ(editor->selectedItem, 0);
     EXPECT_EQ(editor->openCategory, 0);
     harness->wait(0.55);
-    EXPECT_EQ(editor->subPanel->getPosition(), Vec2(384, -95.55f));
+    EXPECT_EQ(editor->subPanel->getPosition(), Vec2(384, -96));
     EXPECT_FLOAT_EQ(editor->brushPanel->getPositionX(), kParkedX);
     EXPECT_TRUE(shows(dynamic_cast<Sprite*>(editor->mainButtons[1]->getNormalImage()), "MainButton_1.png"));
 }
@@ -602,8 +602,8 @@ TEST_F(NailEditor, FiveDiamondsInARowGetTagsFromTwoThousandEachRecordedAndPlaced
     EXPECT_EQ(editor->clipartPreview->getTexture(), picture("Main_Diamond_7.png"));
     EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
     harness->wait(0.5);
-    EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(69.02f, 550.05f));
-    for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionX(), 69.02f);
+    EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(69, 550));
+    for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionX(), 69);
 
     // Polymers sit lower at the second spot.
     const std::set<std::pair<float, float>> polymerSpots = {
@@ -633,7 +633,7 @@ TEST_F(NailEditor, BrushSizeItemsSetTheBrushScale) {
     press(editor->polish1Items[2]);
     harness->wait(0.6);
     // The sizes have come in from the left edge, where a finger can reach them.
-    ASSERT_EQ(editor->brushSizeMenu->getPosition(), Vec2(69.02f, 538.05f));
+    ASSERT_EQ(editor->brushSizeMenu->getPosition(), Vec2(69, 538));
     const float scales[] = {0.32f, 0.4f, 0.55f, 0.7f, 0.85f, 1.0f};
     for (int i = 1; i <= 6; ++i) {
         press(editor->brushSizeItems[i]);

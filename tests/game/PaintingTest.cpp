@@ -592,7 +592,7 @@ TEST_F(Painting, ButtonSixHidesTheSelectedClipartAndSlidesTheColumnOut) {
     EXPECT_EQ(gone->getPosition(), Vec2(987897, 78979));
     EXPECT_TRUE(keep->isVisible());
     harness->wait(0.55);
-    EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(-180.98f, 550.05f));
+    EXPECT_EQ(editor->clipartPanel->getPosition(), Vec2(-180.98f, 550));
     for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(editor->clipartButtons[i]->getPositionX(), -180.98f);
 
     const DesignRecord& r = editor->record(1, 3);

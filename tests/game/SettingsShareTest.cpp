@@ -332,7 +332,7 @@ TEST_F(SettingsShare, SharedPictureShowsTheHandAndFrameWithoutThePanelsWhichAllC
     EXPECT_EQ(harness->host().count("ShowShareDailog"), 1u);
 
     const auto background = asset("Game_Bg_1.png", {384, 512});
-    const auto frame = asset("share_Panel.png", {388, 59.22f});
+    const auto frame = asset("share_Panel.png", {388, 59});
     ASSERT_TRUE(background && frame);
     EXPECT_PICTURE_NEAR(*picture, kPalm, palm, 3);
     EXPECT_FALSE(near(picture->at(kPalm), background->at(kPalm), 20));  // the hand, not the background
@@ -458,7 +458,7 @@ TEST_F(SettingsShare, ShareWhileANailIsOpenHidesTheEditorsToolsForThePictureOnly
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(harness->host().count("ShowShareDailog"), 1u);
     const auto background = asset("Game_Bg_1.png", {384, 512});
-    const auto frame = asset("share_Panel.png", {388, 59.22f});
+    const auto frame = asset("share_Panel.png", {388, 59});
     ASSERT_TRUE(background && frame);
     EXPECT_PICTURE_NEAR(*picture, nailSpot, nail, 3);
     EXPECT_PICTURE_NEAR(*picture, switchSpot, background->at(switchSpot), 3);

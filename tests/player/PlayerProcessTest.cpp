@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -233,6 +234,27 @@ TEST_F(PlayerProcess, KeepsItsStoreInTheUsersDataDirectoryByDefault) {
         fs::remove_all(root_ / "data");
         fs::remove_all(root_ / "home");
     }
+}
+
+// The first frame's line gives the whole time and, apart, the driver's share and ours, which add up to
+// it; readers of the line (the start-up benchmark) find the whole time where it always stood.
+TEST_F(PlayerProcess, ReportsTheFirstFrameWithTheDriversShareApart) {
+    const fs::path replay = script("wait 0.0167\nquit\n");
+    start({"--script", replay.string(), "--writable", (root_ / "data").string()});
+    const std::optional<int> status = finish();
+    ASSERT_TRUE(status);
+    const std::string output = readText(root_ / "output.txt");
+    const size_t at = output.find("first frame drawn ");
+    ASSERT_NE(at, std::string::npos) << output;
+    double total = -1, driver = -1, ours = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + at,
+                          "first frame drawn %lf ms after the process started (driver %lf ms, ours %lf ms)",
+                          &total, &driver, &ours),
+              3)
+        << output.substr(at, output.find('\n', at) - at);
+    EXPECT_GT(driver, 0) << "making the context and compiling a program take the driver some time";
+    EXPECT_GT(ours, 0);
+    EXPECT_NEAR(driver + ours, total, 0.15);  // each printed to a tenth
 }
 
 // A script that is not a regular file of bounded size is refused before it is opened or read: the player

@@ -45,6 +45,8 @@ void registerInterface(Registry& registry);
 void registerCharacter(Registry& registry);
 void registerParticles(Registry& registry);
 void registerSounds(Registry& registry);
+// Last: it draws pictures of the others onto one page.
+void registerBatches(Registry& registry);
 void registerFont(Registry& registry, const Settings& settings);
 
 Registry buildRegistry(const Settings& settings);

@@ -90,6 +90,9 @@ constexpr std::array kFamilies{
     AssetFamily{"Main_Diamond2_Thumb_%d.png", 1, 14, Png, "Gems and polymer pieces"},
     AssetFamily{"Main_Polymer_%d.png", 1, 14, Png, "Gems and polymer pieces"},
     AssetFamily{"Main_Polymer_Thumb_%d.png", 1, 14, Png, "Gems and polymer pieces"},
+    // The strips' and palettes' thumbnails again, on one page.
+    AssetFamily{"Thumbs.png", 0, 0, Png, "Thumbnails batched"},
+    AssetFamily{"Thumbs.atlas", 0, 0, Atlas, "Thumbnails batched"},
     // Sounds.
     AssetFamily{"Background_Music.mp3", 0, 0, Mp3, "Sounds"},
     AssetFamily{"title.mp3", 0, 0, Mp3, "Sounds"},

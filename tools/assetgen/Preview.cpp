@@ -131,7 +131,7 @@ void handsView(cairo_t* cr, Pictures& pics, bool right, int shape, int firstRing
     for (int i = 1; i <= 6; ++i) {
         const std::string name =
             (i == 3 ? "Game2_MainButton_select" : "Game2_MainButton_") + std::to_string(i) + ".png";
-        draw(cr, {&pics[name], {384 + (i - 3.5) * 115, 61.22}});
+        draw(cr, {&pics[name], {384 + (i - 3.5) * 115, kMainMenu.y}});
     }
 }
 
@@ -180,12 +180,12 @@ void editorView(cairo_t* cr, Pictures& pics, int shape) {
     draw(cr, {&pics["MainPanel.png"], kMainBar});
     for (int i = 1; i <= 8; ++i) {
         const std::string name = (i == 1 ? "MainButton_select" : "MainButton_") + std::to_string(i) + ".png";
-        draw(cr, {&pics[name], {384 + (i - 4.5) * 92, 61.22}});
+        draw(cr, {&pics[name], {384 + (i - 4.5) * 92, kMainMenu.y}});
     }
-    draw(cr, {&pics["Paint_Panel_1.png"], {69.02, 538.05}});
+    draw(cr, {&pics["Paint_Panel_1.png"], kBrushPanelShown});
     for (int i = 1; i <= 6; ++i) {
-        const double y = 538.05 + (3.5 - i) * 70;
-        draw(cr, {&pics["Paint_Panel_Thumb.png"], {69.02, y}});
+        const double y = kBrushPanelShown.y + (3.5 - i) * 70;
+        draw(cr, {&pics["Paint_Panel_Thumb.png"], {kBrushPanelShown.x, y}});
     }
 }
 

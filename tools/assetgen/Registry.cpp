@@ -38,6 +38,7 @@ Registry buildRegistry(const Settings& settings) {
     registerParticles(r);
     registerSounds(r);
     registerFont(r, settings);
+    registerBatches(r);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "app/StatsCorner.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Application.h"
+#include "engine/base/DriverTime.h"
 #include "engine/base/Log.h"
 #include "engine/events/InputDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -309,7 +310,11 @@ void Director::drawScene() {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProcessStart)
                 .count();
-        ENGINE_LOGI("director", "first frame drawn %.1f ms after the process started", ms);
+        // The driver's share: its display, context and shader compilation; ours is the rest.
+        const double driver = DriverTime::totalMs();
+        ENGINE_LOGI("director",
+                    "first frame drawn %.1f ms after the process started (driver %.1f ms, ours %.1f ms)", ms,
+                    driver, ms - driver);
     }
 }
 

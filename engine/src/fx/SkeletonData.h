@@ -5,22 +5,13 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "render/AtlasFile.h"
 
 namespace engine::fx {
 
-// One atlas page and the rectangles cut from it, in page pixels (origin top left).
-struct AtlasRegion {
-    std::string name;
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-struct Atlas {
-    std::string page;
-    int width = 0, height = 0;
-    std::vector<AtlasRegion> regions;
-
-    int findRegion(const std::string& name) const;
-};
+// Attachments are cut from one atlas page (render/AtlasFile.h reads it).
+using render::Atlas;
+using render::AtlasRegion;
 
 struct BoneData {
     std::string name;
@@ -70,8 +61,7 @@ struct SkeletonData {
     int findAnimation(const std::string& name) const;
 };
 
-// Both return nullopt after logging what is wrong, naming `fileName`.
-std::optional<Atlas> parseAtlas(const std::string& text, const std::string& fileName);
+// Nullopt after logging what is wrong, naming `fileName`.
 std::optional<SkeletonData> parseSkeleton(const std::string& text, const Atlas& atlas,
                                           const std::string& fileName);
 

@@ -27,7 +27,7 @@ RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std
         ENGINE_LOGE(kTag, "cannot read atlas \"%s\"", atlasName.c_str());
         return nullptr;
     }
-    auto atlas = fx::parseAtlas(*atlasText, atlasName);
+    auto atlas = render::parseAtlas(*atlasText, atlasName);
     if (!atlas) return nullptr;
     const auto jsonText = files->readText(jsonName);
     if (!jsonText) {
@@ -49,7 +49,7 @@ RefPtr<SkeletonNode> SkeletonNode::create(const std::string& jsonName, const std
     }
     for (const auto& animation : data->animations) node->animationNames_.push_back(animation.name);
     node->data_ = std::make_unique<fx::SkeletonData>(std::move(*data));
-    node->atlas_ = std::make_unique<fx::Atlas>(std::move(*atlas));
+    node->atlas_ = std::make_unique<render::Atlas>(std::move(*atlas));
     SkeletonNode* self = node.get();
     node->tracks_->onStart = [self](int track, int animation) {
         if (self->onAnimationStart)
@@ -120,7 +120,7 @@ void SkeletonNode::poseChanged() {
 
 bool SkeletonNode::getDrawnArea(Rect& area) const {
     std::optional<Rect> box;
-    forEachQuad([&](const fx::AtlasRegion&, const Vec2(&corners)[4]) {
+    forEachQuad([&](const render::AtlasRegion&, const Vec2(&corners)[4]) {
         const Rect quad = Rect::enclosing(corners);
         box = box ? box->united(quad) : quad;
     });
@@ -160,7 +160,7 @@ void SkeletonNode::forEachQuad(Visit&& visit) const {
 Rect SkeletonNode::getBoundingBox() const {
     const AffineTransform& toParent = getNodeToParentTransform();
     std::optional<Rect> box;
-    forEachQuad([&](const fx::AtlasRegion&, const Vec2(&corners)[4]) {
+    forEachQuad([&](const render::AtlasRegion&, const Vec2(&corners)[4]) {
         const Vec2 inParent[4] = {toParent.apply(corners[0]), toParent.apply(corners[1]),
                                   toParent.apply(corners[2]), toParent.apply(corners[3])};
         const Rect quad = Rect::enclosing(inParent);
@@ -179,7 +179,7 @@ void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform) {
     const float pageW = static_cast<float>(atlas_->width);
     const float pageH = static_cast<float>(atlas_->height);
     quads_.clear();
-    forEachQuad([&](const fx::AtlasRegion& r, const Vec2(&corners)[4]) {
+    forEachQuad([&](const render::AtlasRegion& r, const Vec2(&corners)[4]) {
         const float u0 = static_cast<float>(r.x) / pageW;
         const float u1 = static_cast<float>(r.x + r.width) / pageW;
         // The region's top row (first in memory) lies on the quad's top edge.

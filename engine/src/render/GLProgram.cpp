@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/DriverTime.h"
+
 namespace engine::render {
 namespace {
 
@@ -31,6 +33,7 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
 
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource,
                     const std::vector<std::pair<GLuint, const char*>>& attributes, std::string& error) {
+    const DriverTime inDriver;
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vertex) return 0;
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, error);

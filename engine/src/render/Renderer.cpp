@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "engine/base/DriverTime.h"
 #include "engine/base/Log.h"
 #include "engine/render/Redraw.h"
 #include "render/FrameDamage.h"
@@ -219,6 +221,7 @@ struct Renderer::GLState {
             const char* what = "";
         } sources;
         bool tried = false;
+        bool drawnWith = false;  // see drawQuadRange
         GLuint name = 0;
         GLint ortho = -1;
         float orthoSet[4] = {0, 0, 0, 0};  // what the program holds now
@@ -443,6 +446,7 @@ void Renderer::beginFrame(const Size& designSize) {
         if (!sameTarget) t.fullNext = true;
         t.damage.current().clear();
     }
+    mix_ = FillMix{};  // as the filled pixels, without the work queued before the frame
     inFrame_ = true;
     // Queued rather than done now, so that it can be left out when the first draw covers the frame.
     Command clear;
@@ -482,6 +486,7 @@ void Renderer::endFrame() {
     lastFrameDrawCalls_ = drawCalls_;
     lastFrameQuads_ = quadsDrawn_;
     lastFrameFilled_ = filled_;
+    lastFrameMix_ = mix_;
     lastFrameSkippedClear_ = skippedClear_;
     inFrame_ = false;
     render::PictureSaver::instance().runFinished();
@@ -897,6 +902,12 @@ struct Renderer::GLState::Flush {
         setBlend(command.blend);
         scissorFor(command);
         drawQuadRange(command.firstQuad, command.quadCount);
+        if (renderer.measureFill_) {
+            FillMix& mix = renderer.mix_;
+            const bool nearest = command.exact || !command.texture;
+            (nearest ? (blending ? mix.nearestBlended : mix.nearestOpaque)
+                     : (blending ? mix.linearBlended : mix.linearOpaque)) += command.filled;
+        }
     }
 
     void bindRunTexture(Command& command) {
@@ -937,6 +948,13 @@ struct Renderer::GLState::Flush {
                 boundWindow = window;
             }
             const size_t firstIndex = (at - window * kMaxQuadsPerDraw) * 6;
+            // A driver that compiles lazily (llvmpipe does) finishes a program at its first draw, some
+            // milliseconds: that draw counts as the driver's, as the compiling itself does.
+            std::optional<DriverTime> compiling;
+            if (GLState::Program* program = renderer.gl_->used; program && !program->drawnWith) {
+                program->drawnWith = true;
+                compiling.emplace();
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(inWindow * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
             ++renderer.drawCalls_;

@@ -231,6 +231,31 @@ RefPtr<Texture> Texture::createPlaceholder() {
     return texture;
 }
 
+RefPtr<Texture> Texture::regionOf(RefPtr<Texture> page, int x, int y, int width, int height) {
+    if (!page || page->page_ || page->isRenderTarget() || page->pixels_.empty() || x < 0 || y < 0 ||
+        width <= 0 || height <= 0 || width > page->width_ - x || height > page->height_ - y) {
+        ENGINE_LOGE(kTag, "regionOf: %dx%d at (%d, %d) is not a rectangle of the page's pixels", width,
+                    height, x, y);
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int row = 0; row < height; ++row) {
+        const auto from = page->pixels_.begin() +
+                          static_cast<std::ptrdiff_t>(
+                              ((static_cast<size_t>(y + row) * static_cast<size_t>(page->width_)) + x) * 4);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(width) * 4,
+                  rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row) * width * 4));
+    }
+    RefPtr<Texture> region(new Texture());
+    scanAlpha(rgba, width, height, region->opaque_, region->content_, region->contentEmpty_);
+    region->width_ = width;
+    region->height_ = height;
+    region->pageX_ = x;
+    region->pageY_ = y;
+    region->page_ = std::move(page);
+    return region;
+}
+
 int Texture::getMaxPictureSide() {
     // Asked once per context: the answer cannot change while the context lives.
     thread_local render::ContextId askedContext = render::kNoContext;
@@ -265,6 +290,7 @@ bool Texture::ownsGLObjects() const {
 }
 
 unsigned Texture::upload() {
+    if (page_) return page_->upload();
     const render::ContextId context = render::currentContext();
     if (context == render::kNoContext) return 0;
     if (glName_ != 0 && glContext_ == context) return glName_;

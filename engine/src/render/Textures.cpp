@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Image.h"
+#include "render/AtlasFile.h"
 #include "render/PictureFile.h"
 #include "render/Png.h"
 
@@ -58,6 +59,18 @@ bool render::readPicture(const AssetSource& source, const std::string& name, std
     return true;
 }
 
+// One atlas: its regions by name, and the pictures cut from its page once the page has been read.
+struct Textures::Batch {
+    std::string atlasName;
+    render::Atlas atlas;
+    bool pageRead = false;
+    bool broken = false;  // the page did not read: its names load one by one
+    std::unordered_map<std::string, RefPtr<Texture>> regions;
+};
+
+Textures::Textures() = default;
+Textures::~Textures() = default;
+
 Textures* Textures::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) slot.reset(new Textures());
@@ -96,9 +109,65 @@ RefPtr<Texture> Textures::load(const std::string& name) {
         const int side = Texture::getMaxPictureSide();
         if (texture && (texture->getWidth() > side || texture->getHeight() > side)) texture = nullptr;
     }
+    if (!texture) {
+        const auto batch = batchOf_.find(name);
+        texture = batch != batchOf_.end() ? loadRegion(*batch->second, name) : nullptr;
+    }
     if (!texture) texture = loadPicture(name);
     textures_.emplace(name, texture);
     return texture;
+}
+
+bool Textures::addAtlas(const std::string& atlasName) {
+    const auto data = Files::getInstance()->getAssetSource()->read(atlasName);
+    if (!data) {
+        ENGINE_LOGE(kTag, "cannot read atlas \"%s\": file not found; its pictures load one by one",
+                    atlasName.c_str());
+        return false;
+    }
+    auto atlas = render::parseAtlas(std::string(data->begin(), data->end()), atlasName);
+    if (!atlas) return false;  // the reader said why
+    auto batch = std::make_unique<Batch>();
+    batch->atlasName = atlasName;
+    batch->atlas = std::move(*atlas);
+    for (const render::AtlasRegion& r : batch->atlas.regions) batchOf_[r.name] = batch.get();
+    batches_.push_back(std::move(batch));
+    return true;
+}
+
+// Every region is cut at once: the page lets go of its pixels when it is first drawn.
+RefPtr<Texture> Textures::loadRegion(Batch& batch, const std::string& name) {
+    if (!batch.pageRead) {
+        batch.pageRead = true;
+        const render::Atlas& atlas = batch.atlas;
+        RefPtr<Texture> page = loadPicture(atlas.page);
+        if (page->isPlaceholder()) {
+            batch.broken = true;  // loadPicture said why
+        } else if (page->getWidth() != atlas.width || page->getHeight() != atlas.height) {
+            ENGINE_LOGE(kTag,
+                        "atlas \"%s\": its page \"%s\" is %dx%d, not %dx%d; its pictures load one by one",
+                        batch.atlasName.c_str(), atlas.page.c_str(), page->getWidth(), page->getHeight(),
+                        atlas.width, atlas.height);
+            batch.broken = true;
+        }
+        if (!batch.broken) {
+            for (const render::AtlasRegion& r : atlas.regions) {
+                if (auto region = Texture::regionOf(page, r.x, r.y, r.width, r.height))
+                    batch.regions.emplace(r.name, std::move(region));
+            }
+        }
+    }
+    const auto found = batch.regions.find(name);
+    return found == batch.regions.end() ? nullptr : found->second;
+}
+
+void Textures::removeAll() {
+    textures_.clear();
+    for (const auto& batch : batches_) {
+        batch->regions.clear();
+        batch->pageRead = false;
+        batch->broken = false;
+    }
 }
 
 RefPtr<Texture> Textures::find(const std::string& name) const {

@@ -5,7 +5,9 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <optional>
 
+#include "engine/base/DriverTime.h"
 #include "engine/base/Log.h"
 #include "render/GLContext.h"
 #include "view/OffscreenFrame.h"
@@ -35,6 +37,7 @@ EGLDisplay surfacelessDisplay(std::string& error) {
         return display;
     }
     tried = true;
+    const DriverTime inDriver;
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasWord(clientExtensions, "EGL_MESA_platform_surfaceless")) {
         failure = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
@@ -123,6 +126,7 @@ bool HeadlessView::makeContext(int widthPx, int heightPx) {
     std::string error;
     Context& c = *context_;
     const ContextAttrs attrs = getContextAttrs();
+    std::optional<DriverTime> inDriver(std::in_place);
     const EGLint configAttributes[] = {
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE,
         attrs.redBits,       EGL_GREEN_SIZE,     attrs.greenBits,  EGL_BLUE_SIZE,   attrs.blueBits,
@@ -148,6 +152,7 @@ bool HeadlessView::makeContext(int widthPx, int heightPx) {
         c.destroy();
         return false;
     }
+    inDriver.reset();
     render::setCurrentContext(c.id);
     if (!c.frame.create(widthPx, heightPx, attrs, error)) {
         ENGINE_LOGE(kTag, "headless view \"%s\": %s", viewName_.c_str(), error.c_str());

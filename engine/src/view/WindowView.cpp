@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include "engine/base/DriverTime.h"
 #include "engine/base/Log.h"
 #include "engine/events/Listener.h"
 #include "render/GLContext.h"
@@ -201,9 +202,13 @@ bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
         windowWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * scale)));
         windowHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * scale)));
     }
-    w.window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                         windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    {
+        // With EGL forced, the window loads the driver and initialises its display.
+        const DriverTime inDriver;
+        w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    windowWidth, windowHeight,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
     if (!w.window) {
         ENGINE_LOGE(kTag, "window view \"%s\": cannot open a window: %s", viewName_.c_str(), SDL_GetError());
         w.destroy();
@@ -223,7 +228,10 @@ bool WindowView::init(int widthPx, int heightPx, const std::string& title) {
 
 bool WindowView::makeContext(int widthPx, int heightPx) {
     Window& w = *window_;
-    w.context = SDL_GL_CreateContext(w.window);
+    {
+        const DriverTime inDriver;
+        w.context = SDL_GL_CreateContext(w.window);
+    }
     if (!w.context) {
         ENGINE_LOGE(kTag, "window view \"%s\": cannot create an OpenGL ES 2.0 context: %s", viewName_.c_str(),
                     SDL_GetError());

@@ -164,6 +164,7 @@ TEST_F(SkeletonTest, BrokenFilesGiveNullAndAnErrorLine) {
     struct Case {
         const char* what;
         std::string json, atlas;
+        const char* reader = "skeleton: ";  // the tag of the line: the atlas has a reader of its own
     };
     const Case cases[] = {
         {"json missing", "", atlas},
@@ -183,9 +184,9 @@ TEST_F(SkeletonTest, BrokenFilesGiveNullAndAnErrorLine) {
          "{" + bones +
              R"(, "animations": {"A": {"bones": {"b": {"rotate": [{"time": 1}, {"time": 0.5}]}}}}})",
          atlas},
-        {"region outside the page", "{" + bones + "}", "page p.png 64 64\nregion r 60 0 8 8\n"},
-        {"region before the page", "{" + bones + "}", "region r 0 0 8 8\npage p.png 64 64\n"},
-        {"no page", "{" + bones + "}", "# nothing\n"},
+        {"region outside the page", "{" + bones + "}", "page p.png 64 64\nregion r 60 0 8 8\n", "atlas: "},
+        {"region before the page", "{" + bones + "}", "region r 0 0 8 8\npage p.png 64 64\n", "atlas: "},
+        {"no page", "{" + bones + "}", "# nothing\n", "atlas: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +197,7 @@ TEST_F(SkeletonTest, BrokenFilesGiveNullAndAnErrorLine) {
         log.clear();
         EXPECT_FALSE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
         ASSERT_EQ(log.errors().size(), 1u);
-        EXPECT_EQ(log.errors()[0].rfind("skeleton: ", 0), 0u) << log.errors()[0];
+        EXPECT_EQ(log.errors()[0].rfind(c.reader, 0), 0u) << log.errors()[0];
     }
 }
 

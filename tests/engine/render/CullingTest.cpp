@@ -1,4 +1,6 @@
 // What lies wholly outside the target is not drawn; whatever reaches into it is.
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "engine/render/Textures.h"
 #include "engine/scene/Layer.h"
@@ -388,6 +390,47 @@ TEST_F(CullingTest, OnlyThePartOfAPictureThatIsNotClearIsFilled) {
     frame = drawFrame();
     EXPECT_NEAR(renderer()->getFilledPixels() - 768.0 * 1024.0, 400.0 * 400.0, 1.0);
     EXPECT_THAT(frame.at({10, 610}), IsColor(kRed, 0));
+}
+
+// The fill counted by how it was drawn: each kind of sprite lands in its own part of the mix, and the
+// parts add up to the pixels filled.
+TEST_F(CullingTest, TheFillIsCountedByItsSamplingAndBlending) {
+    writePicture("opaque.png", solidPicture(100, 100, kRed));
+    writePicture("soft.png", softDisc(100, 30, 50));
+    struct MixCase {
+        const char* what;
+        const char* picture;
+        Vec2 position;
+        float rotation;
+        float opacity;
+        double engine::Renderer::FillMix::*part;
+    };
+    using Mix = engine::Renderer::FillMix;
+    const MixCase cases[] = {
+        {"opaque, on whole pixels", "opaque.png", {200, 300}, 0, 1, &Mix::nearestOpaque},
+        {"opaque, faded", "opaque.png", {200, 300}, 0, 0.5f, &Mix::nearestBlended},
+        {"soft, on whole pixels", "soft.png", {200, 300}, 0, 1, &Mix::nearestBlended},
+        {"opaque, between pixels", "opaque.png", {200.5f, 300}, 0, 1, &Mix::linearOpaque},
+        {"soft, turned", "soft.png", {200, 300}, 30, 1, &Mix::linearBlended},
+    };
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene* scene = runScene();
+        auto sprite = Sprite::create(c.picture);
+        sprite->setPosition(c.position);
+        sprite->setRotation(c.rotation);
+        sprite->setOpacity(static_cast<uint8_t>(std::lround(255 * c.opacity)));
+        scene->addChild(sprite);
+        renderer()->setMeasureFill(true);
+        drawFrame();
+        renderer()->setMeasureFill(false);
+        const Mix& mix = renderer()->getFillMix();
+        const double filled = renderer()->getFilledPixels();
+        EXPECT_GT(filled, 90.0 * 90.0);
+        EXPECT_DOUBLE_EQ(mix.*c.part, filled);
+        EXPECT_DOUBLE_EQ(mix.nearestOpaque + mix.nearestBlended + mix.linearOpaque + mix.linearBlended,
+                         filled);
+    }
 }
 
 TEST_F(CullingTest, AnOpaqueFullScreenFirstPictureStandsInForTheClear) {

@@ -11,9 +11,11 @@
 
 namespace engine {
 
+namespace render {
+struct Atlas;
+}  // namespace render
 namespace fx {
 struct SkeletonData;
-struct Atlas;
 struct BonePose;
 class SkeletonTracks;
 }  // namespace fx
@@ -74,7 +76,7 @@ class SkeletonNode : public Node {
     void forEachQuad(Visit&& visit) const;
 
     std::unique_ptr<fx::SkeletonData> data_;
-    std::unique_ptr<fx::Atlas> atlas_;
+    std::unique_ptr<render::Atlas> atlas_;
     std::unique_ptr<fx::SkeletonTracks> tracks_;
     std::vector<std::string> animationNames_;
     RefPtr<Texture> page_;

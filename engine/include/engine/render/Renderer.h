@@ -151,6 +151,15 @@ class Renderer {
     void setMeasureFill(bool on) { measureFill_ = on; }
     // Pixels filled during the last finished frame (with measuring on), render-texture work included.
     double getFilledPixels() const { return lastFrameFilled_; }
+    // The same pixels by how they were drawn: sampled nearest (texel for pixel, and solid colour) or
+    // linear, with blending or without. The four add up to getFilledPixels().
+    struct FillMix {
+        double nearestOpaque = 0.0;
+        double nearestBlended = 0.0;
+        double linearOpaque = 0.0;
+        double linearBlended = 0.0;
+    };
+    const FillMix& getFillMix() const { return lastFrameMix_; }
 
   private:
     struct Command;
@@ -199,6 +208,8 @@ class Renderer {
     unsigned lastFrameQuads_ = 0;
     double filled_ = 0.0;
     double lastFrameFilled_ = 0.0;
+    FillMix mix_;
+    FillMix lastFrameMix_;
     bool measureFill_ = false;
     bool skippedClear_ = false;
     bool lastFrameSkippedClear_ = false;

@@ -24,6 +24,15 @@ class Texture : public Ref {
     static RefPtr<Texture> fromPixels(std::vector<uint8_t> rgba, int width, int height);
     // The magenta stand-in for a missing or broken picture.
     static RefPtr<Texture> createPlaceholder();
+    // A picture that is a rectangle of a larger one, its page (texels, top row first): it has the
+    // rectangle's size, opacity and clear area, and is drawn from the page, so that pictures of one
+    // page batch into one draw. Null (and an error line) when the page has no pixels on the CPU to
+    // scan or the rectangle is not inside it.
+    static RefPtr<Texture> regionOf(RefPtr<Texture> page, int x, int y, int width, int height);
+    // The page a region is drawn from (null for a picture of its own) and where on it the region lies.
+    Texture* getPage() const { return page_.get(); }
+    int getPageX() const { return pageX_; }
+    int getPageY() const { return pageY_; }
     // The widest or tallest picture that may be loaded: a fixed cap, lowered to the GL maximum texture
     // size while a context that allows less is current. A larger picture is refused before decoding.
     static int getMaxPictureSide();
@@ -104,6 +113,8 @@ class Texture : public Ref {
     int keptX_ = 0, keptY_ = 0, keptWidth_ = 0, keptHeight_ = 0;
     std::string assetName_;
     std::shared_ptr<const AssetSource> source_;
+    RefPtr<Texture> page_;
+    int pageX_ = 0, pageY_ = 0;
     int width_ = 0;
     int height_ = 0;
     unsigned glName_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture.h"
@@ -15,6 +17,7 @@ class Textures {
     static Textures* getInstance();
     // Drops every cached picture (tests start afresh); sprites keep the ones they hold.
     static void destroyInstance();
+    ~Textures();
 
     // Never null. A missing or broken picture gives the magenta placeholder and one error line naming
     // it; the placeholder is cached under the name, so asking again does not log again.
@@ -26,12 +29,25 @@ class Textures {
     // Null when the name has not been loaded.
     RefPtr<Texture> find(const std::string& name) const;
     void remove(const std::string& name);
-    void removeAll() { textures_.clear(); }
+    // Drops every cached picture; an atlas's page is read again for the next of its pictures.
+    void removeAll();
+
+    // Pictures batched on one page: the text atlas (docs/skeleton-format.md) names the page and a
+    // rectangle of it for each picture, and load then gives each of those names as a region of the
+    // page (Texture::regionOf), so that they draw in one batch. The page picture is read when the first
+    // of them is loaded. A missing or broken atlas or page gets one error line, and its names load as
+    // pictures of their own, as before; false when the atlas itself cannot be read.
+    bool addAtlas(const std::string& atlasName);
 
   private:
-    Textures() = default;
+    struct Batch;
+    Textures();
+    RefPtr<Texture> loadRegion(Batch& batch, const std::string& name);
+
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, std::future<RefPtr<Texture>>> prefetched_;
+    std::vector<std::unique_ptr<Batch>> batches_;
+    std::unordered_map<std::string, Batch*> batchOf_;  // picture name to the atlas that has it
 };
 
 }  // namespace engine
