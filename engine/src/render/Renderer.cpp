@@ -154,7 +154,7 @@ double clippedArea(const Quad& q, const Rect& clip) {
 }  // namespace
 
 struct Renderer::Command {
-    enum class Kind { Quads, Mask, PushTarget, PopTarget, Clear, ReadBack };
+    enum class Kind { Quads, Mask, Clip, PushTarget, PopTarget, Clear, ReadBack };
     Kind kind = Kind::Quads;
     RefPtr<Texture> texture;  // Quads: what is drawn; PushTarget, ReadBack: the render texture
     BlendFunc blend;
@@ -162,6 +162,8 @@ struct Renderer::Command {
     size_t quadCount = 0;
     ColorMask mask;
     ColorMask previousMask;
+    Clip clip;          // Clip: the current target's from now on
+    Clip previousClip;  // Clip: what it replaces
     RgbaF color;
     bool frameClear = false;  // Clear: the frame's own clear at the start of a frame
     bool dropped = false;     // Quads, Clear: hidden under a later opaque quad over the whole target
@@ -340,9 +342,27 @@ Rect Renderer::getVisibleArea() const {
     return Rect(Vec2(), gl_->frameDesignSize);
 }
 
+Rect Renderer::getDrawableArea() const {
+    const Rect visible = getVisibleArea();
+    const Clip& clip = queuedClips_.back();
+    if (!clip.on) return visible;
+    // The clip as drawn: the pixels it touches, in the target's units.
+    const auto [sx, sy] = pixelsPerUnit();
+    const double left = std::floor(clip.area.getMinX() * sx) / sx;
+    const double right = std::ceil(clip.area.getMaxX() * sx) / sx;
+    const double bottom = std::floor(clip.area.getMinY() * sy) / sy;
+    const double top = std::ceil(clip.area.getMaxY() * sy) / sy;
+    const double x0 = std::max<double>(left, visible.getMinX());
+    const double x1 = std::min<double>(right, visible.getMaxX());
+    const double y0 = std::max<double>(bottom, visible.getMinY());
+    const double y1 = std::min<double>(top, visible.getMaxY());
+    return Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(0.0, x1 - x0)),
+                static_cast<float>(std::max(0.0, y1 - y0)));
+}
+
 bool Renderer::mayShow(const Rect& area) const {
     // Strict: a rectangle that only touches an edge covers no pixel centre inside.
-    const Rect visible = getVisibleArea();
+    const Rect visible = getDrawableArea();
     return area.getMaxX() > visible.getMinX() && area.getMinX() < visible.getMaxX() &&
            area.getMaxY() > visible.getMinY() && area.getMinY() < visible.getMaxY();
 }
@@ -365,6 +385,7 @@ void Renderer::beginFrame(const Size& designSize) {
         while (!targets_.empty()) popRenderTarget();
     }
     queueMaskIfChanged(ColorMask{});
+    queueClipIfChanged(Clip{});
     flush();
     inFrame_ = true;
     // Queued rather than done now, so that it can be left out when the first draw covers the frame.
@@ -465,11 +486,12 @@ bool Renderer::laysTexelsOnPixels(const Texture& texture, const Quad& q) const {
 
 double Renderer::filledPixels(const Quad& quad) const {
     const auto [sx, sy] = pixelsPerUnit();
-    return clippedArea(quad, getVisibleArea()) * sx * sy;
+    return clippedArea(quad, getDrawableArea()) * sx * sy;
 }
 
 bool Renderer::coversTarget(const Quad& q) const {
-    // An upright rectangle reaching over every edge of the current target.
+    // An upright rectangle reaching over every edge of the current target, which has no clip.
+    if (queuedClips_.back().on) return false;
     if (!isUpright(q.bottomLeft.position, q.bottomRight.position, q.topLeft.position, q.topRight.position))
         return false;
     const Rect visible = getVisibleArea();
@@ -501,6 +523,7 @@ void Renderer::dropHiddenWork() {
                 }
                 break;
             case Command::Kind::Mask:
+            case Command::Kind::Clip:
                 break;
             case Command::Kind::PopTarget:
                 ++depth;
@@ -536,6 +559,37 @@ void Renderer::setColorMask(const ColorMask& mask) {
     queueMaskIfChanged(mask);
 }
 
+void Renderer::queueClipIfChanged(const Clip& clip) {
+    if (clip == queuedClips_.back()) return;
+    // As with masks: changes with nothing drawn between them fold into one, or none.
+    Clip before = queuedClips_.back();
+    if (!commands_.empty() && commands_.back().kind == Command::Kind::Clip) {
+        before = commands_.back().previousClip;
+        commands_.pop_back();
+    }
+    queuedClips_.back() = clip;
+    if (clip == before) return;
+    Command command;
+    command.kind = Command::Kind::Clip;
+    command.clip = clip;
+    command.previousClip = before;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::setClip(const Rect& area) {
+    queueClipIfChanged(Clip{true, area});
+}
+
+void Renderer::clearClip() {
+    queueClipIfChanged(Clip{});
+}
+
+bool Renderer::getClip(Rect& area) const {
+    const Clip& clip = queuedClips_.back();
+    if (clip.on) area = clip.area;
+    return clip.on;
+}
+
 void Renderer::pushRenderTarget(Texture* target) {
     if (!target || !target->isRenderTarget()) {
         ENGINE_LOGE(kTag, "pushRenderTarget: only a render texture's texture can be drawn into");
@@ -544,6 +598,7 @@ void Renderer::pushRenderTarget(Texture* target) {
     // Drawing into a picture from outside the frame (a touch, a callback) changes what the frame shows.
     if (!inFrame_) requestRedraw();
     targets_.emplace_back(target);
+    queuedClips_.emplace_back();
     Command command;
     command.kind = Command::Kind::PushTarget;
     command.texture = target;
@@ -556,6 +611,7 @@ void Renderer::popRenderTarget() {
         return;
     }
     targets_.pop_back();
+    if (queuedClips_.size() > 1) queuedClips_.pop_back();
     Command command;
     command.kind = Command::Kind::PopTarget;
     commands_.push_back(std::move(command));
@@ -629,6 +685,30 @@ void Renderer::applyMask(const ColorMask& mask) {
     glColorMask(mask.red, mask.green, mask.blue, mask.alpha);
 }
 
+// Inside flush only, with the target the clip belongs to bound.
+void Renderer::applyClip(const Clip& clip) {
+    if (!clip.on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    double sx = 1.0, sy = 1.0, ox = 0.0, oy = 0.0;
+    if (executedTargets_.empty() && gl_->frameDesignSize.width > 0 && gl_->frameDesignSize.height > 0) {
+        sx = gl_->frameViewport[2] / static_cast<double>(gl_->frameDesignSize.width);
+        sy = gl_->frameViewport[3] / static_cast<double>(gl_->frameDesignSize.height);
+        ox = gl_->frameViewport[0];
+        oy = gl_->frameViewport[1];
+    }
+    // Every pixel the rectangle touches.
+    const double left = std::floor(clip.area.getMinX() * sx + ox);
+    const double right = std::ceil(clip.area.getMaxX() * sx + ox);
+    const double bottom = std::floor(clip.area.getMinY() * sy + oy);
+    const double top = std::ceil(clip.area.getMaxY() * sy + oy);
+    const auto pixels = [](double v) { return static_cast<GLint>(std::clamp(v, -1e7, 1e7)); };
+    glScissor(pixels(left), pixels(bottom), static_cast<GLsizei>(std::max(0.0, std::min(right - left, 1e7))),
+              static_cast<GLsizei>(std::max(0.0, std::min(top - bottom, 1e7))));
+    glEnable(GL_SCISSOR_TEST);
+}
+
 namespace {
 
 // A read-back's pixels, handed to its callback once the whole batch is drawn.
@@ -685,11 +765,16 @@ struct Renderer::GLState::Flush {
             case Command::Kind::Mask:
                 renderer.executedMask_ = command.mask;
                 break;
+            case Command::Kind::Clip:
+                renderer.executedClips_.back() = command.clip;
+                break;
             case Command::Kind::PushTarget:
                 renderer.executedTargets_.push_back(command.texture);
+                renderer.executedClips_.emplace_back();
                 break;
             case Command::Kind::PopTarget:
                 if (!renderer.executedTargets_.empty()) renderer.executedTargets_.pop_back();
+                if (renderer.executedClips_.size() > 1) renderer.executedClips_.pop_back();
                 break;
             default:
                 break;
@@ -723,6 +808,7 @@ struct Renderer::GLState::Flush {
         glEnableVertexAttribArray(kColorAttribute);
         renderer.applyMask(renderer.executedMask_);
         renderer.bindTarget(currentTarget());
+        renderer.applyClip(renderer.executedClips_.back());
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
@@ -735,10 +821,15 @@ struct Renderer::GLState::Flush {
                 follow(command);
                 renderer.applyMask(renderer.executedMask_);
                 break;
+            case Command::Kind::Clip:
+                follow(command);
+                renderer.applyClip(renderer.executedClips_.back());
+                break;
             case Command::Kind::PushTarget:
             case Command::Kind::PopTarget:
                 follow(command);
                 renderer.bindTarget(currentTarget());
+                renderer.applyClip(renderer.executedClips_.back());
                 break;
             case Command::Kind::Clear:
                 clear(command);
@@ -750,6 +841,8 @@ struct Renderer::GLState::Flush {
     }
 
     void end(size_t commandCount) {
+        // Whoever draws next in the context (the window's present) finds no scissor on.
+        glDisable(GL_SCISSOR_TEST);
         glDisableVertexAttribArray(kPositionAttribute);
         glDisableVertexAttribArray(kTexCoordAttribute);
         glDisableVertexAttribArray(kColorAttribute);
@@ -821,11 +914,14 @@ struct Renderer::GLState::Flush {
             if (command.frameClear) renderer.skippedClear_ = true;
             return;
         }
-        // Colour only: nothing draws with depth or stencil.
+        // Colour only: nothing draws with depth or stencil. The whole target, whatever its clip.
+        const bool clipped = renderer.executedClips_.back().on;
+        if (clipped) glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
         glClear(GL_COLOR_BUFFER_BIT);
         renderer.applyMask(renderer.executedMask_);
+        if (clipped) glEnable(GL_SCISSOR_TEST);
     }
 
     void readBack(const Command& command) {
