@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GameBench.h"
+#include "NodeMask.h"
 #include "engine/events/InputDispatcher.h"
 #include "engine/scene/RenderTexture.h"
 
@@ -119,6 +120,13 @@ void keepBrushing(Game& game, int frame) {
     game.touch(TouchPhase::Moved, nail + Vec2(dx, (frame % 2 ? 30.0f : -30.0f)));
 }
 
+// The same scene with the editor's mask blended over the whole window, as before its underlay.
+template <bool (*Reach)(Game&)>
+bool withWholeWindowMask(Game& game) {
+    NodeMask::setUnderlayEnabled(false);
+    return Reach(game);
+}
+
 const SceneCase kScenes[] = {
     {"title", title, nullptr},
     {"hands at rest", handsAtRest, nullptr},
@@ -139,11 +147,14 @@ const SceneCase kScenes[] = {
     {"editor, gems 2", editorWithTool<7>, nullptr},
     {"editor, polymer", editorWithTool<8>, nullptr},
     {"editor, brush stroke", editorBrushing, keepBrushing},
+    {"editor, polish 1, mask over the window", withWholeWindowMask<editorWithTool<1>>, nullptr},
+    {"editor, brush stroke, mask over the window", withWholeWindowMask<editorBrushing>, keepBrushing},
 };
 
 void sceneFrames(benchmark::State& state) {
     const SceneCase& scene = kScenes[state.range(0)];
     state.SetLabel(scene.name);
+    NodeMask::setUnderlayEnabled(true);
     Game game;
     if (!game.ok() || !scene.reach(game)) {
         state.SkipWithError("the scene was not reached");
@@ -174,6 +185,7 @@ void sceneFrames(benchmark::State& state) {
     processCpu.reserve(state.max_iterations);
     allocations.reserve(state.max_iterations);
     int frame = 0;
+    const unsigned long long commitsBefore = engine::SettingsStore::getInstance()->getCommitCount();
     for (auto _ : state) {
         if (scene.perFrame) scene.perFrame(game, ++frame);
         const unsigned long allocated = gAllocations.load();
@@ -184,6 +196,8 @@ void sceneFrames(benchmark::State& state) {
         processCpu.push_back(bench::processCpuSeconds() - all0);
         allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
     }
+    const double commits =
+        static_cast<double>(engine::SettingsStore::getInstance()->getCommitCount() - commitsBefore);
     bench::PureFill fill;
     const double fillSeconds = fill.secondsFor(filled);
     const double frameMs = bench::median(wall) * 1e3;
@@ -197,6 +211,8 @@ void sceneFrames(benchmark::State& state) {
     state.counters["screens"] = filled / (bench::kWidth * bench::kHeight);
     state.counters["pure_fill_ms"] = fillSeconds * 1e3;
     state.counters["x_fill"] = fillSeconds > 0 ? frameMs / (fillSeconds * 1e3) : 0.0;
+    state.counters["store_commits"] = wall.empty() ? 0.0 : commits / static_cast<double>(wall.size());
+    NodeMask::setUnderlayEnabled(true);
 }
 
 BENCHMARK(sceneFrames)
