@@ -1,8 +1,8 @@
 // The nail editor opening a nail: resetAll and then change_Nail, the mask drawn included, on the
 // headless view. CPU time per call, for a bare nail and for one with three prints and two cliparts.
-// And the editor's frames with the mask drawn through its underlay and blended over the whole window:
-// wall time to glFinish and the pixels filled, at rest and while a brush stroke goes on, on the design
-// screen and on a tall one.
+// And the editor's frames with the mask drawn through its underlay and blended over the whole window,
+// alternately: wall time to glFinish and the pixels filled, at rest and while a brush stroke goes on,
+// on the design screen and on a tall one.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -119,8 +119,10 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Args: screen (0 768x1024, 1 a tall 720x1280), underlay (0: the mask blended over the whole window, as
-// before it), stroke (1: a finger brushing the nail, a move each frame).
+// Args: tall (0 768x1024, 1 a tall 720x1280), stroke (1: a finger brushing the nail, a move each
+// frame). Frames alternate between the mask drawn through its underlay and the mask blended over the
+// whole window, as before it, so both meet the same machine: frame_ms and whole_window_ms are their
+// medians, screens and whole_window_screens the pixels each fills.
 void editorFrame(benchmark::State& state) {
     const bool tall = state.range(0) != 0;
     OpenEditor stage(tall ? 720 : 768, tall ? 1280 : 1024, tall);
@@ -129,11 +131,10 @@ void editorFrame(benchmark::State& state) {
         state.SkipWithError("no headless GL view on this machine");
         return;
     }
-    NodeMask::setUnderlayEnabled(state.range(1) != 0);
     auto* director = engine::Director::getInstance();
     engine::Renderer* renderer = director->getRenderer();
     director->setIdleFrameSkip(false);
-    const bool stroke = state.range(2) != 0;
+    const bool stroke = state.range(1) != 0;
     const engine::Vec2 nail = editor->nailSprite->getBoundingBox().origin + engine::Vec2(120, 200);
     const auto touch = [&](engine::TouchPhase phase, const engine::Vec2& at) {
         director->getView()->queueTouch(phase, 0, director->designToView(at));
@@ -155,36 +156,44 @@ void editorFrame(benchmark::State& state) {
         next();
         stage.step();
     }
-    stage.finish();
-    renderer->setMeasureFill(true);
-    next();
-    stage.step();
-    renderer->setMeasureFill(false);
-    const double screens =
-        renderer->getFilledPixels() / (static_cast<double>(director->getView()->getFrameSize().width) *
-                                       director->getView()->getFrameSize().height);
-    const unsigned drawCalls = renderer->getDrawCallCount();
-    std::vector<double> wall;
-    for (auto _ : state) {
+    const engine::Size frameSize = director->getView()->getFrameSize();
+    const double screen = static_cast<double>(frameSize.width) * frameSize.height;
+    double screens[2] = {0, 0};
+    for (int underlay = 0; underlay < 2; ++underlay) {
+        NodeMask::setUnderlayEnabled(underlay != 0);
+        stage.finish();
+        renderer->setMeasureFill(true);
         next();
-        stage.finish();
-        const auto started = std::chrono::steady_clock::now();
         stage.step();
-        stage.finish();
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        renderer->setMeasureFill(false);
+        screens[underlay] = renderer->getFilledPixels() / screen;
+    }
+    std::vector<double> wall[2];
+    for (auto _ : state) {
+        for (int underlay = 1; underlay >= 0; --underlay) {
+            NodeMask::setUnderlayEnabled(underlay != 0);
+            next();
+            stage.finish();
+            const auto started = std::chrono::steady_clock::now();
+            stage.step();
+            stage.finish();
+            wall[underlay].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                    .count());
+        }
     }
     NodeMask::setUnderlayEnabled(true);
-    state.counters["frame_ms"] = median(wall);
-    state.counters["screens"] = screens;
-    state.counters["draw_calls"] = drawCalls;
+    state.counters["frame_ms"] = median(wall[1]);
+    state.counters["whole_window_ms"] = median(wall[0]);
+    state.counters["screens"] = screens[1];
+    state.counters["whole_window_screens"] = screens[0];
 }
 
 }  // namespace
 
 BENCHMARK(editorFrame)
-    ->ArgNames({"tall", "underlay", "stroke"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"tall", "stroke"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(200)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
