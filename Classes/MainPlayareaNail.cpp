@@ -25,7 +25,8 @@ void holdMask(NodeMask* node) {
 }  // namespace
 
 void MainPlayarea::removeWorkingNodes() {
-    for (Node* node : std::initializer_list<Node*>{backgroundSprite, nailSprite, nailStencil, mask,
+    Node* underlay = mask ? mask->getUnderlay() : nullptr;
+    for (Node* node : std::initializer_list<Node*>{backgroundSprite, nailSprite, nailStencil, mask, underlay,
                                                    shineSprite, fingerSprite, patternSprite}) {
         if (node && node->getParent() == this) removeChild(node, true);
     }
@@ -81,6 +82,8 @@ void MainPlayarea::change_Nail() {
     addChild(maskNode, 4);
     maskNode->setPosition(0, 0);
     maskNode->mask();
+    // Under the background: the mask then blends only round the nail, not over the whole window.
+    if (Node* underlay = maskNode->getUnderlay()) addChild(underlay, -1);
 
     // The mask stays as drawn, over the nail and the lifted background: stretched or moved, its hole
     // would miss the nail.

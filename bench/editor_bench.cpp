@@ -1,15 +1,22 @@
 // The nail editor opening a nail: resetAll and then change_Nail, the mask drawn included, on the
 // headless view. CPU time per call, for a bare nail and for one with three prints and two cliparts.
+// And the editor's frames with the mask drawn through its underlay and blended over the whole window,
+// alternately: wall time to glFinish and the pixels filled, at rest and while a brush stroke goes on,
+// on the design screen and on a tall one.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FullView.h"
 #include "GameState.h"
 #include "MainPlayarea.h"
+#include "NodeMask.h"
 #include "engine/app/Director.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/base/Log.h"
@@ -21,10 +28,11 @@
 
 namespace {
 
-// A hands view running on a 768x1024 headless view, its editor open on nail 3 of the left hand.
+// A hands view running on a headless view (768x1024 unless told), its editor open on nail 3 of the left
+// hand. A tall screen squeezes the hands view and lifts the backgrounds, as the game does on one.
 class OpenEditor {
   public:
-    OpenEditor() {
+    explicit OpenEditor(int width = 768, int height = 1024, bool tall = false) {
         engine::setLogToStderr(false);
         dir_ = std::filesystem::temp_directory_path() / ("glimmora-editor-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
@@ -32,7 +40,8 @@ class OpenEditor {
         files->setAssetDirectory(GLIMMORA_ASSET_DIR);
         files->setWritableDirectory(dir_.string());
         engine::SoundEngine::setUseDummyDevice(true);
-        view_ = engine::HeadlessView::create("bench", 768, 1024);
+        isIphone5 = tall;
+        view_ = engine::HeadlessView::create("bench", width, height);
         if (!view_) return;
         view_->setDesignSize(768, 1024);
         auto* director = engine::Director::getInstance();
@@ -49,6 +58,7 @@ class OpenEditor {
     }
 
     ~OpenEditor() {
+        isIphone5 = false;
         engine::Director::destroyInstance();
         engine::Textures::destroyInstance();
         engine::SoundEngine::destroyInstance();
@@ -103,8 +113,90 @@ void resetAndLoad(benchmark::State& state) {
     state.counters["cliparts"] = static_cast<double>(editor->nextClipartTag - MainPlayarea::kFirstClipartTag);
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Args: tall (0 768x1024, 1 a tall 720x1280), stroke (1: a finger brushing the nail, a move each
+// frame). Frames alternate between the mask drawn through its underlay and the mask blended over the
+// whole window, as before it, so both meet the same machine: frame_ms and whole_window_ms are their
+// medians, screens and whole_window_screens the pixels each fills.
+void editorFrame(benchmark::State& state) {
+    const bool tall = state.range(0) != 0;
+    OpenEditor stage(tall ? 720 : 768, tall ? 1280 : 1024, tall);
+    MainPlayarea* editor = stage.editor();
+    if (!editor) {
+        state.SkipWithError("no headless GL view on this machine");
+        return;
+    }
+    auto* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    director->setIdleFrameSkip(false);
+    const bool stroke = state.range(1) != 0;
+    const engine::Vec2 nail = editor->nailSprite->getBoundingBox().origin + engine::Vec2(120, 200);
+    const auto touch = [&](engine::TouchPhase phase, const engine::Vec2& at) {
+        director->getView()->queueTouch(phase, 0, director->designToView(at));
+    };
+    if (stroke) {
+        editor->touchMethod_NailPolish1Button(editor->polish1Items[2]);
+        for (int i = 0; i < 70; ++i) stage.step();
+        touch(engine::TouchPhase::Began, nail);
+        stage.step();
+    }
+    int frame = 0;
+    const auto next = [&] {
+        if (!stroke) return;
+        ++frame;
+        const float dx = static_cast<float>(frame % 8) * 10.0f - 40.0f;
+        touch(engine::TouchPhase::Moved, nail + engine::Vec2(dx, frame % 2 ? 30.0f : -30.0f));
+    };
+    for (int i = 0; i < 20; ++i) {
+        next();
+        stage.step();
+    }
+    const engine::Size frameSize = director->getView()->getFrameSize();
+    const double screen = static_cast<double>(frameSize.width) * frameSize.height;
+    double screens[2] = {0, 0};
+    for (int underlay = 0; underlay < 2; ++underlay) {
+        NodeMask::setUnderlayEnabled(underlay != 0);
+        stage.finish();
+        renderer->setMeasureFill(true);
+        next();
+        stage.step();
+        renderer->setMeasureFill(false);
+        screens[underlay] = renderer->getFilledPixels() / screen;
+    }
+    std::vector<double> wall[2];
+    for (auto _ : state) {
+        for (int underlay = 1; underlay >= 0; --underlay) {
+            NodeMask::setUnderlayEnabled(underlay != 0);
+            next();
+            stage.finish();
+            const auto started = std::chrono::steady_clock::now();
+            stage.step();
+            stage.finish();
+            wall[underlay].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                    .count());
+        }
+    }
+    NodeMask::setUnderlayEnabled(true);
+    state.counters["frame_ms"] = median(wall[1]);
+    state.counters["whole_window_ms"] = median(wall[0]);
+    state.counters["screens"] = screens[1];
+    state.counters["whole_window_screens"] = screens[0];
+}
+
 }  // namespace
 
+BENCHMARK(editorFrame)
+    ->ArgNames({"tall", "stroke"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(resetAndLoad)->ArgNames({"saved_design"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameBench.h"
+#include "NodeMask.h"
 #include "engine/events/InputDispatcher.h"
 #include "engine/scene/RenderTexture.h"
 
@@ -121,6 +122,13 @@ void keepBrushing(Game& game, int frame) {
     game.touch(TouchPhase::Moved, nail + Vec2(dx, (frame % 2 ? 30.0f : -30.0f)));
 }
 
+// The same scene with the editor's mask blended over the whole window, as before its underlay.
+template <bool (*Reach)(Game&)>
+bool withWholeWindowMask(Game& game) {
+    NodeMask::setUnderlayEnabled(false);
+    return Reach(game);
+}
+
 const SceneCase kScenes[] = {
     {"title", title, nullptr},
     {"hands at rest", handsAtRest, nullptr},
@@ -141,6 +149,8 @@ const SceneCase kScenes[] = {
     {"editor, gems 2", editorWithTool<7>, nullptr},
     {"editor, polymer", editorWithTool<8>, nullptr},
     {"editor, brush stroke", editorBrushing, keepBrushing},
+    {"editor, polish 1, mask over the window", withWholeWindowMask<editorWithTool<1>>, nullptr},
+    {"editor, brush stroke, mask over the window", withWholeWindowMask<editorBrushing>, keepBrushing},
 };
 
 // Every frame drawn, with damage tracking on or off; 20 frames to warm up, then one whose fill is
@@ -163,6 +173,7 @@ double warmUp(Game& game, const SceneCase& scene, bool tracking) {
 void sceneFrames(benchmark::State& state) {
     const SceneCase& scene = kScenes[state.range(0)];
     state.SetLabel(scene.name);
+    NodeMask::setUnderlayEnabled(true);
     Game game;
     if (!game.ok() || !scene.reach(game)) {
         state.SkipWithError("the scene was not reached");
@@ -192,6 +203,7 @@ void sceneFrames(benchmark::State& state) {
     processCpu.reserve(state.max_iterations);
     allocations.reserve(state.max_iterations);
     int frame = 0;
+    const unsigned long long commitsBefore = engine::SettingsStore::getInstance()->getCommitCount();
     for (auto _ : state) {
         if (scene.perFrame) scene.perFrame(game, ++frame);
         const unsigned long allocated = gAllocations.load();
@@ -206,6 +218,8 @@ void sceneFrames(benchmark::State& state) {
     }
     const double fairSeconds = bench::median(fairTimes);
     const double mixSeconds = bench::median(mixTimes);
+    const double commits =
+        static_cast<double>(engine::SettingsStore::getInstance()->getCommitCount() - commitsBefore);
     const double frameMs = bench::median(wall) * 1e3;
     state.counters["frame_ms"] = frameMs;
     state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
@@ -222,6 +236,8 @@ void sceneFrames(benchmark::State& state) {
     state.counters["mix_fill_ms"] = mixSeconds * 1e3;
     state.counters["x_fair"] = fairSeconds > 0 ? frameMs / (fairSeconds * 1e3) : 0.0;
     state.counters["x_mix"] = mixSeconds > 0 ? frameMs / (mixSeconds * 1e3) : 0.0;
+    state.counters["store_commits"] = wall.empty() ? 0.0 : commits / static_cast<double>(wall.size());
+    NodeMask::setUnderlayEnabled(true);
 }
 
 BENCHMARK(sceneFrames)

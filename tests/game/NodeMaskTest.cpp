@@ -10,6 +10,8 @@
 #include "NodeMask.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/render/Redraw.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Textures.h"
 #include "engine/scene/Scene.h"
 #include "engine/view/HeadlessView.h"
@@ -114,6 +116,12 @@ class NodeMaskTest : public ::testing::Test {
     NodeMask* shown(RefPtr<NodeMask> node) {
         scene_->addChild(node);
         return node.get();
+    }
+    void onStage(RefPtr<engine::Node> node, int z) { scene_->addChild(std::move(node), z); }
+    // The next frame drawn whatever changed, as it stands.
+    Picture redrawn() {
+        engine::requestRedraw();
+        return frame();
     }
     Picture frame() {
         director()->step(1.0f / 60.0f);
@@ -311,6 +319,144 @@ TEST_F(NodeMaskTest, BuildingHoldsItsPartsAndGivesThemTheirBlendFunctions) {
     EXPECT_EQ(shape->getOwnerCount(), shapeRefs);
 }
 
+// The editor's arrangement: the object an opaque picture over the whole window (z 0), the underlay
+// below it, translucent paint crossing the hole's edge and reaching far outside it (z 2), the mask
+// node over them (z 4).
+TEST_F(NodeMaskTest, TheUnderlayKeepsEveryPixelWhileOnlyTheHolesNeighbourhoodIsDrawnUnderTheMask) {
+    auto backdrop = solidSprite(Rgba{40, 90, 200, 255}, 768, 1024);
+    auto paint = solidSprite(Rgba{250, 120, 60, 255}, 500, 300);
+    paint->setPosition(50.5f, 380.25f);
+    paint->setOpacity(150);
+    NodeMask* node = shown(NodeMask::createMaskForObject(backdrop, shape));
+    node->setLocalZOrder(4);
+    onStage(backdrop, 0);
+    onStage(paint, 2);
+    node->mask();
+    ASSERT_NE(node->getUnderlay(), nullptr);
+    onStage(node->getUnderlay(), -1);
+
+    engine::Renderer* renderer = director()->getRenderer();
+    renderer->setMeasureFill(true);
+    const Picture with = redrawn();
+    const double filledWith = renderer->getFilledPixels();
+    engine::Rect area;
+    ASSERT_TRUE(node->getClipArea(area));
+    // The disc's box, (136, 386) to (264, 514), two pixels wider on every side.
+    EXPECT_EQ(area, engine::Rect(134, 384, 132, 132));
+
+    NodeMask::setUnderlayEnabled(false);
+    EXPECT_FALSE(node->getClipArea(area));
+    const Picture without = redrawn();
+    const double filledWithout = renderer->getFilledPixels();
+    NodeMask::setUnderlayEnabled(true);
+    renderer->setMeasureFill(false);
+
+    ASSERT_EQ(with.pixels.size(), without.pixels.size());
+    EXPECT_TRUE(with.pixels == without.pixels) << "the frames differ";
+    // The paint shows through the hole only; elsewhere the backdrop as the picture holds it.
+    EXPECT_TRUE(near(with.at(200.0f, 450.0f), Rgba{163, 108, 117, 255}, 2));
+    EXPECT_TRUE(near(with.at(400.0f, 450.0f), Rgba{40, 90, 200, 255}, 0));
+    EXPECT_TRUE(near(with.at(500.0f, 600.0f), Rgba{40, 90, 200, 255}, 0)) << "paint outside the hole";
+    // Without: the backdrop (the fixture's red one under it left out), the paint and the mask blended
+    // over the window. With: the picture unblended over the window, then the red and blue backdrops,
+    // the paint and the mask each inside the area alone.
+    const double screen = 768.0 * 1024.0;
+    const double inArea = 132.0 * 132.0;
+    EXPECT_DOUBLE_EQ(filledWithout, 2 * screen + 500.0 * 300.0);
+    EXPECT_DOUBLE_EQ(filledWith, screen + 4 * inArea);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A view squeezed to nine tenths of the window's height, about its bottom, leaves the top tenth beyond
+// the picture; the object (taller than the window, as the editor's background) shows there. Anything
+// else there turns the underlay off.
+TEST_F(NodeMaskTest, OnASqueezedViewTheObjectShowsBeyondThePictureAndNothingElseMayReachThere) {
+    struct Case {
+        const char* what;
+        bool paintBeyond;
+    } cases[] = {{"only the object beyond the picture", false}, {"paint beyond the picture", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = engine::Node::create();
+        view->setScale(1.0f, 0.9f);
+        onStage(view, 1);
+        auto backdrop = solidSprite(Rgba{40, 90, 200, 255}, 768, 1246);
+        backdrop->setPosition(0, -111);
+        auto paint = solidSprite(Rgba{250, 120, 60, 255}, 300, 200);
+        paint->setPosition(100, c.paintBeyond ? 900.0f : 380.0f);
+        paint->setOpacity(150);
+        RefPtr<NodeMask> node = NodeMask::createMaskForObject(backdrop, shape);
+        view->addChild(node, 4);
+        view->addChild(backdrop, 0);
+        view->addChild(paint, 2);
+        node->mask();
+        view->addChild(node->getUnderlay(), -1);
+
+        engine::Renderer* renderer = director()->getRenderer();
+        renderer->setMeasureFill(true);
+        const Picture with = redrawn();
+        const double filledWith = renderer->getFilledPixels();
+        NodeMask::setUnderlayEnabled(false);
+        const Picture without = redrawn();
+        const double filledWithout = renderer->getFilledPixels();
+        NodeMask::setUnderlayEnabled(true);
+        renderer->setMeasureFill(false);
+
+        EXPECT_TRUE(with.pixels == without.pixels) << "the frames differ";
+        // Above the picture: the object, not the red backdrop under the view.
+        EXPECT_TRUE(near(with.at(400.0f, 1000.0f), Rgba{40, 90, 200, 255}, 0));
+        if (c.paintBeyond) {
+            EXPECT_DOUBLE_EQ(filledWith, filledWithout) << "the mask is blended over the window";
+        } else {
+            EXPECT_NE(filledWith, filledWithout) << "the underlay drew";
+        }
+        view->detach();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(NodeMaskTest, WithoutAnOpaqueObjectOverTheWholePictureTheMaskBlendsOverTheWindowAsBefore) {
+    auto cover = solidSprite(Rgba{40, 90, 200, 255}, 768, 1024);
+    struct Case {
+        const char* what;
+        RefPtr<Sprite> object;
+        int objectZ;
+    } cases[] = {
+        {"an object short of the window", object, 0},
+        {"a translucent object", solidSprite(Rgba{40, 90, 200, 128}, 768, 1024), 0},
+        {"an object above the mask", cover, 5},
+    };
+    for (const Case& c : cases) {
+        NodeMask* node = shown(NodeMask::createMaskForObject(c.object, shape));
+        node->setLocalZOrder(4);
+        onStage(c.object, c.objectZ);
+        node->mask();
+        onStage(node->getUnderlay(), -1);
+        engine::Rect area;
+        EXPECT_FALSE(node->getClipArea(area)) << c.what;
+        const Picture with = redrawn();
+        NodeMask::setUnderlayEnabled(false);
+        const Picture without = redrawn();
+        NodeMask::setUnderlayEnabled(true);
+        EXPECT_TRUE(with.pixels == without.pixels) << c.what;
+        node->getUnderlay()->detach();
+        c.object->detach();
+        node->detach();
+    }
+    // The picture made opaque, but with the object hidden while it is shown: the underlay would show
+    // through where the object no longer covers it.
+    NodeMask* node = shown(NodeMask::createMaskForObject(cover, shape));
+    node->setLocalZOrder(4);
+    onStage(cover, 0);
+    node->mask();
+    onStage(node->getUnderlay(), -1);
+    engine::Rect area;
+    EXPECT_TRUE(node->getClipArea(area));
+    cover->setVisible(false);
+    EXPECT_FALSE(node->getClipArea(area));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(NodeMaskTest, AMissingPartIsReportedAndTheNodeStillMasksWhatItHas) {
     RefPtr<NodeMask> noObject = NodeMask::createMaskForObject(nullptr, shape);
     ASSERT_TRUE(noObject);
@@ -319,7 +465,7 @@ TEST_F(NodeMaskTest, AMissingPartIsReportedAndTheNodeStillMasksWhatItHas) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("NodeMask.cpp"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("initWithObject"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("line 13"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("line 22"), std::string::npos) << errors[0];
     noObject->maskWithClear(0, 1, 0, 1);
     EXPECT_EQ(held(noObject.get()).at(200, 450).a, 0);
     EXPECT_TRUE(near(held(noObject.get()).at(600, 800), kGreen, 0));
@@ -328,7 +474,7 @@ TEST_F(NodeMaskTest, AMissingPartIsReportedAndTheNodeStillMasksWhatItHas) {
     ASSERT_TRUE(noMask);
     EXPECT_EQ(errorsMentioning("Invalid sprite for mask"), 1u);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[1].find("line 14"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("line 23"), std::string::npos) << errors[1];
     noMask->mask();
     EXPECT_TRUE(near(held(noMask.get()).at(200, 450), kGreen, 0)) << "nothing cuts";
     EXPECT_EQ(errors.size(), 2u);

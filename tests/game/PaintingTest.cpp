@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <utility>
 
 #include "HandLayout.h"
 #include "HandsFixture.h"
@@ -156,6 +158,41 @@ TEST_P(SimpleBrushSpacing, DabsATenthOfTheBrushWidthApartFromTheCurrentPointBack
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SimpleBrushSpacing,
                          ::testing::Values(SpacingCase{6, 95}, SpacingCase{3, 96}, SpacingCase{1, 98}));
+
+// Each move of a stroke marks the nail edited; only the first one changes what is stored.
+TEST_F(Painting, ABrushStrokeCommitsOnceWhenItFirstEditsTheNailAndNotOnItsMoveFrames) {
+    openEditorOn(3);
+    openTool(1);
+    choose(editor->polish1Items[4]);
+    EXPECT_FALSE(storedFlag("NailEditedd_1_3"));
+    const std::string file = (std::filesystem::path(harness->writableDir()) / "settings.sqlite").string();
+    auto* store = engine::SettingsStore::getInstance();
+    unsigned long long seen = store->getCommitCount();
+    const auto commitsSince = [&] {
+        return store->getCommitCount() - std::exchange(seen, store->getCommitCount());
+    };
+
+    harness->down({330, 500});
+    EXPECT_EQ(commitsSince(), 0u) << "a finger put down paints nothing";
+    harness->move({336, 508});
+    EXPECT_EQ(commitsSince(), 1u) << "the first move edits the nail, and that is stored";
+    unsigned long long movingCommits = 0;
+    for (int i = 1; i <= 40; ++i) {
+        harness->move({336.0f + 3.0f * static_cast<float>(i), 508.0f + 4.0f * static_cast<float>(i)});
+        movingCommits += commitsSince();
+    }
+    EXPECT_EQ(movingCommits, 0u);
+    harness->up({456, 668});
+    EXPECT_EQ(commitsSince(), 0u);
+    EXPECT_GT(canvas().at(400, 593).a, 200) << "the moves painted";
+    EXPECT_TRUE(storedFlag("NailEditedd_1_3"));
+
+    // The change is in the file when the game stops, and the next launch resets it as it always did.
+    harness->shutdown();
+    EXPECT_EQ(enginetest::storedInFile(file, "NailEditedd_1_3"), "1");
+    ASSERT_TRUE(harness->launch());
+    EXPECT_FALSE(storedFlag("NailEditedd_1_3"));
+}
 
 TEST_F(Painting, OpacityBrushDabsAreFaintAndThreeTimesTheBrushScale) {
     openEditorOn(3);

@@ -31,6 +31,9 @@ namespace enginetest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
+// The value a settings file holds for a key, as text ("1" for true); "-" for none.
+std::string storedInFile(const std::string& file, const std::string& key);
+
 // Drops every engine singleton the way the player's shutdown does, so nothing leaks between tests.
 void resetEngine();
 

@@ -8,7 +8,7 @@
 namespace engine::render {
 namespace {
 
-static_assert(sizeof(DrawnItem::Key) == 120, "keys are compared and hashed as bytes: no padding");
+static_assert(sizeof(DrawnItem::Key) == 136, "keys are compared and hashed as bytes: no padding");
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 // Render-texture writes kept at most; past that they are forgotten and every matched picture of a render

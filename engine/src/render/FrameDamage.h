@@ -13,6 +13,7 @@ namespace engine::render {
 struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const PixelBox&) const = default;
     int64_t area() const { return empty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
     bool intersects(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
@@ -42,7 +43,9 @@ struct DrawnItem {
         uint8_t kind = 0;               // kQuad or kClear
         uint8_t tinted = 0;             // drawn by the program that multiplies by the vertex colour
         uint8_t exact = 0;              // sampled nearest (texel for pixel)
-        uint32_t spare = 0;
+        uint8_t clipped = 0;            // cut to the frame's clip, in pixels
+        uint8_t spare[3] = {0, 0, 0};
+        int32_t clip[4] = {0, 0, 0, 0};
     };
     static constexpr uint8_t kQuad = 0;
     static constexpr uint8_t kClear = 1;

@@ -155,10 +155,19 @@ double clippedArea(const Quad& q, const Rect& clip) {
     return std::abs(twice) * 0.5;
 }
 
+// Every pixel a rectangle of the target's units touches.
+render::PixelBox pixelsTouched(const Rect& area, const render::PixelMapping& m) {
+    const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
+    return {pixel(std::floor(area.getMinX() * m.scaleX + m.offsetX)),
+            pixel(std::floor(area.getMinY() * m.scaleY + m.offsetY)),
+            pixel(std::ceil(area.getMaxX() * m.scaleX + m.offsetX)),
+            pixel(std::ceil(area.getMaxY() * m.scaleY + m.offsetY))};
+}
+
 }  // namespace
 
 struct Renderer::Command {
-    enum class Kind { Quads, Mask, PushTarget, PopTarget, Clear, ReadBack, CountsMark };
+    enum class Kind { Quads, Mask, Clip, PushTarget, PopTarget, Clear, ReadBack, CountsMark };
     Kind kind = Kind::Quads;
     RefPtr<Texture> texture;  // Quads: what is drawn; PushTarget, ReadBack: the render texture
     BlendFunc blend;
@@ -166,6 +175,8 @@ struct Renderer::Command {
     size_t quadCount = 0;
     ColorMask mask;
     ColorMask previousMask;
+    Clip clip;          // Clip: the current target's from now on
+    Clip previousClip;  // Clip: what it replaces
     RgbaF color;
     bool frameClear = false;  // Clear: the frame's own clear at the start of a frame
     bool dropped = false;     // Quads, Clear: hidden under a later opaque quad over the whole target
@@ -189,7 +200,9 @@ struct Renderer::Tracking {
         bool drawn = false;
     };
     std::vector<Span> spans;
-    ColorMask mask;    // as far as the stream has been walked
+    ColorMask mask;        // as far as the stream has been walked
+    bool clipped = false;  // the frame's clip, likewise, in its pixels
+    render::PixelBox clip;
     uint64_t seq = 0;  // commands walked so far
     uint64_t frameFirstSeq = 0;
     bool active = false;          // this frame is recorded
@@ -402,9 +415,27 @@ Rect Renderer::getVisibleArea() const {
     return Rect(Vec2(), gl_->frameDesignSize);
 }
 
+Rect Renderer::getDrawableArea() const {
+    const Rect visible = getVisibleArea();
+    const Clip& clip = queuedClips_.back();
+    if (!clip.on) return visible;
+    // The clip as drawn: the pixels it touches, in the target's units.
+    const auto [sx, sy] = pixelsPerUnit();
+    const double left = std::floor(clip.area.getMinX() * sx) / sx;
+    const double right = std::ceil(clip.area.getMaxX() * sx) / sx;
+    const double bottom = std::floor(clip.area.getMinY() * sy) / sy;
+    const double top = std::ceil(clip.area.getMaxY() * sy) / sy;
+    const double x0 = std::max<double>(left, visible.getMinX());
+    const double x1 = std::min<double>(right, visible.getMaxX());
+    const double y0 = std::max<double>(bottom, visible.getMinY());
+    const double y1 = std::min<double>(top, visible.getMaxY());
+    return Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(0.0, x1 - x0)),
+                static_cast<float>(std::max(0.0, y1 - y0)));
+}
+
 bool Renderer::mayShow(const Rect& area) const {
     // Strict: a rectangle that only touches an edge covers no pixel centre inside.
-    const Rect visible = getVisibleArea();
+    const Rect visible = getDrawableArea();
     return area.getMaxX() > visible.getMinX() && area.getMinX() < visible.getMaxX() &&
            area.getMaxY() > visible.getMinY() && area.getMinY() < visible.getMaxY();
 }
@@ -427,6 +458,7 @@ void Renderer::beginFrame(const Size& designSize) {
         while (!targets_.empty()) popRenderTarget();
     }
     queueMaskIfChanged(ColorMask{});
+    queueClipIfChanged(Clip{});
     flush();
     Tracking& t = *tracking_;
     t.active = trackingWanted_ && gl_->current();
@@ -571,11 +603,12 @@ bool Renderer::laysTexelsOnPixels(const Texture& texture, const Quad& q) const {
 
 double Renderer::filledPixels(const Quad& quad) const {
     const auto [sx, sy] = pixelsPerUnit();
-    return clippedArea(quad, getVisibleArea()) * sx * sy;
+    return clippedArea(quad, getDrawableArea()) * sx * sy;
 }
 
 bool Renderer::coversTarget(const Quad& q) const {
-    // An upright rectangle reaching over every edge of the current target.
+    // An upright rectangle reaching over every edge of the current target, which has no clip.
+    if (queuedClips_.back().on) return false;
     if (!isUpright(q.bottomLeft.position, q.bottomRight.position, q.topLeft.position, q.topRight.position))
         return false;
     const Rect visible = getVisibleArea();
@@ -608,6 +641,7 @@ void Renderer::dropHiddenWork() {
                 break;
             case Command::Kind::Mask:
             case Command::Kind::CountsMark:
+            case Command::Kind::Clip:
                 break;
             case Command::Kind::PopTarget:
                 ++depth;
@@ -643,6 +677,37 @@ void Renderer::setColorMask(const ColorMask& mask) {
     queueMaskIfChanged(mask);
 }
 
+void Renderer::queueClipIfChanged(const Clip& clip) {
+    if (clip == queuedClips_.back()) return;
+    // As with masks: changes with nothing drawn between them fold into one, or none.
+    Clip before = queuedClips_.back();
+    if (!commands_.empty() && commands_.back().kind == Command::Kind::Clip) {
+        before = commands_.back().previousClip;
+        commands_.pop_back();
+    }
+    queuedClips_.back() = clip;
+    if (clip == before) return;
+    Command command;
+    command.kind = Command::Kind::Clip;
+    command.clip = clip;
+    command.previousClip = before;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::setClip(const Rect& area) {
+    queueClipIfChanged(Clip{true, area});
+}
+
+void Renderer::clearClip() {
+    queueClipIfChanged(Clip{});
+}
+
+bool Renderer::getClip(Rect& area) const {
+    const Clip& clip = queuedClips_.back();
+    if (clip.on) area = clip.area;
+    return clip.on;
+}
+
 void Renderer::pushRenderTarget(Texture* target) {
     if (!target || !target->isRenderTarget()) {
         ENGINE_LOGE(kTag, "pushRenderTarget: only a render texture's texture can be drawn into");
@@ -652,6 +717,7 @@ void Renderer::pushRenderTarget(Texture* target) {
     // this frame, from inside it (after the picture was drawn, perhaps) the next one.
     requestRedraw();
     targets_.emplace_back(target);
+    queuedClips_.emplace_back();
     Command command;
     command.kind = Command::Kind::PushTarget;
     command.texture = target;
@@ -664,6 +730,7 @@ void Renderer::popRenderTarget() {
         return;
     }
     targets_.pop_back();
+    if (queuedClips_.size() > 1) queuedClips_.pop_back();
     Command command;
     command.kind = Command::Kind::PopTarget;
     commands_.push_back(std::move(command));
@@ -783,7 +850,7 @@ struct Renderer::GLState::Flush {
     BlendFunc blend{0xffffffffu, 0xffffffffu};  // matches no run, so the first sets its own
     bool blending = true;
     bool scissoring = false;
-    int scissorBox = -1;  // the damage box the scissor is set to
+    render::PixelBox scissorBox{0, 0, -1, -1};  // as set in GL, while scissoring
 
     Texture* currentTarget() const {
         return renderer.executedTargets_.empty() ? nullptr : renderer.executedTargets_.back().get();
@@ -795,11 +862,16 @@ struct Renderer::GLState::Flush {
             case Command::Kind::Mask:
                 renderer.executedMask_ = command.mask;
                 break;
+            case Command::Kind::Clip:
+                renderer.executedClips_.back() = command.clip;
+                break;
             case Command::Kind::PushTarget:
                 renderer.executedTargets_.push_back(command.texture);
+                renderer.executedClips_.emplace_back();
                 break;
             case Command::Kind::PopTarget:
                 if (!renderer.executedTargets_.empty()) renderer.executedTargets_.pop_back();
+                if (renderer.executedClips_.size() > 1) renderer.executedClips_.pop_back();
                 break;
             default:
                 break;
@@ -845,6 +917,9 @@ struct Renderer::GLState::Flush {
                 follow(command);
                 renderer.applyMask(renderer.executedMask_);
                 break;
+            case Command::Kind::Clip:
+                follow(command);
+                break;
             case Command::Kind::PushTarget:
             case Command::Kind::PopTarget:
                 follow(command);
@@ -863,9 +938,20 @@ struct Renderer::GLState::Flush {
         }
     }
 
-    // Work on the frame drawn in a damage box is cut to it; render textures are never cut.
-    void scissorFor(const Command& command) {
-        const bool on = command.scissor >= 0 && !currentTarget();
+    // One scissor serves both cuts: a damage box (work on the frame only; render textures are never
+    // cut) and the target's clip (quads only: a clear fills the whole target).
+    void scissorFor(const Command& command, bool withClip) {
+        bool on = false;
+        render::PixelBox box;
+        if (command.scissor >= 0 && !currentTarget()) {
+            box = renderer.tracking_->boxes[static_cast<size_t>(command.scissor)];
+            on = true;
+        }
+        if (const Clip& clip = renderer.executedClips_.back(); withClip && clip.on) {
+            const render::PixelBox clipBox = pixelsTouched(clip.area, targetMapping());
+            box = on ? box.clippedTo(clipBox) : clipBox;
+            on = true;
+        }
         if (on != scissoring) {
             if (on) {
                 glEnable(GL_SCISSOR_TEST);
@@ -874,14 +960,27 @@ struct Renderer::GLState::Flush {
             }
             scissoring = on;
         }
-        if (on && command.scissor != scissorBox) {
-            const render::PixelBox& box = renderer.tracking_->boxes[static_cast<size_t>(command.scissor)];
-            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-            scissorBox = command.scissor;
+        if (on && !(box == scissorBox)) {
+            glScissor(box.x0, box.y0, std::max(0, box.x1 - box.x0), std::max(0, box.y1 - box.y0));
+            scissorBox = box;
         }
     }
 
+    // How the bound target's units land on its pixels: the frame may be scaled, render textures never are.
+    render::PixelMapping targetMapping() const {
+        render::PixelMapping m;
+        const GLState& gl = *renderer.gl_;
+        if (!currentTarget() && gl.frameDesignSize.width > 0 && gl.frameDesignSize.height > 0) {
+            m.scaleX = gl.frameViewport[2] / static_cast<double>(gl.frameDesignSize.width);
+            m.scaleY = gl.frameViewport[3] / static_cast<double>(gl.frameDesignSize.height);
+            m.offsetX = gl.frameViewport[0];
+            m.offsetY = gl.frameViewport[1];
+        }
+        return m;
+    }
+
     void end(size_t commandCount) {
+        // Whoever draws next in the context (the window's present) finds no scissor on.
         glDisable(GL_SCISSOR_TEST);
         glDisableVertexAttribArray(kPositionAttribute);
         glDisableVertexAttribArray(kTexCoordAttribute);
@@ -900,7 +999,7 @@ struct Renderer::GLState::Flush {
         if (!renderer.useProgram(command.tinted)) return;
         bindRunTexture(command);
         setBlend(command.blend);
-        scissorFor(command);
+        scissorFor(command, true);
         drawQuadRange(command.firstQuad, command.quadCount);
         if (renderer.measureFill_) {
             FillMix& mix = renderer.mix_;
@@ -968,8 +1067,8 @@ struct Renderer::GLState::Flush {
             if (command.frameClear) renderer.skippedClear_ = true;
             return;
         }
-        scissorFor(command);
-        // Colour only: nothing draws with depth or stencil.
+        // Colour only: nothing draws with depth or stencil. The whole target, whatever its clip.
+        scissorFor(command, false);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -1020,6 +1119,13 @@ void Renderer::track(std::vector<Command>& commands, const std::vector<Quad>& qu
                 break;
             case Command::Kind::Mask:
                 t.mask = command.mask;
+                break;
+            case Command::Kind::Clip:
+                // A render texture's clip cuts what it holds, which its texels written already bound.
+                if (t.spans.empty()) {
+                    t.clipped = command.clip.on;
+                    t.clip = t.clipped ? pixelsTouched(command.clip.area, t.mapping) : render::PixelBox{};
+                }
                 break;
             case Command::Kind::Clear:
                 if (!t.spans.empty()) {
@@ -1075,6 +1181,11 @@ void Renderer::track(std::vector<Command>& commands, const std::vector<Quad>& qu
                     item.key.kind = render::DrawnItem::kQuad;
                     item.key.tinted = command.tinted ? 1 : 0;
                     item.key.exact = command.exact ? 1 : 0;
+                    item.key.clipped = t.clipped ? 1 : 0;
+                    item.key.clip[0] = t.clip.x0;
+                    item.key.clip[1] = t.clip.y0;
+                    item.key.clip[2] = t.clip.x1;
+                    item.key.clip[3] = t.clip.y1;
                     item.seq = seq;
                     if (texture && texture->isRenderTarget()) {
                         item.targetWidth = texture->getWidth();
@@ -1083,6 +1194,7 @@ void Renderer::track(std::vector<Command>& commands, const std::vector<Quad>& qu
                     for (size_t i = command.firstQuad; i < command.firstQuad + command.quadCount; ++i) {
                         item.key.quad = quads[i];
                         item.box = t.mapping.boxOf(quads[i]);
+                        if (t.clipped) item.box = item.box.clippedTo(t.clip);
                         item.seal();
                         items.push_back(item);
                     }

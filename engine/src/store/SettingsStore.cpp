@@ -78,6 +78,17 @@ int bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
     return sqlite3_bind_null(stmt, index);
 }
 
+// The same value as the file would hold it: of the same kind, and for reals the same bits (so 0.0 and
+// -0.0 differ, and a NaN is written again rather than taken for itself).
+bool sameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
+    }
+    return a == b;
+}
+
 Value columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_INTEGER:
@@ -110,6 +121,7 @@ struct SettingsStore::Impl {
     // writes again.
     std::map<std::string, Value> uncommitted;
     bool holding = false;
+    unsigned long long commits = 0;
 
     ~Impl() {
         if (holding && !uncommitted.empty()) {
@@ -383,13 +395,17 @@ struct SettingsStore::Impl {
     bool commit() {
         const int rc = sqlite3_step(commitStmt);
         sqlite3_reset(commitStmt);
+        if (rc == SQLITE_DONE) ++commits;
         return rc == SQLITE_DONE;
     }
 
-    // Writes the value inside the pending transaction.
+    // Writes the value inside the pending transaction. A value the key already holds (committed, or
+    // pending for the next flush) is not written again: it would only make the next flush a commit of
+    // nothing new.
     void write(const std::string& key, Value value) {
         ensureOpen();
         if (!upsertStmt) return;
+        if (const std::optional<Value> stored = find(key); stored && sameValue(*stored, value)) return;
         if (holding) {
             uncommitted[key] = std::move(value);
             return;
@@ -494,6 +510,10 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
 
 void SettingsStore::flush() {
     impl_->flush();
+}
+
+unsigned long long SettingsStore::getCommitCount() const {
+    return impl_->commits;
 }
 
 }  // namespace engine

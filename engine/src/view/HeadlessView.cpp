@@ -183,8 +183,10 @@ void HeadlessView::makeCurrent() {
 }
 
 void HeadlessView::swapBuffers() {
-    // Nothing is shown; handing the frame to the driver keeps frames from piling up.
-    if (hasContext()) glFlush();
+    // Nothing is shown; the frame is waited for. Only handed over (glFlush), it was still being drawn
+    // while the next frame was prepared, and llvmpipe then left about half a core idle in runs no
+    // clock paces (replays, tests): waiting is faster there.
+    if (hasContext()) glFinish();
 }
 
 void HeadlessView::setFrameSize(float widthPx, float heightPx) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "EngineTest.h"
 #include "engine/platform/Files.h"
@@ -163,6 +164,63 @@ TEST_F(SettingsStoreTest, EachFlushIsACommitOthersSeeAtOnceThroughTheWriteAheadL
     sqlite3_close(db);
     // A rollback journal is never made.
     EXPECT_FALSE(fs::exists(dir_ / "settings.sqlite-journal"));
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(SettingsStoreTest, AValueTheKeyHoldsIsNotWrittenAgainSoItsFlushCommitsNothing) {
+    store()->setBool("NailEditedd_1_3", true);
+    store()->setFloat("AdScaleRatio", 0.75f);
+    store()->setString("Stamp300", "Main_Print_4.png");
+    store()->flush();
+    EXPECT_EQ(store()->getCommitCount(), 1u);
+    unsigned long long seen = store()->getCommitCount();
+    const auto commitsSince = [&] {
+        return store()->getCommitCount() - std::exchange(seen, store()->getCommitCount());
+    };
+
+    // What a brush stroke does on every move: the same flag, flushed.
+    for (int move = 0; move < 20; ++move) {
+        store()->setBool("NailEditedd_1_3", true);
+        store()->setFloat("AdScaleRatio", 0.75f);
+        store()->setString("Stamp300", "Main_Print_4.png");
+        store()->flush();
+        EXPECT_EQ(commitsSince(), 0u) << "move " << move;
+    }
+    // A value pending for the next flush counts as held too: it is committed once.
+    store()->setBool("NailEditedd_1_4", true);
+    store()->setBool("NailEditedd_1_4", true);
+    EXPECT_EQ(commitsSince(), 0u);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 1u);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 0u);
+
+    // A real change is committed, and so is the same number as another kind (the file types it anew),
+    // and another real to the bit.
+    store()->setBool("NailEditedd_1_3", false);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 1u);
+    store()->setFloat("NailEditedd_1_5", 1.0f);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 1u);
+    store()->setBool("NailEditedd_1_5", true);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 1u);
+    store()->setFloat("Zero", 0.0f);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 1u);
+    store()->setFloat("Zero", -0.0f);
+    store()->flush();
+    EXPECT_EQ(commitsSince(), 1u);
+
+    auto* s = reopen();
+    EXPECT_EQ(s->getCommitCount(), 0u);
+    EXPECT_FALSE(s->getBool("NailEditedd_1_3", true));
+    EXPECT_TRUE(s->getBool("NailEditedd_1_4"));
+    EXPECT_EQ(s->getFloat("AdScaleRatio"), 0.75f);
+    EXPECT_EQ(s->getString("Stamp300"), "Main_Print_4.png");
+    const auto rows = rawRows();
+    EXPECT_EQ(rows.at("NailEditedd_1_5"), "integer:1");
     EXPECT_TRUE(log.errors().empty());
 }
 

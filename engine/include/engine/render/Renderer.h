@@ -69,6 +69,14 @@ class Renderer {
     // A state change in the command stream: quads queued after it write only the channels that are on.
     void setColorMask(const ColorMask& mask);
     const ColorMask& getColorMask() const { return queuedMask_; }
+    // A state change in the command stream: quads queued after it for the current target land only
+    // inside the rectangle (the target's units; the pixels it touches, its edges rounded outward) until
+    // clearClip(). Each target has its own: a render texture begun meanwhile starts unclipped, and the
+    // clip is back once it ends. A frame starts unclipped; clears fill the whole target regardless.
+    void setClip(const Rect& area);
+    void clearClip();
+    // The current target's clip, if it has one.
+    bool getClip(Rect& area) const;
     // The immediate render: draws everything queued so far, now.
     void flush();
 
@@ -102,7 +110,8 @@ class Renderer {
     // The current target's area in its own units: the design area for the frame, pixels for a render
     // texture.
     Rect getVisibleArea() const;
-    // Whether anything inside the rectangle (in the current target's units) can land on the target.
+    // Whether anything inside the rectangle (in the current target's units) can land on the target, its
+    // clip included.
     bool mayShow(const Rect& area) const;
     // Work queued and not drawn yet (render-texture drawing between frames, for instance).
     bool hasQueuedWork() const { return !commands_.empty(); }
@@ -168,6 +177,14 @@ class Renderer {
     void track(std::vector<Command>& commands, const std::vector<Quad>& quads);
     void cullToDamage(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
                       size_t depth);
+    struct Clip {
+        bool on = false;
+        Rect area;
+        bool operator==(const Clip&) const = default;
+    };
+    // The current target's area, cut to its clip.
+    Rect getDrawableArea() const;
+    void queueClipIfChanged(const Clip& clip);
     void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
     double filledPixels(const Quad& quad) const;
     // Pixels per design unit of the current target: the frame may be scaled, render textures never are.
@@ -192,6 +209,9 @@ class Renderer {
     std::vector<RefPtr<Texture>> executedTargets_;  // as drawn so far
     ColorMask queuedMask_;
     ColorMask executedMask_;
+    // One per target, the frame's first: as queued, and as drawn so far.
+    std::vector<Clip> queuedClips_{Clip{}};
+    std::vector<Clip> executedClips_{Clip{}};
     RgbaF clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::unique_ptr<GLState> gl_;
     std::unique_ptr<Tracking> tracking_;

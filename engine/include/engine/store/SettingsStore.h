@@ -6,7 +6,8 @@
 namespace engine {
 
 // Key-value settings kept between runs in "settings.sqlite" in the writable directory.
-// Writes stay pending until flush() commits them. When a commit fails (the disk is full), the run still
+// Writes stay pending until flush() commits them; writing the value a key already holds changes nothing,
+// so a flush after only such writes commits nothing. When a commit fails (the disk is full), the run still
 // reads what it wrote, and each later flush writes those changes again until one gets them to the file.
 class SettingsStore {
   public:
@@ -23,6 +24,9 @@ class SettingsStore {
     std::string getString(const std::string& key, const std::string& defaultValue = "");
     void setString(const std::string& key, const std::string& value);
     void flush();
+    // Transactions committed to the file since the store opened: every flush that had something to
+    // write (tests and benchmarks count them).
+    unsigned long long getCommitCount() const;
 
     ~SettingsStore();
 
