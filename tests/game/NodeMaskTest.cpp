@@ -375,6 +375,8 @@ TEST_F(NodeMaskTest, OnASqueezedViewTheObjectShowsBeyondThePictureAndNothingElse
         const char* what;
         bool paintBeyond;
     } cases[] = {{"only the object beyond the picture", false}, {"paint beyond the picture", true}};
+    // Whole frames: the fill compared is each frame's own, not what changed between them.
+    director()->setDamageTracking(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto view = engine::Node::create();
@@ -412,6 +414,7 @@ TEST_F(NodeMaskTest, OnASqueezedViewTheObjectShowsBeyondThePictureAndNothingElse
         }
         view->detach();
     }
+    director()->setDamageTracking(true);
     EXPECT_TRUE(errors.empty());
 }
 
