@@ -80,7 +80,7 @@ class EditHistory {
   public:
     // The oldest steps go first past either cap.
     static constexpr size_t kMostSteps = 50;
-    static constexpr size_t kMostBytes = size_t{6} << 20;
+    static constexpr size_t kMostBytes = size_t{15} << 19;  // 7.5 MB
 
     // A new change: the steps that could have been redone go.
     void push(EditStep step);

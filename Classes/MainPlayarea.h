@@ -278,14 +278,18 @@ class MainPlayarea : public engine::Layer {
     std::vector<uint8_t> readCanvas(const PixelBox& box);
     // Writes the pixels (bottom row first) over the box, as they are: no blending.
     void writeCanvas(const PixelBox& box, std::vector<uint8_t> rgba);
-    // A brush stroke in progress: the nail's pixels before it, and the box its dabs touched.
+    // A brush stroke in progress: the box its dabs touched. The nail's pixels before it wait in a copy
+    // on the GPU, read back only where the stroke went once it ends, so painting never waits for them.
     struct PaintInProgress {
         bool open = false;
-        std::vector<uint8_t> before;
+        PixelBox nail;
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool touched = false;
     };
     PaintInProgress paintInProgress;
+    engine::RefPtr<engine::RenderTexture> paintBefore;
+    // Copies the canvas's box into the render texture at its lower left corner, as it lies.
+    void copyCanvasTo(engine::RenderTexture* target, const PixelBox& box);
     void beginPaintStep();
     void notePainted(const engine::Rect& box);
     void closePaintStep();

@@ -95,10 +95,31 @@ void MainPlayarea::writeCanvas(const PixelBox& box, std::vector<uint8_t> rgba) {
 
 // ---- recording
 
+void MainPlayarea::copyCanvasTo(RenderTexture* target, const PixelBox& box) {
+    auto source = Sprite::fromTexture(paintCanvas->getTexture());
+    if (!source) return;
+    // A render texture's picture is upside down: flipped, it stands as the canvas shows it.
+    source->setFlippedY(true);
+    source->setAnchorPoint(Vec2(0, 0));
+    source->setPosition(static_cast<float>(-box.x), static_cast<float>(-box.y));
+    source->setBlendFunc(BlendFunc::opaque());
+    target->begin();
+    target->drawNode(source);
+    target->end();
+}
+
 void MainPlayarea::beginPaintStep() {
-    if (paintInProgress.open || !openHistory()) return;
+    if (paintInProgress.open || !openHistory() || !paintCanvas) return;
     paintInProgress = PaintInProgress{};
-    paintInProgress.before = readCanvas(nailPixels());
+    const PixelBox nail = nailPixels();
+    if (nail.isEmpty()) return;
+    const Size kept = paintBefore ? paintBefore->getContentSize() : Size();
+    if (!paintBefore || static_cast<int>(kept.width) != nail.width ||
+        static_cast<int>(kept.height) != nail.height)
+        paintBefore = RenderTexture::create(nail.width, nail.height);
+    if (!paintBefore) return;
+    copyCanvasTo(paintBefore, nail);
+    paintInProgress.nail = nail;
     paintInProgress.open = true;
 }
 
@@ -121,11 +142,11 @@ void MainPlayarea::notePainted(const Rect& box) {
 
 void MainPlayarea::closePaintStep() {
     if (!paintInProgress.open) return;
-    PaintInProgress p = std::move(paintInProgress);
+    const PaintInProgress p = paintInProgress;
     paintInProgress = PaintInProgress{};
     EditHistory* h = openHistory();
-    const PixelBox nail = nailPixels();
-    if (!h || !p.touched || p.before.size() != static_cast<size_t>(nail.width) * nail.height * 4) return;
+    const PixelBox nail = p.nail;
+    if (!h || !p.touched || !paintBefore) return;
     // A pixel a dab's box grazes may take paint: a whole pixel more on every side.
     const int x0 = std::max(nail.x, static_cast<int>(std::floor(p.minX)) - 1);
     const int y0 = std::max(nail.y, static_cast<int>(std::floor(p.minY)) - 1);
@@ -133,24 +154,21 @@ void MainPlayarea::closePaintStep() {
     const int y1 = std::min(nail.y + nail.height, static_cast<int>(std::ceil(p.maxY)) + 1);
     // Paint off the nail never shows: no step.
     if (x1 <= x0 || y1 <= y0) return;
-    std::vector<uint8_t> rows(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) * 4);
-    for (int y = y0; y < y1; ++y) {
-        const size_t from = (static_cast<size_t>(y - nail.y) * nail.width + (x0 - nail.x)) * 4;
-        std::copy_n(&p.before[from], static_cast<size_t>(x1 - x0) * 4,
-                    &rows[static_cast<size_t>(y - y0) * static_cast<size_t>(x1 - x0) * 4]);
-    }
+    const std::vector<uint8_t> before = paintBefore->readTexels(x0 - nail.x, y0 - nail.y, x1 - x0, y1 - y0);
+    if (before.size() != static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) * 4) return;
     EditStep step;
     step.kind = EditStep::Kind::Paint;
-    step.pixels = PixelPatch::pack(x0, y0, x1 - x0, y1 - y0, rows);
+    step.pixels = PixelPatch::pack(x0, y0, x1 - x0, y1 - y0, before);
     h->push(std::move(step));
     updateHistoryButtons();
 }
 
 void MainPlayarea::dropPaintStep() {
     if (!paintInProgress.open) return;
-    PaintInProgress p = std::move(paintInProgress);
+    const PaintInProgress p = paintInProgress;
     paintInProgress = PaintInProgress{};
-    if (p.touched) writeCanvas(nailPixels(), std::move(p.before));
+    if (!p.touched || !paintBefore) return;
+    writeCanvas(p.nail, paintBefore->readTexels(0, 0, p.nail.width, p.nail.height));
 }
 
 PieceLook MainPlayarea::lookOf(int tag) const {
