@@ -565,5 +565,29 @@ TEST_F(Undo, ANailKeepsAtMostItsCapOfStepsTheOldestGoingFirst) {
     EXPECT_LT(nailHistory(1, 3).bytes(), EditHistory::kMostBytes);
 }
 
+// Pieces no step can bring back are let go as the nail is left, and those kept take the first tags:
+// visits with pieces added and undone leave the editor, its tags and the history as they were.
+TEST_F(Undo, VisitsWithPiecesAddedAndUndoneKeepTheEditorAndTheHistoryFlat) {
+    openHandsView();
+    const auto visit = [this](int k) {
+        open(3);
+        addGem(1 + k % 5);
+        tapUndo();  // the move
+        tapUndo();  // the gem
+        brush(1, 1 + k % 14);
+        stroke();  // and what could have been redone goes
+        leave();
+    };
+    for (int k = 0; k < 3; ++k) visit(k);
+    const size_t children = editor->getChildrenCount();
+    const size_t bytes = nailHistory(1, 3).bytes();
+    for (int k = 3; k < 12; ++k) visit(k);
+    EXPECT_EQ(editor->getChildrenCount(), children);
+    // Each visit adds a stroke: the history grows by one stroke's pixels a visit, no more.
+    EXPECT_LT(nailHistory(1, 3).bytes(), bytes + 9 * 200000);
+    open(3);
+    EXPECT_EQ(editor->nextClipartTag, MainPlayarea::kFirstClipartTag);
+}
+
 }  // namespace
 }  // namespace glimmora::test
