@@ -39,6 +39,13 @@ void strokeOn(MainPlayarea* editor, const Vec2& from, const Vec2& to, int moves)
     editor->onTouchEnded(touch.get());
 }
 
+// The editor open on nail 3 of the left hand; null (the benchmark skipped) without a GL view.
+MainPlayarea* openEditor(bench::Game& game, benchmark::State& state) {
+    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
+    if (!editor) state.SkipWithError("no headless GL view on this machine");
+    return editor;
+}
+
 void finish() {
     bench::Game::renderer()->flush();
     glFinish();
@@ -46,55 +53,38 @@ void finish() {
 
 // A 300-unit stroke of the simple brush. history 0: the same stroke on a nail the editor keeps no
 // steps for (no nail of a hand is named), which is the editor without undo; 1: on nail 3 of the left
-// hand, whose history fills up to its cap and stays there.
+// hand, whose history fills up to its cap and stays there. played 0: through the editor's handlers
+// alone, no frame between moves; 1: as a finger gives it, through the view's input, one move a frame,
+// every frame drawn in full: what painting the stroke costs the player.
 void stroke300(benchmark::State& state) {
     bench::Game game;
-    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
-    if (!editor) {
-        state.SkipWithError("no headless GL view on this machine");
-        return;
-    }
+    MainPlayarea* editor = openEditor(game, state);
+    if (!editor) return;
     editor->touchMethod_NailPolish1Button(editor->polish1Items[4]);
     const bool history = state.range(0) != 0;
+    const bool played = state.range(1) != 0;
     const int finger = LastFinger;
     int k = 0;
     for (auto _ : state) {
         LastFinger = history ? finger : 0;
         // Strokes a little apart, so each paints.
         const Vec2 shift(static_cast<float>(k++ % 7) * 4.0f, 0.0f);
-        strokeOn(editor, kStrokeFrom + shift, kStrokeTo + shift, kStrokeMoves);
-        finish();
-        LastFinger = finger;
-    }
-    state.counters["steps_kept"] = static_cast<double>(editor->history(1, finger).doneCount());
-}
-
-// The same stroke as a finger gives it: through the view's input, one move a frame, each frame drawn
-// in full. What painting a stroke costs the player, history on and off as above.
-void stroke300Played(benchmark::State& state) {
-    bench::Game game;
-    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
-    if (!editor) {
-        state.SkipWithError("no headless GL view on this machine");
-        return;
-    }
-    editor->touchMethod_NailPolish1Button(editor->polish1Items[4]);
-    const bool history = state.range(0) != 0;
-    const int finger = LastFinger;
-    int k = 0;
-    for (auto _ : state) {
-        LastFinger = history ? finger : 0;
-        const Vec2 shift(static_cast<float>(k++ % 7) * 4.0f, 0.0f);
-        game.touch(engine::TouchPhase::Began, kStrokeFrom + shift);
-        game.frames(1);
-        for (int i = 1; i <= kStrokeMoves; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(kStrokeMoves);
-            game.touch(engine::TouchPhase::Moved, kStrokeFrom + shift + (kStrokeTo - kStrokeFrom) * t);
+        const Vec2 from = kStrokeFrom + shift;
+        const Vec2 to = kStrokeTo + shift;
+        if (!played) {
+            strokeOn(editor, from, to, kStrokeMoves);
+        } else {
+            game.touch(engine::TouchPhase::Began, from);
+            game.frames(1);
+            for (int i = 1; i <= kStrokeMoves; ++i) {
+                game.touch(engine::TouchPhase::Moved,
+                           from + (to - from) * (static_cast<float>(i) / kStrokeMoves));
+                game.frames(1);
+            }
+            game.touch(engine::TouchPhase::Ended, to);
             game.frames(1);
         }
-        game.touch(engine::TouchPhase::Ended, kStrokeTo + shift);
-        game.frames(1);
-        glFinish();
+        finish();
         LastFinger = finger;
     }
     state.counters["steps_kept"] = static_cast<double>(editor->history(1, finger).doneCount());
@@ -131,11 +121,8 @@ void undoRedo(benchmark::State& state) {
     const Kind& kind = kKinds[state.range(0)];
     state.SetLabel(kind.name);
     bench::Game game;
-    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
-    if (!editor) {
-        state.SkipWithError("no headless GL view on this machine");
-        return;
-    }
+    MainPlayarea* editor = openEditor(game, state);
+    if (!editor) return;
     kind.step(editor);
     finish();
     std::vector<double> undos, redos;
@@ -159,11 +146,8 @@ void undoRedo(benchmark::State& state) {
 // bytes of the history, and how many steps the cap keeps.
 void historyBytes(benchmark::State& state) {
     bench::Game game;
-    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
-    if (!editor) {
-        state.SkipWithError("no headless GL view on this machine");
-        return;
-    }
+    MainPlayarea* editor = openEditor(game, state);
+    if (!editor) return;
     const int finger = LastFinger;
     size_t mixed = 0, heavy = 0;
     for (auto _ : state) {
@@ -213,12 +197,9 @@ void historyBytes(benchmark::State& state) {
 // memory, the live pictures and the history after visit 50 (the history is full by then) and 200.
 void visits(benchmark::State& state) {
     bench::Game game;
-    MainPlayarea* editor = game.ok() ? game.toEditor() : nullptr;
+    MainPlayarea* editor = openEditor(game, state);
     FullView* hands = bench::Game::layer<FullView>();
-    if (!editor || !hands) {
-        state.SkipWithError("no headless GL view on this machine");
-        return;
-    }
+    if (!editor || !hands) return;
     const int finger = LastFinger;
     const auto visit = [&](int k) {
         if (!hands->isEditorOpen()) {
@@ -268,11 +249,9 @@ void visits(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(stroke300)->ArgNames({"history"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(stroke300Played)
-    ->ArgNames({"history"})
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(stroke300)
+    ->ArgNames({"history", "played"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(undoRedo)->ArgNames({"kind"})->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(200);

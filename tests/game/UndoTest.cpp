@@ -540,12 +540,7 @@ TEST_F(Undo, GoingHomeForgetsEveryNailsSteps) {
     leave();
     view->Setting_Touch_Method(view->homeButton);
     harness->wait(0.5);
-    MainScreen* title = harness->runningLayer<MainScreen>();
-    ASSERT_NE(title, nullptr);
-    harness->wait(2.0);
-    harness->tap(pressPoint(title->playPumpkin));
-    harness->wait(0.5);
-    adopt();
+    playFromTitle();
     open(3);
     EXPECT_FALSE(nailHistory(1, 3).canUndo());
     EXPECT_EQ(editor->undoButton->getOpacity(), layout::kHistoryButtonDimmed);
