@@ -67,6 +67,13 @@ constexpr Vec2 clipartButton(int i) {
 }
 inline constexpr double kClipartPreviewScale = 0.6;
 
+// Undo and redo side by side in the top right corner, above the hands view's right-hand column and
+// clear of the nail, the new cliparts' places, the strips and the settings button; shown dimmed while
+// there is nothing to undo or redo.
+inline constexpr Vec2 kUndoButton{612.48, 965};
+inline constexpr Vec2 kRedoButton{715.48, 965};
+inline constexpr int kHistoryButtonDimmed = 90;  // opacity
+
 // Far outside the screen: the glitter while no glitter brush paints (from the build, and after each
 // touch), a deleted clipart and an erased print.
 inline constexpr Vec2 kGlitterParked{23424, 234234240};

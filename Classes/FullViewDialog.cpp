@@ -152,6 +152,9 @@ void FullView::applyToBothHands() {
     dstVariables.nailShape = srcVariables.nailShape;
     dstVariables.anyNailEdited = srcVariables.anyNailEdited;
     const int shape = srcVariables.nailShape;
+    // The other hand's designs are replaced, and their steps go; the copies below run while the shown
+    // hand switches back and forth, so the hand is named here, once.
+    editorLayer->clearHistories(to);
 
     for (int f = 1; f <= 5; ++f) {
         dst.rings[f]->setTag(src.rings[f]->getTag());

@@ -204,6 +204,8 @@ void FullView::touchMethod_PatternButton(MenuItem* sender) {
         shines[f]->setVisible(!covered);
     }
     if (covered) {
+        // The stickers take the place of the hand's own designs, and of their steps.
+        editorLayer->clearHistories(game::handIndex(isLeftOrRightHand));
         overlay->setOpacity(255);
         overlay->setVisible(true);
         overlay->setTexture(game::numbered("Ready_Match_%d.png", n));

@@ -220,6 +220,7 @@ void FullView::zoomOut() {
     showHandsViewButtons(left);
     auto* store = SettingsStore::getInstance();
     const int hand = game::handIndex(left);
+    editorLayer->keepForHistory();
     if (f < 1 || f > 5 || !store->getBool(game::nailEditedKey(hand, f), false)) {
         closeEditor();
         return;

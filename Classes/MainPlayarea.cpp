@@ -78,6 +78,7 @@ bool MainPlayarea::init() {
     Create_Panel_View();
     buildBrushPanel();
     buildClipartPanel();
+    buildHistoryButtons();
 
     // Touches also reach the hands view below, which handles the side buttons.
     touchListener = game::listenToTouches(this, game::Claim::PassOn);
@@ -176,7 +177,8 @@ void MainPlayarea::Nail_Edited() {
     store->flush();
 }
 
-// The back key belongs to the hands view.
+// The back key belongs to the hands view; the shortcuts act on the open nail.
 void MainPlayarea::onKeyReleased(int keyCode) {
-    (void)keyCode;
+    if (keyCode == kKeyUndo) undo();
+    if (keyCode == kKeyRedo) redo();
 }

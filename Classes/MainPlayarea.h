@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "EditHistory.h"
+#include "FingerTaps.h"
 #include "LayoutTypes.h"
 #include "engine/events/Listener.h"
 #include "engine/fx/ParticleSystem.h"
@@ -99,6 +101,16 @@ class MainPlayarea : public engine::Layer {
     void ApplyToAll();
     void ApplyToBoth();
 
+    // Undo and redo on the open nail; false when there is nothing to undo or redo.
+    bool undo();
+    bool redo();
+    // The steps of nail f of hand h (1 left, 0 right), kept while the game runs.
+    EditHistory& history(int hand, int finger) { return histories[hand][finger]; }
+    // Forgets the steps of the hand's five nails: their designs were replaced.
+    void clearHistories(int hand);
+    // As the open nail is left: keeps what the editor holds, for its steps to apply to when it opens again.
+    void keepForHistory();
+
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
@@ -129,10 +141,13 @@ class MainPlayarea : public engine::Layer {
     struct TouchState {
         int draggedClipartTag = 0;  // 0 none
         bool moved = false;
+        PieceLook pieceBefore;  // the dragged clipart as the touch found it
+        bool painted = false;
     };
     std::map<int, TouchState> touches;
     static constexpr int kNoTouch = -1;
     int clipartOperationTouch = kNoTouch;  // the touch holding a clipart button
+    PieceLook clipartOperationBefore;      // the clipart it acts on, as the button found it
     // The clipart a touch in progress took; 0 none.
     int draggedClipartTag(int touchId) const;
     int selectedClipartTag = 0;
@@ -181,12 +196,18 @@ class MainPlayarea : public engine::Layer {
     engine::Sprite* clipartPanel = nullptr;
     engine::Sprite* clipartButtons[kItemSlots] = {};
     engine::Sprite* clipartPreview = nullptr;
+    // Dimmed while there is nothing to undo or redo.
+    engine::Sprite* undoButton = nullptr;
+    engine::Sprite* redoButton = nullptr;
 
     // ---- design records, [hand][finger]: hand 1 left, 0 right; fingers 1 to 5
     DesignRecord records[2][6];
     // [0 left, 1 right][finger]; shown only while the nail's "NailCreate" flag is true.
     engine::RefPtr<engine::Texture> colourPictures[2][6];
     engine::RefPtr<engine::Texture> designPictures[2][6];
+
+    EditHistory histories[2][6];
+    FingerTaps fingerTaps;
 
     engine::TouchListener* touchListener = nullptr;
     // The render texture of the capture in progress; null otherwise.
@@ -218,9 +239,12 @@ class MainPlayarea : public engine::Layer {
     void hideClipartPanel();
     engine::RefPtr<engine::Sprite> makeDab() const;
     bool dabAt(engine::Sprite* dab, const engine::Vec2& p);
-    void paintStroke(const engine::Vec2& from, const engine::Vec2& to);
+    // True when it drew a dab.
+    bool paintStroke(const engine::Vec2& from, const engine::Vec2& to);
     void paintTap(const engine::Vec2& at);
-    void finishTouch(int touchId);
+    // keepSteps false: the touch was part of a tap of several fingers, whose strokes and moves count for
+    // nothing.
+    void finishTouch(int touchId, bool keepSteps = true);
     void stopClipartOperation();
     // Taken by a touch in progress, so no other finger takes it.
     bool isHeld(int clipartTag) const;
@@ -239,4 +263,48 @@ class MainPlayarea : public engine::Layer {
     void addSavedPrints(const DesignRecord& saved);
     void addSavedCliparts(const DesignRecord& saved);
     void removeDataOf(int hand);
+
+    // ---- history (MainPlayareaHistory.cpp)
+    void buildHistoryButtons();
+    void updateHistoryButtons();
+    // The open nail's steps; null while no nail of a hand is open.
+    EditHistory* openHistory();
+    // The canvas pixels the nail covers, which are all that can show.
+    struct PixelBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool isEmpty() const { return width <= 0 || height <= 0; }
+    };
+    PixelBox nailPixels() const;
+    std::vector<uint8_t> readCanvas(const PixelBox& box);
+    // Writes the pixels (bottom row first) over the box, as they are: no blending.
+    void writeCanvas(const PixelBox& box, std::vector<uint8_t> rgba);
+    // A brush stroke in progress: the box its dabs touched. The nail's pixels before it wait in a copy
+    // on the GPU, read back only where the stroke went once it ends, so painting never waits for them.
+    struct PaintInProgress {
+        bool open = false;
+        PixelBox nail;
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool touched = false;
+    };
+    PaintInProgress paintInProgress;
+    engine::RefPtr<engine::RenderTexture> paintBefore;
+    // Copies the canvas's box into the render texture at its lower left corner, as it lies.
+    void copyCanvasTo(engine::RenderTexture* target, const PixelBox& box);
+    void beginPaintStep();
+    void notePainted(const engine::Rect& box);
+    void closePaintStep();
+    // Puts back what the strokes in progress painted, keeping no step.
+    void dropPaintStep();
+    PieceLook lookOf(int tag) const;
+    // How a piece just added looked before: not there.
+    PieceLook absentLook(int tag) const;
+    void applyLook(const PieceLook& look);
+    void recordPieces(const PieceLook& before, const PieceLook& after);
+    void recordPattern(int before, bool flippedBefore);
+    void showPattern(int number, bool flipped);
+    void applyStep(EditStep& step, bool undoing);
+    // Ends what touches in progress hold, as steps, before an undo or redo.
+    void settleTouches();
+    bool resumeFromHistory();
+    void onFingerTap(int fingers);
 };

@@ -66,6 +66,8 @@ void MainPlayarea::ApplyToAll() {
         target.clearLists();
         recordVisibleDesign(target, false);
     }
+    // Every nail of the hand has a new design, this one's included: their steps no longer fit.
+    clearHistories(hand);
 }
 
 void MainPlayarea::ApplyToBoth() {

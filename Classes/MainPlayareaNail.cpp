@@ -112,8 +112,13 @@ void MainPlayarea::change_Nail() {
     addChild(pattern, 3);
     patternSprite = pattern;
 
-    addSavedPrints(saved);
-    addSavedCliparts(saved);
+    // A nail with steps gets back what the editor held for them.
+    paintInProgress = PaintInProgress{};
+    if (!resumeFromHistory()) {
+        addSavedPrints(saved);
+        addSavedCliparts(saved);
+    }
+    updateHistoryButtons();
     toolMode = kClipartMode;
 }
 
@@ -211,6 +216,7 @@ void MainPlayarea::removeDataOf(int hand) {
         record(hand, f).patternNumber = 1;
         record(hand, f).patternFlipped = false;
     }
+    clearHistories(hand);
 }
 
 void MainPlayarea::RemoveDataLeftHand() {

@@ -217,14 +217,13 @@ void MainPlayarea::touchMethod_PatternButton(MenuItem* sender) {
     game::runButtonPulse(sender);
     const int pattern = sender->getTag() - 6000;
     ENGINE_LOGD(game::kLogTag, "Tag patteb %d", pattern);
-    patternSprite->setVisible(true);
-    patternSprite->setTexture(game::numbered("Main_Pattern_%d.png", pattern));
+    const DesignRecord& saved = record(game::handIndex(isLeftOrRightHand), LastFinger);
+    const int before = saved.patternNumber;
+    const bool flippedBefore = saved.patternFlipped;
     // A pattern chosen shows as its thumbnail, on either hand.
-    patternSprite->setFlippedX(false);
-    DesignRecord& saved = record(game::handIndex(isLeftOrRightHand), LastFinger);
-    saved.patternNumber = pattern;
-    saved.patternFlipped = false;
+    showPattern(pattern, false);
     Nail_Edited();
+    recordPattern(before, flippedBefore);
 }
 
 // A new clipart on the nail, selected, with the clipart buttons brought in.
@@ -236,6 +235,7 @@ void MainPlayarea::addClipart(const std::string& picture, const std::array<layou
     clipart->setPosition(game::point(spots[random32() % 5]));
     clipart->setTag(nextClipartTag);
     addChild(clipart, 5);
+    recordPieces(absentLook(nextClipartTag), lookOf(nextClipartTag));
     selectedClipartTag = nextClipartTag;
     ++nextClipartTag;
     clipartPreview->setTexture(clipart->getTexture());

@@ -42,12 +42,24 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
     if (isParked()) return false;
     touchPoint = game::touchPointIn(this, touch);
 
+    // The history's buttons; a finger on either is no part of a tap of several fingers.
+    if (game::boxContains(undoButton, touchPoint) || game::boxContains(redoButton, touchPoint)) {
+        fingerTaps.spoil();
+        if (game::boxContains(undoButton, touchPoint))
+            undo();
+        else
+            redo();
+        return false;
+    }
+
     for (int i = 1; i <= 6; ++i) {
         if (!game::boxContains(clipartButtons[i], touchPoint)) continue;
         game::playEffect("10_tool_select.mp3");
+        fingerTaps.spoil();
         if (i == 1 || i == 2 || i == 4 || i == 5) {
             clipartOperation = i;
             clipartOperationTouch = touch->getId();
+            clipartOperationBefore = lookOf(selectedClipartTag);
             schedule([this](float) { ClipartsOperationMethod(); }, kClipartOperationKey);
             break;
         }
@@ -55,19 +67,25 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
             Node* clipart = getChildByTag(selectedClipartTag);
             if (clipart && clipart->isVisible()) Nail_Edited();
             if (clipart) {
+                const PieceLook before = lookOf(selectedClipartTag);
                 clipart->setPosition(game::point(layout::kDeletedClipart));
                 clipart->setVisible(false);
+                if (before.visible) recordPieces(before, lookOf(selectedClipartTag));
             }
             hideClipartPanel();
         }
     }
 
     if (toolMode == kPrintTool && game::boxContains(shineSprite, touchPoint)) {
+        // The touch is dropped here, so its lift never comes: no tap of several fingers.
+        fingerTaps.spoil();
         if (printShape == 0) {
             if (Node* print = topPieceAt(touchPoint, kFirstPrintTag, nextPrintTag)) {
                 Nail_Edited();
+                const PieceLook before = lookOf(print->getTag());
                 print->setPosition(game::point(layout::kErasedPrint));
                 print->setVisible(false);
+                recordPieces(before, lookOf(print->getTag()));
             }
             return false;
         }
@@ -83,16 +101,19 @@ bool MainPlayarea::onTouchBegan(Touch* touch) {
         store->setString(game::stampKey(nextPrintTag), name);
         store->flush();
         Nail_Edited();
+        recordPieces(absentLook(nextPrintTag), lookOf(nextPrintTag));
         ++nextPrintTag;
         return false;
     }
 
     TouchState& state = touches[touch->getId()];
     state = TouchState{};
+    fingerTaps.down(touch->getId(), touchPoint, Director::getInstance()->getTotalTime());
     if (!isDraggingMode()) return true;
 
     if (auto* clipart = dynamic_cast<Sprite*>(topPieceAt(touchPoint, kFirstClipartTag, nextClipartTag))) {
         state.draggedClipartTag = clipart->getTag();
+        state.pieceBefore = lookOf(clipart->getTag());
         selectedClipartTag = clipart->getTag();
         clipartPreview->setTexture(clipart->getTexture());
         showClipartPanel();
@@ -128,6 +149,9 @@ void MainPlayarea::onTouchMoved(Touch* touch) {
     // A touch taken while open goes on when another finger has left the nail: it changes nothing.
     if (isParked()) return;
     touchPoint = game::touchPointIn(this, touch);
+    // Fingers that may yet make a tap of two or three neither paint nor drag.
+    fingerTaps.moved(touch->getId(), touchPoint);
+    if (fingerTaps.mayBeTap(Director::getInstance()->getTotalTime())) return;
     const auto state = touches.find(touch->getId());
     if (state != touches.end() && touch->getLocationInView() != touch->getPreviousLocationInView())
         state->second.moved = true;
@@ -143,7 +167,9 @@ void MainPlayarea::onTouchMoved(Touch* touch) {
     }
     if (selectedItem != 0) {
         Nail_Edited();
-        paintStroke(touchPoint, game::viewPointIn(this, touch->getPreviousLocationInView()));
+        const bool painted =
+            paintStroke(touchPoint, game::viewPointIn(this, touch->getPreviousLocationInView()));
+        if (painted && state != touches.end()) state->second.painted = true;
     }
 }
 
@@ -172,6 +198,7 @@ bool MainPlayarea::dabAt(Sprite* dab, const Vec2& p) {
             lastDabPoint = p;
             dab->setPosition(p);
             paintCanvas->drawNode(dab);
+            notePainted(dab->getBoundingBox());
             drawn = true;
         }
     } else if (toolMode == kOpacityBrush) {
@@ -182,6 +209,7 @@ bool MainPlayarea::dabAt(Sprite* dab, const Vec2& p) {
             dab->setRotation(static_cast<float>(random32() % 360));
             dab->setScale(brushScale * 3);
             paintCanvas->drawNode(dab);
+            notePainted(dab->getBoundingBox());
             drawn = true;
         }
     } else {
@@ -195,6 +223,7 @@ bool MainPlayarea::dabAt(Sprite* dab, const Vec2& p) {
             dab->setPosition(q);
             dab->setRotation(static_cast<float>(random32() % 360));
             paintCanvas->drawNode(dab);
+            notePainted(dab->getBoundingBox());
             drawn = true;
         }
         if (glitterParticles) glitterParticles->setPosition(touchPoint);
@@ -204,18 +233,22 @@ bool MainPlayarea::dabAt(Sprite* dab, const Vec2& p) {
 
 // Walks from the current point a back to the previous one b in steps of one unit, dabbing the brush
 // wherever it is far enough from the last dab; one begin and end of the canvas, then one render.
-void MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
+bool MainPlayarea::paintStroke(const Vec2& a, const Vec2& b) {
     RefPtr<Sprite> dab = makeDab();
-    if (!dab) return;
-    paintCanvas->begin();
+    if (!dab) return false;
     const float d = a.distance(b);
     // A finger that has not moved draws nothing.
-    for (int i = 0; d > 0 && static_cast<float>(i) <= d; ++i) {
+    if (d <= 0) return false;
+    beginPaintStep();
+    paintCanvas->begin();
+    bool drawn = false;
+    for (int i = 0; static_cast<float>(i) <= d; ++i) {
         const float t = static_cast<float>(i) / d;
-        dabAt(dab, a + (b - a) * t);
+        drawn = dabAt(dab, a + (b - a) * t) || drawn;
     }
     paintCanvas->end();
     if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
+    return drawn;
 }
 
 // A tap on the nail with a brush: one dab where the finger was, kept apart from the last as any.
@@ -223,11 +256,13 @@ void MainPlayarea::paintTap(const Vec2& at) {
     if (selectedItem == 0 || !game::boxContains(shineSprite, at)) return;
     RefPtr<Sprite> dab = makeDab();
     if (!dab) return;
+    beginPaintStep();
     paintCanvas->begin();
     const bool drawn = dabAt(dab, at);
     paintCanvas->end();
     if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
     if (drawn) Nail_Edited();
+    closePaintStep();
 }
 
 void MainPlayarea::onTouchEnded(Touch* touch) {
@@ -239,23 +274,40 @@ void MainPlayarea::onTouchEnded(Touch* touch) {
     const bool tapped = state != touches.end() && !state->second.moved &&
                         state->second.draggedClipartTag == 0 &&
                         touch->getLocation() == touch->getStartLocation();
-    if (tapped && !isParked()) paintTap(touchPoint);
-    finishTouch(touch->getId());
+    // One of several fingers tapping together: an undo or redo in the making, no dab.
+    const double now = Director::getInstance()->getTotalTime();
+    const bool severalFingers = fingerTaps.mayBeTap(now);
+    if (tapped && !isParked() && !severalFingers) paintTap(touchPoint);
+    finishTouch(touch->getId(), !severalFingers);
+    if (const int fingers = fingerTaps.up(touch->getId(), touchPoint, now); fingers != 0 && !isParked())
+        onFingerTap(fingers);
 }
 
 // A cancelled touch stops a held clipart button as a lifted finger does.
 void MainPlayarea::onTouchCancelled(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
+    fingerTaps.cancel(touch->getId());
     finishTouch(touch->getId());
 }
 
-// Only what this touch holds ends with it: its clipart goes back among the others, its button stops.
-void MainPlayarea::finishTouch(int touchId) {
+// Only what this touch holds ends with it: its clipart goes back among the others, its button stops;
+// what it changed becomes a step.
+void MainPlayarea::finishTouch(int touchId, bool keepSteps) {
     if (glitterParticles) glitterParticles->setPosition(game::point(layout::kGlitterAway));
-    if (touchId == clipartOperationTouch) stopClipartOperation();
+    if (touchId == clipartOperationTouch) {
+        const PieceLook before = clipartOperationBefore;
+        stopClipartOperation();
+        if (before.visible) recordPieces(before, lookOf(before.tag));
+    }
+    const auto state = touches.find(touchId);
     if (const int dragged = draggedClipartTag(touchId)) {
         if (Node* clipart = getChildByTag(dragged)) clipart->setLocalZOrder(5);
+        if (keepSteps)
+            recordPieces(state->second.pieceBefore, lookOf(dragged));
+        else
+            applyLook(state->second.pieceBefore);
     }
+    if (keepSteps && state != touches.end() && state->second.painted) closePaintStep();
     touches.erase(touchId);
 }
 

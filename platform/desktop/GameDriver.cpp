@@ -72,9 +72,13 @@ void GameDriver::drag(const engine::Vec2& from, const engine::Vec2& to, int move
 }
 
 void GameDriver::keyBack() {
+    key(engine::kKeyBack);
+}
+
+void GameDriver::key(int code) {
     if (engine::View* view = Director::getInstance()->getView()) {
-        view->queueKey(engine::kKeyBack, true);
-        view->queueKey(engine::kKeyBack, false);
+        view->queueKey(code, true);
+        view->queueKey(code, false);
     }
     inputFrame();
 }
@@ -137,6 +141,12 @@ bool GameDriver::play(const ReplayCommand& c) {
             return true;
         case ReplayCommand::Kind::KeyBack:
             keyBack();
+            return true;
+        case ReplayCommand::Kind::KeyUndo:
+            key(engine::kKeyUndo);
+            return true;
+        case ReplayCommand::Kind::KeyRedo:
+            key(engine::kKeyRedo);
             return true;
         case ReplayCommand::Kind::Background:
             background();

@@ -24,6 +24,8 @@ class GameDriver {
     void tap(const engine::Vec2& point, int finger = 1);
     void drag(const engine::Vec2& from, const engine::Vec2& to, int moves = 10, int finger = 1);
     void keyBack();
+    // A key pressed and released (kKeyBack, kKeyUndo, kKeyRedo), followed by its frame.
+    void key(int code);
     // The app goes to the background or comes back, as when the window is minimised and restored;
     // each followed by one frame, like an input.
     void background();

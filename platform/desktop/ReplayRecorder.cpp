@@ -107,8 +107,12 @@ void ReplayRecorder::frame(const std::deque<engine::InputEvent>& events) {
                     break;
             }
         } else if (e.kind == engine::InputEvent::Kind::KeyReleased && e.keyCode == engine::kKeyBack) {
-            // A script's back key is pressed and released in one frame: the release is what counts.
+            // A script's key is pressed and released in one frame: the release is what counts.
             c.kind = ReplayCommand::Kind::KeyBack;
+        } else if (e.kind == engine::InputEvent::Kind::KeyReleased && e.keyCode == engine::kKeyUndo) {
+            c.kind = ReplayCommand::Kind::KeyUndo;
+        } else if (e.kind == engine::InputEvent::Kind::KeyReleased && e.keyCode == engine::kKeyRedo) {
+            c.kind = ReplayCommand::Kind::KeyRedo;
         } else if (e.kind == engine::InputEvent::Kind::Background) {
             c.kind = ReplayCommand::Kind::Background;
         } else if (e.kind == engine::InputEvent::Kind::Foreground) {

@@ -84,6 +84,8 @@ bool isInputCommand(ReplayCommand::Kind kind) {
         case ReplayCommand::Kind::Up:
         case ReplayCommand::Kind::Drag:
         case ReplayCommand::Kind::KeyBack:
+        case ReplayCommand::Kind::KeyUndo:
+        case ReplayCommand::Kind::KeyRedo:
         case ReplayCommand::Kind::Background:
         case ReplayCommand::Kind::Foreground:
             return true;
@@ -169,8 +171,11 @@ ReplayParseResult parseReplayScript(std::string_view text) {
             cmd.x2 = n[2];
             cmd.y2 = n[3];
         } else if (verb == "key") {
-            if (args != 1 || all[first + 1] != "back") return fail("expected: key back");
-            cmd.kind = ReplayCommand::Kind::KeyBack;
+            const std::string key = args == 1 ? all[first + 1] : std::string();
+            if (key != "back" && key != "undo" && key != "redo") return fail("expected: key back|undo|redo");
+            cmd.kind = key == "back"   ? ReplayCommand::Kind::KeyBack
+                       : key == "undo" ? ReplayCommand::Kind::KeyUndo
+                                       : ReplayCommand::Kind::KeyRedo;
         } else if (verb == "background" || verb == "foreground" || verb == "lose-context") {
             if (args != 0) return fail("expected: " + verb);
             cmd.kind = verb == "background"   ? ReplayCommand::Kind::Background
@@ -288,6 +293,10 @@ std::string formatReplayCommand(const ReplayCommand& c) {
                    std::to_string(c.steps);
         case ReplayCommand::Kind::KeyBack:
             return prefix + "key back";
+        case ReplayCommand::Kind::KeyUndo:
+            return prefix + "key undo";
+        case ReplayCommand::Kind::KeyRedo:
+            return prefix + "key redo";
         case ReplayCommand::Kind::Background:
             return prefix + "background";
         case ReplayCommand::Kind::Foreground:

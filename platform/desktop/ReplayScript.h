@@ -18,6 +18,8 @@ struct ReplayCommand {
         Up,
         Drag,
         KeyBack,
+        KeyUndo,
+        KeyRedo,
         Background,
         Foreground,
         LoseContext,
@@ -40,7 +42,7 @@ struct ReplayCommand {
 // Equal in everything but the line number.
 bool sameCommand(const ReplayCommand& a, const ReplayCommand& b);
 
-// True for the commands that queue input (tap, down, move, up, drag, key back, background, foreground).
+// True for the commands that queue input (tap, down, move, up, drag, the keys, background, foreground).
 bool isInputCommand(ReplayCommand::Kind kind);
 
 // Longest wait one line may ask for: a day of game time.

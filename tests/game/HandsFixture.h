@@ -189,6 +189,10 @@ class HandsFixture : public ::testing::Test {
     // As a player does: waits until the play button has arrived, presses it, waits for the change.
     void playThroughTitle(HarnessOptions options = {}) {
         launchToTitle(options);
+        playFromTitle();
+    }
+    // The same from the title screen on show.
+    void playFromTitle() {
         MainScreen* title = harness->runningLayer<MainScreen>();
         ASSERT_NE(title, nullptr);
         harness->wait(2.0);

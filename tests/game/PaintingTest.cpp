@@ -108,7 +108,19 @@ TEST_F(Painting, ANailPaintedThroughTouchesShowsOnTheHandAndComesBackWhenOpenedA
         EXPECT_TRUE(near(p.at(120, 100), {254, 206, 215, 255}, 6));  // the bare nail where unpainted
     }
 
-    // Opening it again shows its colour picture, upright, on a clear canvas.
+    // Opening it again gives back the paint where it was: on the canvas, over the picture the nail had
+    // when first opened, so that its strokes can still be undone.
+    harness->wait(0.3);
+    tapNail(true, 3);
+    ASSERT_TRUE(view->isEditorOpen());
+    EXPECT_EQ(editor->nailSprite->getTexture(), picture("BigNail_1.png"));
+    EXPECT_GT(canvas().countAlphaAbove(0), 0u);
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(kPainted), kBrush4, 30));
+
+    // A nail without steps shows its colour picture, upright, on a clear canvas.
+    choose(view->handSwitchButton);
+    editor->clearHistories(1);
     harness->wait(0.3);
     tapNail(true, 3);
     ASSERT_TRUE(view->isEditorOpen());
@@ -581,7 +593,9 @@ TEST_P(ClipartButtonEdit, MarksTheNailEditedSoThatLeavingKeepsTheChange) {
     openNail(3);
     Sprite* again = clipart(2000);
     if (!shown) {
-        EXPECT_EQ(again, nullptr);
+        // Kept hidden while a step may bring it back.
+        EXPECT_TRUE(again == nullptr || !again->isVisible());
+        EXPECT_TRUE(editor->record(1, 3).clipartNames.empty());
         return;
     }
     ASSERT_NE(again, nullptr);
@@ -830,7 +844,8 @@ TEST_F(Painting, EditingTheSameNailAgainAndAgainKeepsMemoryFlatAndEveryShownPict
     EXPECT_TRUE(near(harness->pixelAt(nail(true, 3)->nodeToWorld(p)), kBrush4, 30));
 
     tapNail(true, 3);
-    EXPECT_EQ(editor->nailSprite->getTexture(), editor->colourPicture(true, 3));
+    harness->frames(1);
+    EXPECT_TRUE(near(harness->pixelAt(kPainted), kBrush4, 30));
     EXPECT_EQ(clipart(2000)->getPosition(), Vec2(300, 500));
 }
 

@@ -188,6 +188,11 @@ std::vector<ReplayCommand> Monkey::nextGesture(const engine::Node* scene) {
         out.push_back(command(Kind::KeyBack));
         return out;
     }
+    // The shortcuts, in the editor (elsewhere nothing takes them).
+    if (screen == Screen::Editor && r < keyBack + 0.04) {
+        out.push_back(command(r < keyBack + 0.025 ? Kind::KeyUndo : Kind::KeyRedo));
+        return out;
+    }
     // A touch still down when another begins is cancelled by it.
     const auto began = [&](Kind kind) {
         touching_ = kind == Kind::Down;

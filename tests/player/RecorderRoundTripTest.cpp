@@ -145,10 +145,11 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-SDL_Event key(bool down, SDL_Keycode code) {
+SDL_Event key(bool down, SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = code;
+    e.key.keysym.mod = modifiers;
     return e;
 }
 
@@ -231,6 +232,8 @@ TEST_F(RecorderRoundTrip, WindowInputReplaysInTheFramesItArrivedIn) {
     schedule[17] = {key(false, SDLK_ESCAPE), mouseButton(true, 299, 449)};
     schedule[18] = {mouseButton(true, 100, 100, SDL_BUTTON_RIGHT), mouseMotion(290, 440)};
     schedule[19] = {mouseButton(false, 280, 430), key(true, SDLK_BACKSPACE), key(false, SDLK_BACKSPACE)};
+    schedule[25] = {key(true, SDLK_z, KMOD_LCTRL)};  // the shortcuts, whole at the letter's press
+    schedule[26] = {key(false, SDLK_z, KMOD_LCTRL), key(true, SDLK_y, KMOD_RCTRL)};
     schedule[400] = {mouseButton(true, 0, 50), mouseMotion(1, 51)};  // after a long idle spell
     schedule[401] = {mouseButton(false, 1, 51)};
     constexpr int kFrames = 437;  // 36 idle frames at the end
@@ -251,13 +254,16 @@ TEST_F(RecorderRoundTrip, WindowInputReplaysInTheFramesItArrivedIn) {
         engine::Director::destroyInstance();
     }
     ASSERT_EQ(recorded.frames, static_cast<unsigned>(kFrames));
-    // 1 + 3 moves + 1 move + 1 + 2 + key + 1 + 1 + key + 3 + 1 = the journal the schedule makes.
-    ASSERT_EQ(recorded.entries.size(), 16u) << describe(recorded);
+    // 1 + 3 moves + 1 move + 1 + 2 + key + 1 + 1 + key + undo + redo + 3 + 1 = the journal the schedule
+    // makes.
+    ASSERT_EQ(recorded.entries.size(), 18u) << describe(recorded);
 
     const std::string script = read(path("recorded.replay"));
     const ReplayParseResult parsed = parseReplayScript(script);
     ASSERT_FALSE(parsed.error) << *parsed.error << "\n" << script;
     EXPECT_NE(script.find("\nand move "), std::string::npos) << script;
+    EXPECT_NE(script.find("\nkey undo\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\nkey redo\n"), std::string::npos) << script;
 
     expectSameJournal(recorded, play(path("recorded.replay")));
 }

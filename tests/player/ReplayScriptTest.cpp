@@ -27,9 +27,11 @@ TEST(ReplayScript, ParsesEveryCommandWithCommentsAndBlankLines) {
         "drag 10 20 30 40 3\n"
         "key back\n"
         "shot title.png\n"
-        "quit\n");
+        "quit\n"
+        "key undo\n"
+        "and key redo\n");
     ASSERT_FALSE(result.error) << *result.error;
-    ASSERT_EQ(result.commands.size(), 10u);
+    ASSERT_EQ(result.commands.size(), 12u);
     EXPECT_EQ(result.commands[0].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(result.commands[0].seconds, 1.5);
     EXPECT_EQ(result.commands[1].kind, Kind::Tap);
@@ -42,6 +44,9 @@ TEST(ReplayScript, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(result.commands[7].kind, Kind::KeyBack);
     EXPECT_EQ(result.commands[8].file, "title.png");
     EXPECT_EQ(result.commands[9].kind, Kind::Quit);
+    EXPECT_EQ(result.commands[10].kind, Kind::KeyUndo);
+    EXPECT_EQ(result.commands[11].kind, Kind::KeyRedo);
+    EXPECT_TRUE(result.commands[11].withPrevious);
 }
 
 TEST(ReplayScript, MalformedLineReportsItsNumberAndKeepsNothing) {
@@ -55,6 +60,8 @@ TEST(ReplayScript, MalformedLineReportsItsNumberAndKeepsNothing) {
         {"wait -1\n", "line 1:"},
         {"\n\n# c\njump 1 2\n", "line 4:"},
         {"key home\n", "line 1:"},
+        {"key undo redo\n", "line 1:"},
+        {"key\n", "line 1:"},
         {"drag 1 2 3 4 0\n", "line 1:"},
         {"drag 1 2 3\n", "line 1:"},
         {"shot\n", "line 1:"},
@@ -278,6 +285,8 @@ TEST(ReplayScript, EveryCommandFormatsToALineThatParsesBackExactly) {
     commands.push_back(key);
     key.withPrevious = true;
     commands.push_back(key);
+    commands.push_back(make(Kind::KeyUndo));
+    commands.push_back(make(Kind::KeyRedo));
     ReplayCommand shot = make(Kind::Shot);
     shot.file = std::string(300, 'p') + "/\x7f\xc3\xa9.png";
     commands.push_back(shot);

@@ -70,6 +70,8 @@ constexpr std::array kFamilies{
     AssetFamily{"MainButton_%d.png", 1, 8, Png, "Editor tools"},
     AssetFamily{"MainButton_select%d.png", 1, 8, Png, "Editor tools"},
     AssetFamily{"thumbBlank.png", 0, 0, Png, "Editor tools"},
+    AssetFamily{"Undo_Button.png", 0, 0, Png, "Editor tools"},
+    AssetFamily{"Redo_Button.png", 0, 0, Png, "Editor tools"},
     AssetFamily{"nail_polish%d.png", 1, 14, Png, "Polish"},
     AssetFamily{"SimpleBrush_%d.png", 1, 14, Png, "Polish"},
     AssetFamily{"spart_thumb%d.png", 1, 14, Png, "Polish"},

@@ -64,6 +64,31 @@ void arrow(cairo_t* cr, double dir) {
     cairo_new_path(cr);
 }
 
+// A curved arrow turning back (dir -1, undo) or on (dir 1, redo).
+void turnArrow(cairo_t* cr, double dir) {
+    cairo_save(cr);
+    cairo_scale(cr, dir, 1);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 8, 18, kPi * 1.1, kPi * 1.95);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColour(cr, kIconLine);
+    cairo_set_line_width(cr, 13);
+    cairo_stroke_preserve(cr);
+    setColour(cr, palette::kGold);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8, 6);
+    cairo_line_to(cr, 28, 6);
+    cairo_line_to(cr, 18, 20);
+    cairo_close_path(cr);
+    setColour(cr, palette::kGold);
+    cairo_fill_preserve(cr);
+    outline(cr, kIconLine, 3);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
 void gearIcon(cairo_t* cr) {
     cairo_new_path(cr);
     for (int i = 0; i < 8; ++i) {
@@ -642,6 +667,12 @@ void registerInterface(Registry& r) {
                 cairo_restore(cr);
             }
         });
+    });
+    r.load("Undo_Button.png", [](int) {
+        return roundIconButton(100, palette::kSky, "Undo", [](cairo_t* cr) { turnArrow(cr, -1); });
+    });
+    r.load("Redo_Button.png", [](int) {
+        return roundIconButton(100, palette::kSky, "Redo", [](cairo_t* cr) { turnArrow(cr, 1); });
     });
     r.load("Hand_Color_Button.png", [](int) {
         return roundIconButton(100, palette::kGold, "Skin", [](cairo_t* cr) {

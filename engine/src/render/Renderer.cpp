@@ -184,7 +184,9 @@ struct Renderer::Command {
     bool exact = true;        // Quads: every quad lays texels one to one on whole pixels
     double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
-    int scissor = -1;  // Quads, Clear on the frame: the damage box it is drawn in; -1: none
+    int scissor = -1;         // Quads, Clear on the frame: the damage box it is drawn in; -1: none
+    Rect area;                // ReadBack: the texels read
+    bool wholeTarget = true;  // ReadBack: every texel
 };
 
 // What damage tracking follows of the command stream as it is flushed (see render/FrameDamage.h).
@@ -748,6 +750,14 @@ void Renderer::clearRenderTarget(const RgbaF& premultiplied) {
 }
 
 void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
+    queueRead(target, nullptr, std::move(onPixels));
+}
+
+void Renderer::readRenderTarget(Texture* target, const Rect& texels, PixelsCallback onPixels) {
+    queueRead(target, &texels, std::move(onPixels));
+}
+
+void Renderer::queueRead(Texture* target, const Rect* texels, PixelsCallback onPixels) {
     if (!target || !target->isRenderTarget()) {
         ENGINE_LOGE(kTag, "readRenderTarget: only a render texture's texture can be read back");
         if (onPixels) onPixels({}, 0, 0);
@@ -756,6 +766,8 @@ void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
     Command command;
     command.kind = Command::Kind::ReadBack;
     command.texture = target;
+    command.wholeTarget = texels == nullptr;
+    if (texels) command.area = *texels;
     command.callback = readCallbacks_.size();
     readCallbacks_.push_back(std::move(onPixels));
     commands_.push_back(std::move(command));
@@ -1077,12 +1089,20 @@ struct Renderer::GLState::Flush {
 
     void readBack(const Command& command) {
         Texture* texture = command.texture.get();
-        PendingRead read{command.callback, {}, texture->getWidth(), texture->getHeight()};
-        if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0) {
+        int x0 = 0, y0 = 0, x1 = texture->getWidth(), y1 = texture->getHeight();
+        if (!command.wholeTarget) {
+            x0 = std::clamp(static_cast<int>(command.area.getMinX()), 0, x1);
+            y0 = std::clamp(static_cast<int>(command.area.getMinY()), 0, y1);
+            x1 = std::clamp(static_cast<int>(command.area.getMaxX()), x0, x1);
+            y1 = std::clamp(static_cast<int>(command.area.getMaxY()), y0, y1);
+        }
+        PendingRead read{command.callback, {}, x1 - x0, y1 - y0};
+        if (const GLuint framebuffer = texture->getFramebuffer();
+            framebuffer != 0 && read.width > 0 && read.height > 0) {
             read.pixels.resize(static_cast<size_t>(read.width) * static_cast<size_t>(read.height) * 4);
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE, read.pixels.data());
+            glReadPixels(x0, y0, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE, read.pixels.data());
             renderer.bindTarget(currentTarget());
         } else {
             read.width = read.height = 0;

@@ -149,4 +149,16 @@ Image RenderTexture::readPixels() {
     return image;
 }
 
+std::vector<uint8_t> RenderTexture::readTexels(int x, int y, int width, int height) {
+    Renderer* r = renderer();
+    if (!r) return {};
+    std::vector<uint8_t> texels;
+    const Rect box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                   static_cast<float>(height));
+    r->readRenderTarget(texture_.get(), box,
+                        [&](std::vector<uint8_t> rgba, int, int) { texels = std::move(rgba); });
+    r->flush();
+    return texels;
+}
+
 }  // namespace engine

@@ -22,6 +22,14 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; 0 for any other key.
+int shortcutOf(const SDL_Keysym& key) {
+    if ((key.mod & KMOD_CTRL) == 0) return 0;
+    if (key.sym == SDLK_z) return (key.mod & KMOD_SHIFT) != 0 ? kKeyRedo : kKeyUndo;
+    if (key.sym == SDLK_y) return kKeyRedo;
+    return 0;
+}
+
 // The largest rectangle of the frame's shape centred in an area (the rest stays black).
 Rect fitFrame(const Size& frame, float areaWidth, float areaHeight) {
     if (frame.width <= 0 || frame.height <= 0 || areaWidth <= 0 || areaHeight <= 0) {
@@ -97,6 +105,12 @@ void WindowInput::handle(const SDL_Event& event, View& view, int windowWidth, in
         case SDL_KEYUP:
             if (event.key.repeat == 0 && isBackKey(event.key.keysym.sym)) {
                 view.queueKey(kKeyBack, event.type == SDL_KEYDOWN);
+            } else if (const int shortcut = shortcutOf(event.key.keysym);
+                       shortcut != 0 && event.type == SDL_KEYDOWN) {
+                // Each press is one whole shortcut, repeats included, as in desktop programs: the
+                // letter's release may come after Ctrl's.
+                view.queueKey(shortcut, true);
+                view.queueKey(shortcut, false);
             }
             break;
         case SDL_WINDOWEVENT:

@@ -109,10 +109,11 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID dev
     return e;
 }
 
-SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0, Uint16 modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = code;
+    e.key.keysym.mod = modifiers;
     e.key.repeat = repeat;
     return e;
 }
@@ -151,6 +152,26 @@ InputEvent backKey(bool pressed) {
     e.kind = pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased;
     e.keyCode = engine::kKeyBack;
     return e;
+}
+
+// A shortcut comes whole, pressed and released, at the letter's press.
+std::vector<InputEvent> shortcut(int code, int times = 1) {
+    std::vector<InputEvent> events;
+    for (int k = 0; k < times; ++k) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::KeyPressed;
+        e.keyCode = code;
+        events.push_back(e);
+        e.kind = InputEvent::Kind::KeyReleased;
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::vector<InputEvent> threeUndosAndTwoRedos() {
+    std::vector<InputEvent> events = shortcut(engine::kKeyUndo, 3);
+    for (const InputEvent& e : shortcut(engine::kKeyRedo, 2)) events.push_back(e);
+    return events;
 }
 
 InputEvent quit() {
@@ -210,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
              key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYUP, SDLK_AC_BACK), key(SDL_KEYDOWN, SDLK_a)},
             {backKey(true), backKey(false), backKey(true), backKey(false)}},
         InputCase{"closing_the_window_quits", {windowClosed()}, {quit()}},
+        InputCase{"ctrl_z_undoes_with_its_repeats_ctrl_shift_z_and_ctrl_y_redo",
+                  {key(SDL_KEYDOWN, SDLK_z, 0, KMOD_LCTRL), key(SDL_KEYDOWN, SDLK_z, 1, KMOD_LCTRL),
+                   key(SDL_KEYUP, SDLK_z, 0, KMOD_LCTRL), key(SDL_KEYDOWN, SDLK_z, 0, KMOD_RCTRL),
+                   key(SDL_KEYDOWN, SDLK_z, 0, KMOD_LCTRL | KMOD_LSHIFT),
+                   key(SDL_KEYDOWN, SDLK_y, 0, KMOD_RCTRL), key(SDL_KEYDOWN, SDLK_z),
+                   key(SDL_KEYDOWN, SDLK_y, 0, KMOD_LSHIFT), key(SDL_KEYDOWN, SDLK_x, 0, KMOD_LCTRL)},
+                  threeUndosAndTwoRedos()},
         InputCase{"fingers_take_the_lowest_free_ids_beside_the_mouse",
                   {finger(SDL_FINGERDOWN, 71, 0.25f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 10, 20),
                    finger(SDL_FINGERDOWN, 72, 0.5f, 0.25f), finger(SDL_FINGERUP, 71, 0.25f, 0.75f),

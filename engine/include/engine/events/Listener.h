@@ -12,6 +12,9 @@ class Node;
 
 // The engine's key code of the back key (Escape / Android back).
 inline constexpr int kKeyBack = 6;
+// The engine's key codes of the undo and redo shortcuts (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y).
+inline constexpr int kKeyUndo = 7;
+inline constexpr int kKeyRedo = 8;
 
 class Listener : public Ref {
   public:

@@ -133,6 +133,9 @@ class Renderer {
     // pixels when the target could not be read.
     using PixelsCallback = std::function<void(std::vector<uint8_t> rgba, int width, int height)>;
     void readRenderTarget(Texture* target, PixelsCallback onPixels);
+    // The same for the texels of one box (x, y from the first row in memory, whole numbers), clipped to
+    // the target.
+    void readRenderTarget(Texture* target, const Rect& texels, PixelsCallback onPixels);
 
     // ---- context loss
     // Before the context may go (the app pauses): draws what is queued, then copies what every render
@@ -186,6 +189,7 @@ class Renderer {
     Rect getDrawableArea() const;
     void queueClipIfChanged(const Clip& clip);
     void queueQuad(Texture* texture, const BlendFunc& blend, const Quad& quad);
+    void queueRead(Texture* target, const Rect* texels, PixelsCallback onPixels);
     double filledPixels(const Quad& quad) const;
     // Pixels per design unit of the current target: the frame may be scaled, render textures never are.
     std::pair<double, double> pixelsPerUnit() const;

@@ -64,6 +64,10 @@ class RenderTexture : public Node {
     // The picture as it looks, after drawing what is queued: top row first, straight alpha. Empty
     // without a GL context.
     Image readPixels();
+    // The texels of a box as they lie in the texture, after drawing what is queued: premultiplied, GL's
+    // rows (the box's bottom row first), x and y in pixels from the bottom left. Clipped to the texture;
+    // empty without a GL context.
+    std::vector<uint8_t> readTexels(int x, int y, int width, int height);
 
     ~RenderTexture() override;
 
