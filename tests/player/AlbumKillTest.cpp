@@ -62,7 +62,8 @@ bool readAlbum(const fs::path& db, std::vector<Row>& rows, std::string& why) {
     }
     sqlite3_finalize(check);
     sqlite3_stmt* select = nullptr;
-    if (ok && sqlite3_prepare_v2(handle, "SELECT id, pictures FROM looks", -1, &select, nullptr) == SQLITE_OK) {
+    if (ok &&
+        sqlite3_prepare_v2(handle, "SELECT id, pictures FROM looks", -1, &select, nullptr) == SQLITE_OK) {
         while (sqlite3_step(select) == SQLITE_ROW)
             rows.push_back({sqlite3_column_int64(select, 0), sqlite3_column_int(select, 1)});
     }
@@ -140,7 +141,8 @@ TEST_F(AlbumKill, KilledAtAnyMomentDuringSavesTheAlbumHoldsWholeLooksAndTheNextS
         if (!again.start(dir / "again", lookThrough, "384x512")) return;
         const std::optional<int> status = again.finish(deadline);
         o.restarted = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-        if (!o.restarted) o.trouble += "status " + std::to_string(status.value_or(-1)) + "\n" + again.output();
+        if (!o.restarted)
+            o.trouble += "status " + std::to_string(status.value_or(-1)) + "\n" + again.output();
         o.restartLog = readText(again.log());
     });
 
@@ -172,10 +174,12 @@ TEST_F(AlbumKill, KilledAtAnyMomentDuringSavesTheAlbumHoldsWholeLooksAndTheNextS
             for (int n = 0; n < row.pictures; ++n) {
                 const std::string name = "look-" + std::to_string(row.id) + "-" + std::to_string(n) + ".png";
                 named.insert(name);
-                EXPECT_TRUE(engine::readPng((writable / "album" / name).string(), error)) << name << ": " << error;
+                EXPECT_TRUE(engine::readPng((writable / "album" / name).string(), error))
+                    << name << ": " << error;
             }
         }
-        for (long long id : o.saved) EXPECT_TRUE(ids.count(id)) << "look " << id << " was saved before the kill";
+        for (long long id : o.saved)
+            EXPECT_TRUE(ids.count(id)) << "look " << id << " was saved before the kill";
         // The start swept what no row names: a save cut short leaves nothing behind.
         for (const auto& file : fs::directory_iterator(writable / "album"))
             EXPECT_TRUE(named.count(file.path().filename().string())) << file.path();
