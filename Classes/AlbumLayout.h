@@ -12,10 +12,10 @@ inline constexpr Vec2 kSaveLookButton{715.48, 868.0};
 inline constexpr Vec2 kAlbumButton{612.0, 966.0};
 // The title screen: left of the play pumpkin, over the character's head.
 inline constexpr Vec2 kTitleAlbumButton{150.0, 500.0};
-// The confirmation a save shows for a moment, at the top middle.
-inline constexpr Vec2 kAlbumToast{384.0, 960.0};
-inline constexpr int kAlbumToastWidth = 440;
-inline constexpr int kAlbumToastHeight = 84;
+// The confirmation a save shows for a moment, along the top between the settings and the album button.
+inline constexpr Vec2 kAlbumToast{366.0, 962.0};
+inline constexpr int kAlbumToastWidth = 384;
+inline constexpr int kAlbumToastHeight = 88;
 
 // The album screen: a grid of thumbnails under a title, newest first, three to a row.
 inline constexpr int kAlbumColumns = 3;

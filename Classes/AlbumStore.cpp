@@ -353,6 +353,7 @@ AlbumStore::Outcome AlbumStore::write(int64_t id, const std::string& lookText,
 AlbumStore::Outcome AlbumStore::erase(int64_t id) {
     Outcome outcome;
     outcome.id = id;
+    outcome.removal = true;
     Statement count(db_, "SELECT pictures FROM looks WHERE id = ?1");
     int pictures = 0;
     if (count) {

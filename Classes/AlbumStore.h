@@ -60,6 +60,7 @@ class AlbumStore {
         int64_t id = 0;
         std::string problem;  // Failed: for the log
         bool diskFull = false;
+        bool removal = false;  // Failed: a deletion, not a save
     };
     // Main thread: what finished since the last call, oldest first.
     std::vector<Outcome> takeOutcomes();

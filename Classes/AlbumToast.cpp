@@ -28,7 +28,7 @@ void AlbumToast::show(Node* screen, const std::string& text) {
     auto panel = Sprite::create("Album_Toast.png");
     toast->addChild(panel);
     auto label =
-        Label::create(text, "font64.ttf", 26, Size(), HorizontalAlign::Center, VerticalAlign::Center);
+        Label::create(text, "font64.ttf", 24, Size(), HorizontalAlign::Center, VerticalAlign::Center);
     label->setColor(Rgb{90, 40, 110});
     toast->addChild(label);
     toast->setOpacity(0);
@@ -50,7 +50,9 @@ bool AlbumToast::reportOutcomes(Node* screen) {
         } else {
             ENGINE_LOGE(kAlbumLog, "look %lld: %s", static_cast<long long>(outcome.id),
                         outcome.problem.c_str());
-            show(screen, outcome.diskFull ? game::kDiskFullMessage : game::kSaveFailedMessage);
+            show(screen, outcome.removal    ? game::kRemoveFailedMessage
+                         : outcome.diskFull ? game::kDiskFullMessage
+                                            : game::kSaveFailedMessage);
         }
     }
     return album->pendingCount() > 0;

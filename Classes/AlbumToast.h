@@ -24,8 +24,9 @@ class AlbumToast : public engine::Node {
 namespace game {
 
 inline constexpr const char* kLookSaved = "Saved to your album";
-inline constexpr const char* kAlbumFullMessage = "Your album is full (100 looks): delete one to save";
-inline constexpr const char* kDiskFullMessage = "No room left on this device: the look was not saved";
+inline constexpr const char* kAlbumFullMessage =
+    "Your album is full (100 looks):\ndelete one to save this look";
+inline constexpr const char* kDiskFullMessage = "No room left on this device:\nthe look was not saved";
 inline constexpr const char* kSaveFailedMessage = "The look could not be saved";
 inline constexpr const char* kRemoveFailedMessage = "The look could not be deleted";
 

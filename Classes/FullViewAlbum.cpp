@@ -1,8 +1,11 @@
 // The hands view's side of the album: the save and album buttons, a look taken from the hands and the
 // editor's records, and a saved look put back on a fresh view.
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "AlbumLayout.h"
 #include "AlbumScreen.h"
@@ -133,6 +136,32 @@ struct SaveInProgress {
         AlbumStore::getInstance()->save(std::move(text), std::move(pictures), std::move(snapshot));
     }
 };
+
+// Every picture of a look, read from its file and made a render texture's picture again; null where a
+// file cannot be read. Split over a few threads: decoding is most of what opening a look costs.
+std::vector<RefPtr<Texture>> readPictures(const AlbumStore* album, int64_t id,
+                                          const std::vector<LookTexels>& areas) {
+    std::vector<RefPtr<Texture>> textures(areas.size());
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> readers;
+    for (size_t t = 0; t < std::min(threads, areas.size()); ++t) {
+        readers.emplace_back([&, t] {
+            for (size_t n = t; n < areas.size(); n += threads) {
+                const LookTexels& a = areas[n];
+                std::string error;
+                std::optional<std::vector<uint8_t>> texels =
+                    album->readTexels(id, static_cast<int>(n), a.areaWidth, a.areaHeight, error);
+                if (!texels) continue;
+                // Made here, but a texture's pixels wait for the main thread's first draw to upload them.
+                textures[n] = Texture::renderTargetWithTexels(
+                    a.width, a.height, a.x, a.y, a.areaWidth, a.areaHeight, std::move(*texels),
+                    Rect(a.drawnX, a.drawnY, a.drawnWidth, a.drawnHeight));
+            }
+        });
+    }
+    for (std::thread& r : readers) r.join();
+    return textures;
+}
 
 }  // namespace
 
@@ -329,23 +358,9 @@ RefPtr<Scene> FullView::createSceneWithLook(int64_t id) {
                     entry ? error.c_str() : "it is not in the album");
         return nullptr;
     }
-    // A picture that cannot be read shows as the placeholder; the rest of the look is still there.
-    std::vector<RefPtr<Texture>> pictures;
-    for (size_t n = 0; n < look->pictures.size(); ++n) {
-        const LookTexels& t = look->pictures[n];
-        std::optional<std::vector<uint8_t>> texels =
-            album->readTexels(id, static_cast<int>(n), t.areaWidth, t.areaHeight, error);
-        RefPtr<Texture> texture;
-        if (texels) {
-            texture = Texture::renderTargetWithTexels(t.width, t.height, t.x, t.y, t.areaWidth, t.areaHeight,
-                                                      std::move(*texels),
-                                                      Rect(t.drawnX, t.drawnY, t.drawnWidth, t.drawnHeight));
-        } else {
-            ENGINE_LOGE(kTag, "look %lld: a picture cannot be read (%s); it shows as a placeholder",
-                        static_cast<long long>(id), error.c_str());
-        }
-        pictures.push_back(texture ? texture : Texture::createPlaceholder());
-    }
+    // The pictures are read on a few threads while the view is built here.
+    std::future<std::vector<RefPtr<Texture>>> pictures = std::async(
+        std::launch::async, [album, id, areas = look->pictures] { return readPictures(album, id, areas); });
 
     Background_No = look->background;
     Skin_No = look->skin;
@@ -366,9 +381,17 @@ RefPtr<Scene> FullView::createSceneWithLook(int64_t id) {
     }
     auto scene = Scene::create();
     auto view = FullView::create();
+    std::vector<RefPtr<Texture>> textures = pictures.get();
+    // A picture that cannot be read shows as the placeholder; the rest of the look is still there.
+    for (size_t n = 0; n < textures.size(); ++n) {
+        if (textures[n]) continue;
+        ENGINE_LOGE(kTag, "look %lld: a picture cannot be read (%s); it shows as a placeholder",
+                    static_cast<long long>(id), album->picturePath(id, static_cast<int>(n)).c_str());
+        textures[n] = Texture::createPlaceholder();
+    }
     if (!view) return scene;
     scene->addChild(view);
-    view->showLook(*look, pictures);
+    view->showLook(*look, textures);
     ENGINE_LOGI(kTag, "opened look %lld", static_cast<long long>(id));
     return scene;
 }
