@@ -122,13 +122,7 @@ bool AlbumScreen::init() {
     game::listenToTouches(this);
     game::listenToKeys(this);
     schedule([this](float) { loadVisibleThumbnails(); }, kThumbnailsKey);
-    if (AlbumStore::getInstance()->pendingCount() > 0) {
-        schedule(
-            [this](float) {
-                if (!AlbumToast::reportOutcomes(this)) unschedule(kWatchKey);
-            },
-            kWatchKey);
-    }
+    if (AlbumStore::getInstance()->pendingCount() > 0) watchAlbum();
     return true;
 }
 
@@ -292,13 +286,17 @@ void AlbumScreen::answerDialog(MenuItem* sender) {
     items_.erase(at);
     AlbumStore::getInstance()->remove(deleting_);
     placeItems();
-    if (!isScheduled(kWatchKey)) {
-        schedule(
-            [this](float) {
-                if (!AlbumToast::reportOutcomes(this)) unschedule(kWatchKey);
-            },
-            kWatchKey);
-    }
+    watchAlbum();
+}
+
+// Tells the player what became of the album's work while it is under way.
+void AlbumScreen::watchAlbum() {
+    if (isScheduled(kWatchKey)) return;
+    schedule(
+        [this](float) {
+            if (!AlbumToast::reportOutcomes(this)) unschedule(kWatchKey);
+        },
+        kWatchKey);
 }
 
 void AlbumScreen::openLook(int64_t id) {

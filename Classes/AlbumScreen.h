@@ -67,6 +67,7 @@ class AlbumScreen : public engine::Layer {
     void answerDialog(engine::MenuItem* sender);
     void setDialogShown(bool shown);
     void openLook(int64_t id);
+    void watchAlbum();
     void leave();
 
     FullView* over_ = nullptr;

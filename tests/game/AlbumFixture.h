@@ -11,6 +11,7 @@
 
 #include "AlbumScreen.h"
 #include "AlbumStore.h"
+#include "AlbumToast.h"
 #include "HandsFixture.h"
 
 namespace glimmora::test {
@@ -85,6 +86,17 @@ class AlbumFixture : public HandsFixture {
     }
     static void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    // The screen's confirmation line shows this text now.
+    static bool showsToast(engine::Node* screen, const std::string& text) {
+        engine::Node* toast = screen->getChildByTag(AlbumToast::kTag);
+        if (!toast || !toast->isVisible()) return false;
+        for (const auto& child : toast->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getText() == text)
+                return true;
+        }
+        return false;
     }
 
     AlbumScreen* album = nullptr;

@@ -26,16 +26,6 @@ std::map<std::string, std::string> filesWithBytes(const fs::path& dir) {
     return files;
 }
 
-bool toastSays(engine::Node* screen, const std::string& text) {
-    engine::Node* toast = screen->getChildByTag(AlbumToast::kTag);
-    if (!toast || !toast->isVisible()) return false;
-    for (const auto& child : toast->getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getText() == text)
-            return true;
-    }
-    return false;
-}
-
 class AlbumFullDisk : public AlbumFixture, public ::testing::WithParamInterface<Filling> {
   protected:
     void play();
@@ -59,14 +49,14 @@ void AlbumFullDisk::play() {
     press(view->saveLookButton);
     AlbumStore::getInstance()->waitForPending();
     harness->frames(2);
-    EXPECT_TRUE(toastSays(view, game::kDiskFullMessage));
+    EXPECT_TRUE(showsToast(view, game::kDiskFullMessage));
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(filesWithBytes(albumFolder()) == before) << "the album's files changed, or some were left";
     letTheToastGo();
 
     disk.free();
     saveLook();
-    EXPECT_TRUE(toastSays(view, game::kLookSaved));
+    EXPECT_TRUE(showsToast(view, game::kLookSaved));
     EXPECT_EQ(rows(), 2);
     restartToTitle();
     openAlbumFromTitle();

@@ -41,16 +41,6 @@ class Album : public AlbumFixture {
     }
 };
 
-bool showsToast(engine::Node* screen, const std::string& text) {
-    engine::Node* toast = screen->getChildByTag(AlbumToast::kTag);
-    if (!toast || !toast->isVisible()) return false;
-    for (const auto& child : toast->getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getText() == text)
-            return true;
-    }
-    return false;
-}
-
 TEST_F(Album, ALookOpenedAfterARestartIsTheSavedOnePixelForPixelInTheHandsViewAndTheEditor) {
     openHandsView();
     dressBothHands();
