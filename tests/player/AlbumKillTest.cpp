@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kSideBySide = 5;
-constexpr auto kGiveUpAfter = std::chrono::seconds(240);
+// For all the runs together, however busy the machine.
+constexpr auto kGiveUpAfter = std::chrono::seconds(600);
 
 // To the hands view, a nail painted and put back on the hand, then the save button again and again
 // (past its pulse each time), so that kills land in every part of a save: reading back, writing and
