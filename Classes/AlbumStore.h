@@ -42,7 +42,8 @@ class AlbumStore {
     int lookCount();
     bool isFull() { return lookCount() >= kMostLooks; }
 
-    // A picture read back from a render target: GL's rows, premultiplied; the file keeps `area` of it.
+    // A picture read back from a render target: GL's rows, premultiplied; the file keeps `area` of it
+    // (all of it when the area is what was read back).
     struct ReadBack {
         std::vector<uint8_t> texels;
         int width = 0;

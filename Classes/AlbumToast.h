@@ -27,6 +27,7 @@ inline constexpr const char* kLookSaved = "Saved to your album";
 inline constexpr const char* kAlbumFullMessage =
     "Your album is full (100 looks):\ndelete one to save this look";
 inline constexpr const char* kDiskFullMessage = "No room left on this device:\nthe look was not saved";
+inline constexpr const char* kStillSavingMessage = "Still saving the last look:\ntry again in a moment";
 inline constexpr const char* kSaveFailedMessage = "The look could not be saved";
 inline constexpr const char* kRemoveFailedMessage = "The look could not be deleted";
 

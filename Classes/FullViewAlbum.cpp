@@ -29,6 +29,7 @@ namespace layout = glimmora::layout;
 
 constexpr const char* kTag = "album";
 constexpr const char* kWatchKey = "album outcomes";
+constexpr size_t kMostSavesOnTheirWay = 2;
 
 bool idle(const Node* node) {
     return node->getRunningActionCount() == 0;
@@ -191,6 +192,11 @@ void FullView::touchMethod_SaveLookButton() {
     game::runButtonPulse(saveLookButton);
     game::playEffect("6_bottom_icon_click.mp3");
     AlbumStore* album = AlbumStore::getInstance();
+    // Each save on its way holds its pictures until written: a few at most.
+    if (album->pendingCount() >= kMostSavesOnTheirWay) {
+        AlbumToast::show(this, game::kStillSavingMessage);
+        return;
+    }
     if (album->isFull()) {
         ENGINE_LOGI(kTag, "the album is full (%d looks); nothing was saved", AlbumStore::kMostLooks);
         AlbumToast::show(this, game::kAlbumFullMessage);
@@ -216,30 +222,26 @@ void FullView::touchMethod_SaveLookButton() {
     save->areas = look.pictures;
     save->pictures.resize(textures.size());
     save->waiting = textures.size() + 1;
-    // The renderer reads each picture back once what was queued before is drawn, at the frame's end.
-    const auto readBack = [save](AlbumStore::ReadBack& into, const LookTexels* area) {
-        return [save, &into, area](std::vector<uint8_t> rgba, int width, int height) {
+    // The renderer reads each picture's drawn area back once what was queued before is drawn, at the
+    // frame's end.
+    const auto readBack = [save](AlbumStore::ReadBack& into) {
+        return [save, &into](std::vector<uint8_t> rgba, int width, int height) {
             if (rgba.empty()) save->failed = true;
             into.texels = std::move(rgba);
-            into.width = width;
-            into.height = height;
-            if (area) {
-                into.x = area->x;
-                into.y = area->y;
-                into.areaWidth = area->areaWidth;
-                into.areaHeight = area->areaHeight;
-            }
+            into.width = into.areaWidth = width;
+            into.height = into.areaHeight = height;
             save->arrived();
         };
     };
     for (size_t n = 0; n < textures.size(); ++n) {
         AlbumStore::ReadBack& into = save->pictures[n];
-        const LookTexels* area = &save->areas[n];
+        const LookTexels& area = save->areas[n];
         if (textures[n]->isRenderTarget()) {
-            renderer->readRenderTarget(textures[n].get(), readBack(into, area));
+            renderer->readRenderTargetArea(textures[n].get(), area.x, area.y, area.areaWidth, area.areaHeight,
+                                           readBack(into));
         } else {
-            // A picture made from pixels keeps them, in the rows GL has them in.
-            readBack(into, area)(textures[n]->getPixels(), textures[n]->getWidth(), textures[n]->getHeight());
+            // A picture made from pixels keeps them, in the rows GL has them in; its area is all of it.
+            readBack(into)(textures[n]->getPixels(), textures[n]->getWidth(), textures[n]->getHeight());
         }
     }
     renderer->readRenderTarget(snapshot->getTexture().get(),

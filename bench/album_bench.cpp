@@ -16,6 +16,7 @@
 #include "GameBench.h"
 #include "Look.h"
 #include "MainScreen.h"
+#include "engine/render/Redraw.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void saveLook(benchmark::State& state) {
     }
     std::vector<double> reference;
     for (int i = 0; i < 30; ++i) {
+        engine::requestRedraw();  // an idle view is not drawn again: this one is, in full
         const double start = bench::threadCpuSeconds();
         bench::timedFrame();
         reference.push_back(bench::threadCpuSeconds() - start);

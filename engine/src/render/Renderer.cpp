@@ -169,6 +169,7 @@ struct Renderer::Command {
     bool exact = true;        // Quads: every quad lays texels one to one on whole pixels
     double filled = 0.0;      // Quads: pixels, while measuring
     size_t callback = 0;
+    int readX = 0, readY = 0, readWidth = 0, readHeight = 0;  // ReadBack: an area; a width of 0 is all
 };
 
 struct Renderer::GLState {
@@ -573,6 +574,11 @@ void Renderer::clearRenderTarget(const RgbaF& premultiplied) {
 }
 
 void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
+    readRenderTargetArea(target, 0, 0, 0, 0, std::move(onPixels));
+}
+
+void Renderer::readRenderTargetArea(Texture* target, int x, int y, int width, int height,
+                                    PixelsCallback onPixels) {
     if (!target || !target->isRenderTarget()) {
         ENGINE_LOGE(kTag, "readRenderTarget: only a render texture's texture can be read back");
         if (onPixels) onPixels({}, 0, 0);
@@ -582,6 +588,12 @@ void Renderer::readRenderTarget(Texture* target, PixelsCallback onPixels) {
     command.kind = Command::Kind::ReadBack;
     command.texture = target;
     command.callback = readCallbacks_.size();
+    if (width > 0 && height > 0) {
+        command.readX = std::clamp(x, 0, target->getWidth());
+        command.readY = std::clamp(y, 0, target->getHeight());
+        command.readWidth = std::clamp(x + width, command.readX, target->getWidth()) - command.readX;
+        command.readHeight = std::clamp(y + height, command.readY, target->getHeight()) - command.readY;
+    }
     readCallbacks_.push_back(std::move(onPixels));
     commands_.push_back(std::move(command));
 }
@@ -830,12 +842,17 @@ struct Renderer::GLState::Flush {
 
     void readBack(const Command& command) {
         Texture* texture = command.texture.get();
-        PendingRead read{command.callback, {}, texture->getWidth(), texture->getHeight()};
-        if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0) {
+        const bool area = command.readWidth > 0;
+        PendingRead read{command.callback,
+                         {},
+                         area ? command.readWidth : texture->getWidth(),
+                         area ? command.readHeight : texture->getHeight()};
+        if (const GLuint framebuffer = texture->getFramebuffer(); framebuffer != 0 && read.width > 0) {
             read.pixels.resize(static_cast<size_t>(read.width) * static_cast<size_t>(read.height) * 4);
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE, read.pixels.data());
+            glReadPixels(command.readX, command.readY, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                         read.pixels.data());
             renderer.bindTarget(currentTarget());
         } else {
             read.width = read.height = 0;

@@ -93,6 +93,9 @@ class Renderer {
     // pixels when the target could not be read.
     using PixelsCallback = std::function<void(std::vector<uint8_t> rgba, int width, int height)>;
     void readRenderTarget(Texture* target, PixelsCallback onPixels);
+    // The same for the area of width x height texels at (x, y) (GL's rows, as the content area counts
+    // them) alone, clipped to the texture; the callback gets the area's size.
+    void readRenderTargetArea(Texture* target, int x, int y, int width, int height, PixelsCallback onPixels);
 
     // ---- context loss
     // Before the context may go (the app pauses): draws what is queued, then copies what every render
