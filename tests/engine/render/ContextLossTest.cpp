@@ -231,9 +231,9 @@ TEST(ContextLossWithoutContext, AViewWithoutAContextHasNothingToRenew) {
     enginetest::resetEngine();
 }
 
-// A render texture's drawn area read back and made into a picture again (as the game's album keeps
-// captured designs in files) draws as the original did, texel for texel; its texels wait on the CPU
-// until its first draw, and a prepared loss that does not come leaves them there.
+// A render texture's drawn area read back (alone, or cut from the whole) and made into a picture again
+// (as the game's album keeps captured designs in files) draws as the original did, texel for texel; its
+// texels wait on the CPU until its first draw, and a prepared loss that does not come leaves them there.
 TEST_F(ContextLossTest, APictureMadeFromReadBackTexelsDrawsAsTheOriginalAndKeepsThemUntilDrawn) {
     buildScene();
     engine::Scene* scene = director()->getRunningScene();
@@ -264,6 +264,28 @@ TEST_F(ContextLossTest, APictureMadeFromReadBackTexelsDrawsAsTheOriginalAndKeeps
         }
         return area;
     };
+
+    // The area alone reads back as the same texels, and an area past the edge is clipped to it.
+    std::vector<uint8_t> area;
+    int areaWidth = 0, areaHeight = 0;
+    renderer()->readRenderTargetArea(design_.get(), x, y, w, h,
+                                     [&](std::vector<uint8_t> rgba, int aw, int ah) {
+                                         area = std::move(rgba);
+                                         areaWidth = aw;
+                                         areaHeight = ah;
+                                     });
+    int clippedWidth = 0, clippedHeight = 0;
+    renderer()->readRenderTargetArea(design_.get(), design_->getWidth() - 10, 5, 40, 20,
+                                     [&](std::vector<uint8_t>, int cw, int ch) {
+                                         clippedWidth = cw;
+                                         clippedHeight = ch;
+                                     });
+    renderer()->flush();
+    EXPECT_EQ(areaWidth, w);
+    EXPECT_EQ(areaHeight, h);
+    EXPECT_TRUE(area == texelsOfArea());
+    EXPECT_EQ(clippedWidth, 10);
+    EXPECT_EQ(clippedHeight, 20);
 
     for (const bool throughAPreparedLoss : {false, true}) {
         SCOPED_TRACE(throughAPreparedLoss ? "a prepared loss that does not come" : "drawn at once");
