@@ -54,6 +54,7 @@ bool FullView::init() {
     buildDecorations();
     buildRings();
     buildSideButtons();
+    buildAlbumButtons();
     buildHints();
 
     isSettingsOpen = false;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "HandsViewLayout.h"
 #include "engine/events/Listener.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
@@ -14,6 +16,7 @@
 
 class MainPlayarea;
 class MenuPanel;
+struct Look;
 
 // The hands view: one hand at a time over a background, with its nails, shines, rings, bracelet,
 // tattoo and ready-made overlay, the side buttons, the skin-colour panel, the decoration panels, the
@@ -32,6 +35,9 @@ class FullView : public engine::Layer {
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<FullView> create();
+    // A hands view showing the album's look `id` as it was saved; null (and an error line) when its
+    // row cannot be read as a look.
+    static engine::RefPtr<engine::Scene> createSceneWithLook(int64_t id);
 
     void Open_MessageBox();
     void Open_Nail_Hint();
@@ -61,6 +67,14 @@ class FullView : public engine::Layer {
 
     // Settings menu.
     void Setting_Touch_Method(engine::MenuItem* sender);
+
+    // The album: saving the look on show, going to the album.
+    void touchMethod_SaveLookButton();
+    void touchMethod_AlbumButton();
+    // Both hands as they stand, with every picture the look needs (`pictures`, by Look::pictures).
+    Look takeLook(std::vector<engine::RefPtr<engine::Texture>>& pictures);
+    // Puts a look on this freshly built view; `pictures` by Look::pictures.
+    void showLook(const Look& look, const std::vector<engine::RefPtr<engine::Texture>>& pictures);
 
     // The editor counts as open exactly while it sits at x = 0.
     bool isEditorOpen() const;
@@ -159,6 +173,9 @@ class FullView : public engine::Layer {
     engine::Menu* settingsMenu = nullptr;
     bool isSettingsOpen = false;
 
+    engine::Sprite* saveLookButton = nullptr;
+    engine::Sprite* albumButton = nullptr;
+
   protected:
     ~FullView() override = default;
     bool init() override;
@@ -197,4 +214,10 @@ class FullView : public engine::Layer {
     void buildSettingsMenu();
     void placeHints(bool left);
     void showHand(bool left);
+    // What the shared picture and the album's thumbnail leave out is hidden while `draw` runs.
+    void drawWithoutControls(engine::RenderTexture* picture);
+    void buildAlbumButtons();
+    void showAlbumButtons(bool shown);
+    bool takeAlbumTouch(const engine::Vec2& point);
+    void watchAlbum();
 };

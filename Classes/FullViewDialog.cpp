@@ -39,14 +39,8 @@ std::vector<Menu*> FullView::dialogMenus() const {
 
 void FullView::Create_Alert_View() {
     const auto make = [this](const char* picture, Vec2 at, int tag, ImageMenuItem*& item, Menu*& menu) {
-        auto button =
-            ImageMenuItem::create(picture, picture, [this](MenuItem* s) { Alert_View_Touch_Method(s); });
-        if (tag != 0) button->setTag(tag);
-        auto holder = Menu::create({button});
-        holder->setPosition(at);
-        addChild(holder, 220);
-        item = button;
-        menu = holder;
+        menu = game::addDialogItem(
+            this, picture, at, tag, [this](MenuItem* s) { Alert_View_Touch_Method(s); }, &item);
     };
     make("Alert_Bg.png", game::point(layout::kDialogBackground), 0, dialogBackgroundItem,
          dialogBackgroundMenu);
@@ -58,7 +52,7 @@ void FullView::Create_Alert_View() {
         Label::create(messageOf(1), "font64.ttf", 40, Size(), HorizontalAlign::Left, VerticalAlign::Top);
     label->setColor(Rgb{0, 0, 0});
     label->setPosition(game::point(layout::kDialogLabel));
-    addChild(label, 220);
+    addChild(label, game::kDialogZ);
     dialogLabel = label;
     setDialogShown(false);
 }
@@ -210,6 +204,7 @@ void FullView::applyToAllNails() {
     const int hand = game::handIndex(left);
     auto* store = SettingsStore::getInstance();
     handColourButton->setVisible(true);
+    showAlbumButtons(true);
     closeEditor();
     const RefPtr<Texture> design = editorLayer->Take_Photo_Nail();
     const RefPtr<Texture> gems = editorLayer->Take_Photo_Diamond();

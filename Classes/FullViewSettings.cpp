@@ -162,21 +162,18 @@ void FullView::stripForSnapshot(bool strip) {
         thumbnailStrips()[static_cast<size_t>(openCategoryTag - 1001)]->setVisible(true);
     }
     for (Node* node : std::initializer_list<Node*>{handSwitchButton, applyButton, handColourButton, subPanel,
-                                                   categoryMenu, mainBar}) {
+                                                   categoryMenu, mainBar, saveLookButton, albumButton}) {
         node->setVisible(shown);
     }
 }
 
-void FullView::shareSnapshot() {
-    const Size win = Director::getInstance()->getDesignSize();
-    // The picture is as large as the design area, whatever the window.
-    auto picture = RenderTexture::create(static_cast<int>(layout::kDesignWidth),
-                                         static_cast<int>(layout::kDesignHeight));
-    if (!picture) return;
-    picture->setPosition(win.width / 2, win.height / 2);
-
-    for (ImageMenuItem* item : {settingsButton, homeButton, shareButton, soundButton, musicButton})
+void FullView::drawWithoutControls(RenderTexture* picture) {
+    // Folded, the four buttons stay hidden afterwards too.
+    std::vector<ImageMenuItem*> settingsShown;
+    for (ImageMenuItem* item : {settingsButton, homeButton, shareButton, soundButton, musicButton}) {
+        if (item->isVisible()) settingsShown.push_back(item);
         item->setVisible(false);
+    }
     shareFrame->setVisible(true);
     stripForSnapshot(true);
     // The blinking hints are no part of the picture either; those showing now show again after it.
@@ -194,8 +191,17 @@ void FullView::shareSnapshot() {
     for (Sprite* hint : hints) hint->setVisible(true);
     stripForSnapshot(false);
     shareFrame->setVisible(false);
-    for (ImageMenuItem* item : {settingsButton, homeButton, shareButton, soundButton, musicButton})
-        item->setVisible(true);
+    for (ImageMenuItem* item : settingsShown) item->setVisible(true);
+}
+
+void FullView::shareSnapshot() {
+    const Size win = Director::getInstance()->getDesignSize();
+    // The picture is as large as the design area, whatever the window.
+    auto picture = RenderTexture::create(static_cast<int>(layout::kDesignWidth),
+                                         static_cast<int>(layout::kDesignHeight));
+    if (!picture) return;
+    picture->setPosition(win.width / 2, win.height / 2);
+    drawWithoutControls(picture);
 
     const std::string writable = Files::getInstance()->getWritableDirectory();
     ENGINE_LOGD(game::kLogTag, "Path is => %s", writable.c_str());

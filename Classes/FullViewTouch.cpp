@@ -94,6 +94,8 @@ bool FullView::onTouchBegan(Touch* touch) {
         return false;
     }
 
+    if (takeAlbumTouch(touchPoint)) return false;
+
     if (handColourButton->isVisible()) {
         if (game::boxContains(handColourButton, touchPoint) && idle(handColourButton)) {
             game::playEffect("10_tool_select.mp3");
@@ -180,6 +182,7 @@ void FullView::openNailInEditor(bool leftHand, int finger) {
     Close_Nail_Hint();
     Close_Ring_Hint();
     handColourButton->setVisible(false);
+    showAlbumButtons(false);
     LastFinger = finger;
     isLeftOrRightHand = leftHand;
     openEditor();
@@ -217,6 +220,7 @@ void FullView::zoomOut() {
     // The question about copying this nail goes with it.
     if (dialogKind == 4 && isDialogShown()) setDialogShown(false);
     handColourButton->setVisible(true);
+    showAlbumButtons(true);
     showHandsViewButtons(left);
     auto* store = SettingsStore::getInstance();
     const int hand = game::handIndex(left);

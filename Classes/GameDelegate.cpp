@@ -1,5 +1,6 @@
 #include "GameDelegate.h"
 
+#include "AlbumStore.h"
 #include "GameState.h"
 #include "LayoutTypes.h"
 #include "SplashScreen.h"
@@ -35,7 +36,10 @@ bool classifyTallScreen(float width, float height) {
 }  // namespace game
 
 GameDelegate::GameDelegate() = default;
-GameDelegate::~GameDelegate() = default;
+// The album's saves and deletions under way are finished before the game goes.
+GameDelegate::~GameDelegate() {
+    AlbumStore::destroyInstance();
+}
 
 void GameDelegate::chooseContextAttrs() {
     engine::View::ContextAttrs attrs;
@@ -69,6 +73,8 @@ bool GameDelegate::onLaunch() {
     director->getView()->setDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
 
     game::clearStoredNailFlags();
+    // Opened at the start, so that what an earlier run left half-saved is cleared away now.
+    AlbumStore::getInstance();
 
     // The strips' and palettes' thumbnails on one page, so that each strip draws in one batch.
     engine::Textures::getInstance()->addAtlas("Thumbs.atlas");

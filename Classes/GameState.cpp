@@ -64,4 +64,15 @@ void runButtonPulse(engine::Node* button) {
         engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f), engine::ScaleTo::create(0.1f, 1.0f)}));
 }
 
+engine::Menu* addDialogItem(engine::Node* parent, const char* picture, const engine::Vec2& at, int tag,
+                            std::function<void(engine::MenuItem*)> callback, engine::ImageMenuItem** item) {
+    auto button = engine::ImageMenuItem::create(picture, picture, std::move(callback));
+    if (tag != 0) button->setTag(tag);
+    auto holder = engine::Menu::create({button});
+    holder->setPosition(at);
+    parent->addChild(holder, kDialogZ);
+    if (item) *item = button.get();
+    return holder.get();
+}
+
 }  // namespace game

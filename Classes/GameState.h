@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "LayoutTypes.h"
@@ -9,6 +10,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 class NodeMask;
 
@@ -71,6 +74,13 @@ engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, cons
 
 // The tapped-button pulse: scale to 0.9 in 0.1 s, back to 1.0 in 0.1 s.
 void runButtonPulse(engine::Node* button);
+
+// One item of the confirmation dialog, alone in a menu of its own (the menu is what is positioned,
+// shown and enabled), added to the parent at the dialog's z-order. A tag of 0 leaves the item's own.
+engine::Menu* addDialogItem(engine::Node* parent, const char* picture, const engine::Vec2& at, int tag,
+                            std::function<void(engine::MenuItem*)> callback,
+                            engine::ImageMenuItem** item = nullptr);
+inline constexpr int kDialogZ = 220;
 
 // A new scene holding one screen made by its static constructor (or empty if that fails).
 template <typename Screen>

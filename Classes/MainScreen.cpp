@@ -1,5 +1,7 @@
 #include "MainScreen.h"
 
+#include "AlbumLayout.h"
+#include "AlbumScreen.h"
 #include "FullView.h"
 #include "GameState.h"
 #include "TitleLayout.h"
@@ -188,6 +190,8 @@ void MainScreen::buildButtons() {
     addChild(more);
     moreButton = more;
 
+    albumButton = game::addSprite(this, "Title_Album_Button.png", game::point(layout::kTitleAlbumButton), 0);
+
     label->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.3f, 1.0f, 1.05f), ScaleTo::create(0.3f, 1.05f, 1.0f),
                           ScaleTo::create(0.3f, 1.0f, 1.0f)})));
@@ -238,6 +242,10 @@ void MainScreen::resetGameState() {
 
 void MainScreen::GotoPlay() {
     Director::getInstance()->replaceScene(FullView::createScene());
+}
+
+void MainScreen::GotoAlbum() {
+    Director::getInstance()->replaceScene(AlbumScreen::createScene());
 }
 
 void MainScreen::GotoMore() {
@@ -301,6 +309,14 @@ void MainScreen::onTouchEnded(Touch* touch) {
         moreButton->runAction(Sequence::create(
             {ScaleTo::create(0.25f, fitX_ * 0.7f, fitY_ * 1.2f), ScaleTo::create(0.25f, fitX_, fitY_)}));
         scheduleOnce([this](float) { GotoMore(); }, 0.5f, "GotoMore");
+        return;
+    }
+
+    if (albumButton->getBoundingBox().contains(touchPoint) && albumButton->getRunningActionCount() == 0) {
+        setTouchOff();
+        game::playEffect("6_bottom_icon_click.mp3");
+        game::runButtonPulse(albumButton);
+        scheduleOnce([this](float) { GotoAlbum(); }, 0.3f, "GotoAlbum");
         return;
     }
 

@@ -14,6 +14,7 @@ class MainScreen : public engine::Layer {
 
     void GotoPlay();
     void GotoMore();
+    void GotoAlbum();
     void Character_idel();
     void setTouchOn();
     void setTouchOff();
@@ -35,6 +36,7 @@ class MainScreen : public engine::Layer {
     engine::Sprite* playPumpkin = nullptr;
     engine::Sprite* playLabel = nullptr;
     engine::Sprite* moreButton = nullptr;
+    engine::Sprite* albumButton = nullptr;
     engine::Sprite* panel = nullptr;
     engine::SkeletonNode* character = nullptr;
 

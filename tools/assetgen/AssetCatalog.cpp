@@ -66,6 +66,15 @@ constexpr std::array kFamilies{
     AssetFamily{"Paint_Panel_Thumb.png", 0, 0, Png, "Dialog and panels"},
     AssetFamily{"Clipart_Panel_%d.png", 1, 6, Png, "Dialog and panels"},
     AssetFamily{"font64.ttf", 0, 0, Font, "Dialog and panels"},
+    // The album.
+    AssetFamily{"Save_Look_Button.png", 0, 0, Png, "Album"},
+    AssetFamily{"Album_Button.png", 0, 0, Png, "Album"},
+    AssetFamily{"Title_Album_Button.png", 0, 0, Png, "Album"},
+    AssetFamily{"Album_Back.png", 0, 0, Png, "Album"},
+    AssetFamily{"Album_Delete.png", 0, 0, Png, "Album"},
+    AssetFamily{"Album_Frame.png", 0, 0, Png, "Album"},
+    AssetFamily{"Album_Toast.png", 0, 0, Png, "Album"},
+    AssetFamily{"Album_Missing.png", 0, 0, Png, "Album"},
     // Nail editor.
     AssetFamily{"MainButton_%d.png", 1, 8, Png, "Editor tools"},
     AssetFamily{"MainButton_select%d.png", 1, 8, Png, "Editor tools"},

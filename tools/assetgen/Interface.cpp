@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "AlbumLayout.h"
 #include "Art.h"
 #include "Jewels.h"
 #include "NailShape.h"
@@ -195,6 +196,43 @@ void crossOut(cairo_t* cr) {
     setColour(cr, rgb(230, 30, 60));
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
+}
+
+// The album: a heart to keep the look, a photo book to look through what was kept.
+void keepIcon(cairo_t* cr) {
+    cairo_new_path(cr);
+    heart(cr, 0, -2, 50);
+    setColour(cr, palette::kPink);
+    cairo_fill_preserve(cr);
+    outline(cr, kIconLine, 4);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -8, -4);
+    cairo_line_to(cr, 8, -4);
+    cairo_move_to(cr, 0, -12);
+    cairo_line_to(cr, 0, 4);
+    setColour(cr, kIconFill);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+void albumIcon(cairo_t* cr) {
+    for (int k = 1; k >= 0; --k) {
+        cairo_save(cr);
+        cairo_translate(cr, k * 7, -k * 6);
+        cairo_rotate(cr, rad(k ? 8 : -6));
+        cairo_new_path(cr);
+        roundedRect(cr, -22, -20, 44, 38, 5);
+        iconStroke(cr, 4);
+        if (k == 0) {
+            roundedRect(cr, -15, -13, 30, 20, 3);
+            fillVertical(cr, palette::kSky, lighter(palette::kMint, 0.3), -13, 7);
+            cairo_new_path(cr);
+            heart(cr, 0, -5, 13);
+            setColour(cr, palette::kPink);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    }
 }
 
 void nailIcon(cairo_t* cr, int shape, const Colour& c) {
@@ -608,9 +646,64 @@ Image alertPopup(int) {
     return img;
 }
 
+Image albumFrame(int) {
+    Image img(glimmora::layout::kAlbumFrameWidth, glimmora::layout::kAlbumFrameHeight);
+    Pen cr(img);
+    widget::panel(cr, 2, 2, glimmora::layout::kAlbumFrameWidth - 4, glimmora::layout::kAlbumFrameHeight - 4,
+                  14, rgb(255, 250, 253), palette::kPink);
+    return img;
+}
+
+Image albumToast(int) {
+    Image img(glimmora::layout::kAlbumToastWidth, glimmora::layout::kAlbumToastHeight);
+    Pen cr(img);
+    widget::panel(cr, 4, 4, glimmora::layout::kAlbumToastWidth - 8, glimmora::layout::kAlbumToastHeight - 8,
+                  36, rgb(255, 245, 250, 0.97), palette::kPink);
+    return img;
+}
+
+// A look whose thumbnail cannot be read: the frame's inside, crossed.
+Image albumMissing(int) {
+    Image img(glimmora::layout::kAlbumThumbWidth, glimmora::layout::kAlbumThumbHeight);
+    Pen cr(img);
+    widget::card(cr, glimmora::layout::kAlbumThumbWidth, glimmora::layout::kAlbumThumbHeight,
+                 rgb(200, 190, 210));
+    cairo_translate(cr, glimmora::layout::kAlbumThumbWidth / 2.0, glimmora::layout::kAlbumThumbHeight / 2.0);
+    cairo_scale(cr, 1.6, 1.6);
+    albumIcon(cr);
+    crossOut(cr);
+    return img;
+}
+
 }  // namespace
 
 void registerInterface(Registry& r) {
+    r.load("Save_Look_Button.png",
+           [](int) { return roundIconButton(100, palette::kPink, "Save", keepIcon); });
+    r.load("Album_Button.png", [](int) { return roundIconButton(100, palette::kSky, "Album", albumIcon); });
+    r.load("Title_Album_Button.png",
+           [](int) { return roundIconButton(130, palette::kLilac, "ALBUM", albumIcon); });
+    r.load("Album_Back.png", [](int) {
+        return roundIconButton(96, palette::kLilac, "", [](cairo_t* cr) {
+            cairo_scale(cr, 1.6, 1.6);
+            arrow(cr, -1);
+        });
+    });
+    r.load("Album_Delete.png", [](int) {
+        return roundIconButton(56, rgb(240, 80, 110), "", [](cairo_t* cr) {
+            cairo_new_path(cr);
+            for (const double d : {-1.0, 1.0}) {
+                cairo_move_to(cr, -20, -20 * d);
+                cairo_line_to(cr, 20, 20 * d);
+            }
+            setColour(cr, kIconFill);
+            cairo_set_line_width(cr, 11);
+            cairo_stroke(cr);
+        });
+    });
+    r.load("Album_Frame.png", albumFrame);
+    r.load("Album_Toast.png", albumToast);
+    r.load("Album_Missing.png", albumMissing);
     r.load("Nail_Hint_%d.png", hint);
     r.load("Game2_MainButton_%d.png", [](int i) {
         return categoryButton(100, 92, kHandsColours[i], false, kHandsWords[i],

@@ -99,6 +99,16 @@ namespace {
 constexpr const char* kTag = "image";
 }
 
+std::optional<Image> readPng(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return render::decodePng(data.data(), data.size(), Texture::kPictureSideCap, error);
+}
+
 std::optional<Image> loadPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -112,15 +122,20 @@ std::optional<Image> loadPng(const std::string& path) {
     return image;
 }
 
-bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        ENGINE_LOGE(kTag, "cannot write picture %s: %zu bytes do not make a %dx%d RGBA picture", path.c_str(),
-                    rgba.size(), width, height);
+        error = std::to_string(rgba.size()) + " bytes do not make a " + std::to_string(width) + "x" +
+                std::to_string(height) + " RGBA picture";
         return false;
     }
+    return render::writePngFile(path, rgba.data(), width, height, true, error);
+}
+
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
     std::string error;
-    if (!render::writePngFile(path, rgba.data(), width, height, true, error)) {
+    if (!writePng(path, rgba, width, height, error)) {
         ENGINE_LOGE(kTag, "cannot write picture %s: %s", path.c_str(), error.c_str());
         return false;
     }

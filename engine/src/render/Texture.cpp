@@ -180,7 +180,10 @@ Texture::KeptPictures Texture::restoreRenderTargets(size_t& lost) {
 
 void Texture::dropKeptRenderTargets() {
     std::lock_guard<std::mutex> lock(gTargetsMutex);
-    for (Texture* target : gRenderTargets) std::vector<uint8_t>().swap(target->kept_);
+    // Only copies of what lives in GL: a picture never uploaded yet has its only copy there.
+    for (Texture* target : gRenderTargets) {
+        if (target->glName_ != 0) std::vector<uint8_t>().swap(target->kept_);
+    }
 }
 
 void Texture::dropSpareRenderTargets() {
@@ -205,6 +208,30 @@ RefPtr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int width, int he
     texture->pixels_ = std::move(rgba);
     texture->width_ = width;
     texture->height_ = height;
+    return texture;
+}
+
+RefPtr<Texture> Texture::renderTargetWithTexels(int width, int height, int x, int y, int areaWidth,
+                                                int areaHeight, std::vector<uint8_t> texels,
+                                                const Rect& drawn) {
+    const bool fits = width > 0 && height > 0 && areaWidth > 0 && areaHeight > 0 && x >= 0 && y >= 0 &&
+                      x <= width - areaWidth && y <= height - areaHeight && std::isfinite(drawn.getMinX()) &&
+                      std::isfinite(drawn.getMinY()) && std::isfinite(drawn.getMaxX()) &&
+                      std::isfinite(drawn.getMaxY()) && drawn.size.width > 0 && drawn.size.height > 0 &&
+                      texels.size() == static_cast<size_t>(areaWidth) * static_cast<size_t>(areaHeight) * 4;
+    if (!fits) {
+        ENGINE_LOGE(kTag, "renderTargetWithTexels: %zu bytes at (%d, %d) in %dx%d do not fit a %dx%d picture",
+                    texels.size(), x, y, areaWidth, areaHeight, width, height);
+        return nullptr;
+    }
+    RefPtr<Texture> texture = createRenderTarget(width, height);
+    texture->kept_ = std::move(texels);
+    texture->keptX_ = x;
+    texture->keptY_ = y;
+    texture->keptWidth_ = areaWidth;
+    texture->keptHeight_ = areaHeight;
+    texture->content_ = drawn;
+    texture->contentEmpty_ = false;
     return texture;
 }
 

@@ -1,6 +1,8 @@
 // A lost GL context (a phone's GL view loses it when the app pauses) and a new one in its place:
 // every picture, program and render texture comes back, the render textures with what they held.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "ZipArchive.h"
@@ -227,6 +229,84 @@ TEST(ContextLossWithoutContext, AViewWithoutAContextHasNothingToRenew) {
     director->step(enginetest::kFrame);
     EXPECT_EQ(log.errorsMentioning("no GL context of its own to renew"), 1u);
     enginetest::resetEngine();
+}
+
+// A render texture's drawn area read back (alone, or cut from the whole) and made into a picture again
+// (as the game's album keeps captured designs in files) draws as the original did, texel for texel; its
+// texels wait on the CPU until its first draw, and a prepared loss that does not come leaves them there.
+TEST_F(ContextLossTest, APictureMadeFromReadBackTexelsDrawsAsTheOriginalAndKeepsThemUntilDrawn) {
+    buildScene();
+    engine::Scene* scene = director()->getRunningScene();
+    auto shown = Sprite::fromTexture(design_);
+    shown->setFlippedY(true);
+    shown->setPosition(300, 500);
+    shown->setRotation(20);
+    shown->setScale(0.7f);
+    scene->addChild(shown);
+    const Frame original = drawFrame();
+
+    engine::Rect drawn;
+    ASSERT_TRUE(design_->getContentTexels(drawn));
+    const int x = static_cast<int>(std::floor(drawn.getMinX()));
+    const int y = static_cast<int>(std::floor(drawn.getMinY()));
+    const int w = static_cast<int>(std::ceil(drawn.getMaxX())) - x;
+    const int h = static_cast<int>(std::ceil(drawn.getMaxY())) - y;
+    std::vector<uint8_t> whole;
+    renderer()->readRenderTarget(design_.get(),
+                                 [&](std::vector<uint8_t> rgba, int, int) { whole = std::move(rgba); });
+    renderer()->flush();
+    ASSERT_EQ(whole.size(), static_cast<size_t>(design_->getWidth() * design_->getHeight() * 4));
+    const auto texelsOfArea = [&] {
+        std::vector<uint8_t> area;
+        for (int row = y; row < y + h; ++row) {
+            const auto from = whole.begin() + (static_cast<ptrdiff_t>(row) * design_->getWidth() + x) * 4;
+            area.insert(area.end(), from, from + w * 4);
+        }
+        return area;
+    };
+
+    // The area alone reads back as the same texels, and an area past the edge is clipped to it.
+    std::vector<uint8_t> area;
+    int areaWidth = 0, areaHeight = 0;
+    renderer()->readRenderTarget(design_.get(), engine::Rect(x, y, w, h),
+                                 [&](std::vector<uint8_t> rgba, int aw, int ah) {
+                                     area = std::move(rgba);
+                                     areaWidth = aw;
+                                     areaHeight = ah;
+                                 });
+    int clippedWidth = 0, clippedHeight = 0;
+    renderer()->readRenderTarget(design_.get(), engine::Rect(design_->getWidth() - 10, 5, 40, 20),
+                                 [&](std::vector<uint8_t>, int cw, int ch) {
+                                     clippedWidth = cw;
+                                     clippedHeight = ch;
+                                 });
+    renderer()->flush();
+    EXPECT_EQ(areaWidth, w);
+    EXPECT_EQ(areaHeight, h);
+    EXPECT_TRUE(area == texelsOfArea());
+    EXPECT_EQ(clippedWidth, 10);
+    EXPECT_EQ(clippedHeight, 20);
+
+    for (const bool throughAPreparedLoss : {false, true}) {
+        SCOPED_TRACE(throughAPreparedLoss ? "a prepared loss that does not come" : "drawn at once");
+        RefPtr<Texture> copy = Texture::renderTargetWithTexels(design_->getWidth(), design_->getHeight(), x,
+                                                               y, w, h, texelsOfArea(), drawn);
+        ASSERT_NE(copy, nullptr);
+        shown->setTexture(copy);
+        if (throughAPreparedLoss) {
+            shown->setVisible(false);
+            drawFrame();
+            director()->prepareContextLoss();
+            drawFrame();  // the context survived: the copies of what GL holds go, not these texels
+            shown->setVisible(true);
+        }
+        const Frame again = drawFrame();
+        EXPECT_EQ(again.pixels, original.pixels);
+        shown->setTexture(design_);
+    }
+    EXPECT_EQ(Texture::renderTargetWithTexels(64, 64, 60, 0, 8, 8, std::vector<uint8_t>(8 * 8 * 4), drawn),
+              nullptr);
+    EXPECT_EQ(log.errors().size(), 1u) << "an area past the picture's edge is refused with a line";
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ std::optional<Image> loadPng(const std::string& path);
 // that failed when it cannot be written, the old file left as it was.
 bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
+// As loadPng and savePng, but saying what failed in `error` instead of logging it: for worker threads,
+// which leave the log to the main one. readPng refuses sides beyond Texture::kPictureSideCap.
+std::optional<Image> readPng(const std::string& path, std::string& error);
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error);
+
 // In place, four bytes per pixel. Unpremultiplying a pixel of alpha 0 leaves it black.
 void premultiplyAlpha(std::vector<uint8_t>& rgba);
 void unpremultiplyAlpha(std::vector<uint8_t>& rgba);

@@ -22,6 +22,15 @@ class Texture : public Ref {
     // rows: top row first, premultiplied alpha, width*height*4 bytes. Null (and an error line) when the
     // bytes do not make a picture of that size.
     static RefPtr<Texture> fromPixels(std::vector<uint8_t> rgba, int width, int height);
+    // A render texture's picture of width x height holding `texels` (GL's rows, bottom row first,
+    // premultiplied, as readRenderTarget gives them) in the area of areaWidth x areaHeight at (x, y), and
+    // transparent elsewhere: a picture read back from a render target comes back texel for texel. `drawn`
+    // is its content area (getContentTexels) as it was, so that sprites draw it exactly
+    // as before. The texels wait on the CPU until the first draw uploads them, as those kept across a
+    // context loss do. Null (and an error line) when the area or the bytes do not fit.
+    static RefPtr<Texture> renderTargetWithTexels(int width, int height, int x, int y, int areaWidth,
+                                                  int areaHeight, std::vector<uint8_t> texels,
+                                                  const Rect& drawn);
     // The magenta stand-in for a missing or broken picture.
     static RefPtr<Texture> createPlaceholder();
     // A picture that is a rectangle of a larger one, its page (texels, top row first): it has the

@@ -1,0 +1,59 @@
+#include "AlbumToast.h"
+
+#include "AlbumLayout.h"
+#include "AlbumStore.h"
+#include "GameState.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kAlbumLog = "album";
+constexpr int kToastZ = 5000;
+
+}  // namespace
+
+void AlbumToast::show(Node* screen, const std::string& text) {
+    if (!screen) return;
+    if (Node* old = screen->getChildByTag(kTag)) screen->removeChild(old, true);
+    RefPtr<AlbumToast> toast(new AlbumToast());
+    toast->setDrawing(Drawing::Nothing);
+    toast->setTag(kTag);
+    toast->setPosition(game::point(glimmora::layout::kAlbumToast));
+    toast->setCascadeOpacityEnabled(true);
+    auto panel = Sprite::create("Album_Toast.png");
+    toast->addChild(panel);
+    auto label =
+        Label::create(text, "font64.ttf", 24, Size(), HorizontalAlign::Center, VerticalAlign::Center);
+    label->setColor(Rgb{90, 40, 110});
+    toast->addChild(label);
+    toast->setOpacity(0);
+    screen->addChild(toast, kToastZ);
+    toast->runAction(Sequence::create(
+        {FadeIn::create(0.15), Delay::create(kShownSeconds), FadeOut::create(0.3), Hide::create()}));
+}
+
+bool AlbumToast::reportOutcomes(Node* screen) {
+    AlbumStore* album = AlbumStore::getInstance();
+    for (const AlbumStore::Outcome& outcome : album->takeOutcomes()) {
+        using Kind = AlbumStore::Outcome::Kind;
+        if (outcome.kind == Kind::Saved) {
+            ENGINE_LOGI(kAlbumLog, "saved look %lld", static_cast<long long>(outcome.id));
+            game::playEffect("2_1_menu_toggle_click_close.mp3");
+            show(screen, game::kLookSaved);
+        } else if (outcome.kind == Kind::Removed) {
+            ENGINE_LOGI(kAlbumLog, "deleted look %lld", static_cast<long long>(outcome.id));
+        } else {
+            ENGINE_LOGE(kAlbumLog, "look %lld: %s", static_cast<long long>(outcome.id),
+                        outcome.problem.c_str());
+            show(screen, outcome.removal    ? game::kRemoveFailedMessage
+                         : outcome.diskFull ? game::kDiskFullMessage
+                                            : game::kSaveFailedMessage);
+        }
+    }
+    return album->pendingCount() > 0;
+}
