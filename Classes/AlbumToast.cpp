@@ -5,6 +5,7 @@
 #include "GameState.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -39,6 +40,10 @@ void AlbumToast::show(Node* screen, const std::string& text) {
 
 bool AlbumToast::reportOutcomes(Node* screen) {
     AlbumStore* album = AlbumStore::getInstance();
+    // Where saved pictures finish in their frame (replays, tests), so does the album's work: what the
+    // player sees then follows the game's clock alone, not the disk's speed.
+    if (engine::RenderTexture::getSaveTiming() == engine::RenderTexture::SaveTiming::InItsFrame)
+        album->waitForPending();
     for (const AlbumStore::Outcome& outcome : album->takeOutcomes()) {
         using Kind = AlbumStore::Outcome::Kind;
         if (outcome.kind == Kind::Saved) {
