@@ -243,6 +243,9 @@ int finishRun(int exitCode) {
             "player", "%u frames drawn, %u of them only where they changed (%s); %.1f screens redrawn",
             director->getDrawnFrames(), director->getPartialFrames(),
             director->isDamageTracking() ? "damage tracked" : "full redraws", director->getRedrawnScreens());
+        ENGINE_LOGI("player", "slowest frame %.1f ms (frame %u); %u frames over %.1f ms",
+                    director->getSlowestFrameSeconds() * 1e3, director->getSlowestFrame(),
+                    director->getFramesOverInterval(), director->getFrameInterval() * 1e3);
     }
     if (const int signal = StopSignals::received()) {
         ENGINE_LOGI("player", "ended by signal %d (%s)", signal, strsignal(signal));

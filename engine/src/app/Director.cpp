@@ -231,10 +231,15 @@ void Director::step(float dt) {
         drawScene();
     }
 
-    ++totalFrames_;
     inFrame_ = false;
     lastFrameStats_.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (lastFrameStats_.seconds > slowestFrameSeconds_) {
+        slowestFrameSeconds_ = lastFrameStats_.seconds;
+        slowestFrame_ = totalFrames_;
+    }
+    if (lastFrameStats_.seconds > frameInterval_) ++framesOverInterval_;
+    ++totalFrames_;
 }
 
 void Director::mainLoop() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "SceneFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -189,6 +192,21 @@ TEST_F(DirectorFixture, MainLoopAdvancesTheClockOnlyWhileAnimating) {
     director()->mainLoop();
     EXPECT_DOUBLE_EQ(director()->getTotalTime(), 0.5);
     EXPECT_DOUBLE_EQ(logClockNow(), 0.5);
+}
+
+// The player reports its slowest frame: a frame held up (here by 40 ms of its own work) is the one named.
+TEST_F(DirectorFixture, TheSlowestFrameIsKeptWithItsNumber) {
+    Layer* layer = runLayerScene();
+    int frames = 0;
+    layer->schedule(
+        [&](float) {
+            if (++frames == 3) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        },
+        "slow");
+    stepFrames(6);
+    EXPECT_GE(director()->getSlowestFrameSeconds(), 0.040);
+    EXPECT_EQ(director()->getSlowestFrame(), director()->getTotalFrames() - 4);
+    EXPECT_GE(director()->getFramesOverInterval(), 1u);
 }
 
 TEST(DirectorLifetime, DestroyingTearsDownTheSceneAndIsSafeWithNothingCreated) {

@@ -127,6 +127,11 @@ class Director : public SceneHost {
     bool wasLastFrameDrawn() const { return lastFrameDrawn_; }
     // Frames drawn so far (kept frames left out).
     unsigned getDrawnFrames() const { return drawnFrames_; }
+    // Of the steps so far, drawn or kept: the slowest one's time from its start to its frame shown,
+    // which it was (counting from 0), and how many took longer than the frame interval.
+    double getSlowestFrameSeconds() const { return slowestFrameSeconds_; }
+    unsigned getSlowestFrame() const { return slowestFrame_; }
+    unsigned getFramesOverInterval() const { return framesOverInterval_; }
     // Nodes ask for the next step to draw by themselves when something they show changes; code that
     // changes what is drawn in another way calls requestRedraw() (render/Redraw.h).
 
@@ -164,6 +169,9 @@ class Director : public SceneHost {
     uint64_t drawnFrameGeneration_ = 0;
     bool lastFrameDrawn_ = false;
     unsigned drawnFrames_ = 0;
+    double slowestFrameSeconds_ = 0.0;
+    unsigned slowestFrame_ = 0;
+    unsigned framesOverInterval_ = 0;
     unsigned partialFrames_ = 0;
     double redrawnScreens_ = 0.0;
     unsigned contextLosses_ = 0;
