@@ -435,7 +435,9 @@ TEST_F(Undo, TheShortcutsComeFromTheKeysAsTheWindowMapsThem) {
     expectSameState(painted, stateOf(editor));
     // Parked, the editor takes no shortcut.
     leave();
-    harness->keyBack();
+    window->queueKey(engine::kKeyUndo, true);
+    window->queueKey(engine::kKeyUndo, false);
+    harness->frames(1);
     EXPECT_TRUE(nailHistory(1, 3).canUndo());
 }
 
