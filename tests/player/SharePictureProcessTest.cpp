@@ -50,12 +50,13 @@ class SharePictureProcess : public ::testing::Test {
 };
 
 // The log with what differs between two runs of one script taken out: the run's own folder, and the
-// line that reports the wall-clock time of the first frame.
+// lines that report wall-clock times (the first frame, the slowest).
 std::string comparableLog(const std::string& log, const std::string& dir) {
     std::istringstream lines(log);
     std::string out;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("first frame drawn") != std::string::npos) continue;
+        if (line.find("slowest frame") != std::string::npos) continue;
         for (size_t at; (at = line.find(dir)) != std::string::npos;) line.replace(at, dir.size(), "RUN");
         out += line + "\n";
     }
