@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PlayerRuns.h"
+#include "ScratchFolder.h"
 #include "engine/render/Image.h"
 
 namespace glimmora::test {
@@ -84,21 +85,14 @@ std::set<long long> savedIds(const std::string& log) {
 
 class AlbumKill : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glimmora-album-kill-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder"; }
     fs::path script(const std::string& name, const std::string& text) {
         const fs::path path = root_ / name;
         std::ofstream(path) << text;
         return path;
     }
-    fs::path root_;
+    enginetest::ScratchFolder scratch_{"glimmora-album-kill"};
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_F(AlbumKill, KilledAtAnyMomentDuringSavesTheAlbumHoldsWholeLooksAndTheNextStartWorks) {

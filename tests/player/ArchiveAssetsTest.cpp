@@ -14,6 +14,7 @@
 #include "GameDelegate.h"
 #include "Player.h"
 #include "PlayerOptions.h"
+#include "ScratchFolder.h"
 #include "ZipArchive.h"
 
 namespace glimmora {
@@ -29,16 +30,10 @@ std::string readBytes(const fs::path& path) {
 class ArchiveAssets : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glimmora-archive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder";
         engine::setLogToStderr(std::getenv("GLIMMORA_TEST_LOG") != nullptr);
     }
-    void TearDown() override {
-        engine::setLogToStderr(true);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { engine::setLogToStderr(true); }
 
     // The build's assets under "assets/", pictures and sounds stored as an APK keeps them, the rest
     // deflated, beside what else an APK holds.
@@ -77,7 +72,8 @@ class ArchiveAssets : public ::testing::Test {
         return pictures;
     }
 
-    fs::path root_;
+    enginetest::ScratchFolder scratch_{"glimmora-archive"};
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_F(ArchiveAssets, APlayThroughFromAnArchiveGivesTheFramesOfThePlayThroughFromTheDirectory) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PlayerRuns.h"
+#include "ScratchFolder.h"
 
 namespace glimmora::test {
 namespace {
@@ -72,16 +73,9 @@ unsigned partialFrames(const std::string& log) {
 
 class DamageExactness : public ::testing::TestWithParam<Replay> {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glimmora-damage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path root_;
+    void SetUp() override { ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder"; }
+    enginetest::ScratchFolder scratch_{"glimmora-damage"};
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_P(DamageExactness, EveryShotIsTheSameWithTheTrackingOnAndOff) {

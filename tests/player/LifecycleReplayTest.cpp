@@ -20,6 +20,7 @@
 #include "PlayerOptions.h"
 #include "ReplayPlayback.h"
 #include "ReplayScript.h"
+#include "ScratchFolder.h"
 #include "engine/app/Application.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/scene/Scene.h"
@@ -136,16 +137,10 @@ class HookApp : public engine::Application {
 class LifecycleRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glimmora-lifecycle-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder";
         engine::setLogToStderr(std::getenv("GLIMMORA_TEST_LOG") != nullptr);
     }
-    void TearDown() override {
-        engine::setLogToStderr(true);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { engine::setLogToStderr(true); }
 
     PlayerOptions options(const std::string& script, const std::string& run) {
         const fs::path dir = root_ / run;
@@ -174,7 +169,8 @@ class LifecycleRun : public ::testing::Test {
         return shots;
     }
 
-    fs::path root_;
+    enginetest::ScratchFolder scratch_{"glimmora-lifecycle"};
+    const fs::path root_ = scratch_.path();
 };
 
 // The acceptance play-through, and the same with the context lost after painting in the editor, after

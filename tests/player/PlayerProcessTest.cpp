@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ReplayScript.h"
+#include "ScratchFolder.h"
 #include "ZipArchive.h"
 
 extern char** environ;
@@ -45,18 +46,12 @@ std::string readText(const fs::path& path) {
 
 class PlayerProcess : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glimmora-process-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
+    void SetUp() override { ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder"; }
     void TearDown() override {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     fs::path script(const std::string& text) {
@@ -139,7 +134,8 @@ class PlayerProcess : public ::testing::Test {
         return false;
     }
 
-    fs::path root_;
+    enginetest::ScratchFolder scratch_{"glimmora-process"};
+    const fs::path root_ = scratch_.path();
     pid_t pid_ = -1;
 };
 

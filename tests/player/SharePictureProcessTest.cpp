@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PlayerRuns.h"
+#include "ScratchFolder.h"
 #include "engine/render/Image.h"
 
 namespace glimmora::test {
@@ -29,15 +30,7 @@ constexpr auto kGiveUpAfter = 120s;
 
 class SharePictureProcess : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glimmora-share-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder"; }
 
     fs::path script(const std::string& text) {
         const fs::path path = root_ / "run.replay";
@@ -46,7 +39,8 @@ class SharePictureProcess : public ::testing::Test {
     }
     fs::path runDir(size_t i) const { return root_ / ("run-" + std::to_string(i)); }
 
-    fs::path root_;
+    enginetest::ScratchFolder scratch_{"glimmora-share"};
+    const fs::path root_ = scratch_.path();
 };
 
 // The log with what differs between two runs of one script taken out: the run's own folder, and the

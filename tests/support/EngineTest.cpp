@@ -170,15 +170,7 @@ EngineTest::~EngineTest() {
 }
 
 void ScratchDirTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "glimmora-scratch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-}
-
-void ScratchDirTest::TearDown() {
-    EngineTest::TearDown();
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder";
 }
 
 void ScratchDirTest::writeFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
@@ -131,13 +132,13 @@ class EngineTest : public ::testing::Test {
 class ScratchDirTest : public EngineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Writes a file, making its folders.
     static void writeFile(const std::filesystem::path& path, const std::string& bytes);
     static std::string readFile(const std::filesystem::path& path);
 
-    std::filesystem::path root_;
+    ScratchFolder scratch_;
+    const std::filesystem::path root_ = scratch_.path();
 };
 
 // Each channel within the tolerance.
