@@ -192,6 +192,26 @@ class RecorderRoundTrip : public ::testing::Test {
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
+    // Runs the game in a scripted window for `frames` frames, its events as `schedule` gives them, with
+    // the recorder writing `file`: what the game saw.
+    Journal recordFromWindow(const std::map<unsigned, std::vector<SDL_Event>>& schedule, int frames,
+                             const std::string& file) {
+        Journal recorded;
+        engine::RefPtr<ScriptedWindow> window(new ScriptedWindow());
+        window->schedule = schedule;
+        window->setDesignSize(768, 1024);
+        auto* director = engine::Director::getInstance();
+        director->setView(window);
+        director->runFirstScene(JournalScene::create(recorded));
+        ReplayRecorder recorder;
+        EXPECT_TRUE(recorder.open(file)) << file;
+        recorder.attach(*director);
+        for (int i = 0; i < frames; ++i) director->mainLoop();
+        recorder.finish();
+        engine::Director::destroyInstance();
+        return recorded;
+    }
+
     // Plays a script headless through the player, optionally recording it again.
     Journal play(const std::string& script, const std::string& record = "") {
         PlayerOptions options;
@@ -238,21 +258,7 @@ TEST_F(RecorderRoundTrip, WindowInputReplaysInTheFramesItArrivedIn) {
     schedule[401] = {mouseButton(false, 1, 51)};
     constexpr int kFrames = 437;  // 36 idle frames at the end
 
-    Journal recorded;
-    {
-        engine::RefPtr<ScriptedWindow> window(new ScriptedWindow());
-        window->schedule = schedule;
-        window->setDesignSize(768, 1024);
-        auto* director = engine::Director::getInstance();
-        director->setView(window);
-        director->runFirstScene(JournalScene::create(recorded));
-        ReplayRecorder recorder;
-        ASSERT_TRUE(recorder.open(path("recorded.replay")));
-        recorder.attach(*director);
-        for (int i = 0; i < kFrames; ++i) director->mainLoop();
-        recorder.finish();
-        engine::Director::destroyInstance();
-    }
+    const Journal recorded = recordFromWindow(schedule, kFrames, path("recorded.replay"));
     ASSERT_EQ(recorded.frames, static_cast<unsigned>(kFrames));
     // 1 + 3 moves + 1 move + 1 + 2 + key + 1 + 1 + key + undo + redo + 3 + 1 = the journal the schedule
     // makes.
@@ -278,21 +284,7 @@ TEST_F(RecorderRoundTrip, FingersOnATouchScreenReplayAsTouchesOfTheirOwn) {
     schedule[9] = {finger(SDL_FINGERUP, 502, 0.3f, 0.7f), finger(SDL_FINGERUP, 503, 0.75f, 0.25f)};
     constexpr int kFrames = 12;
 
-    Journal recorded;
-    {
-        engine::RefPtr<ScriptedWindow> window(new ScriptedWindow());
-        window->schedule = schedule;
-        window->setDesignSize(768, 1024);
-        auto* director = engine::Director::getInstance();
-        director->setView(window);
-        director->runFirstScene(JournalScene::create(recorded));
-        ReplayRecorder recorder;
-        ASSERT_TRUE(recorder.open(path("fingers.replay")));
-        recorder.attach(*director);
-        for (int i = 0; i < kFrames; ++i) director->mainLoop();
-        recorder.finish();
-        engine::Director::destroyInstance();
-    }
+    const Journal recorded = recordFromWindow(schedule, kFrames, path("fingers.replay"));
     ASSERT_EQ(recorded.entries.size(), 11u) << describe(recorded);
     EXPECT_EQ(recorded.entries[1].what, "began 1");
     EXPECT_EQ(recorded.entries[2].what, "began 2");
