@@ -4,6 +4,7 @@
 #include "AlbumScreen.h"
 #include "FullView.h"
 #include "GameState.h"
+#include "ScreenPictures.h"
 #include "TitleLayout.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Application.h"
@@ -12,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/events/InputDispatcher.h"
+#include "engine/render/Textures.h"
 #include "mHelper.h"
 
 using namespace engine;
@@ -71,6 +73,8 @@ bool MainScreen::init() {
     ENGINE_LOGD(game::kLogTag, "M_4");
     startPumpkinSlideIn();
     resetGameState();
+    // Play is at least half a second away: the hands view's pictures decode meanwhile.
+    engine::Textures::getInstance()->prefetch(game::handsViewPictures());
 
     ENGINE_LOGD(game::kLogTag, "M_5");
     touchListener = game::listenToTouches(this);

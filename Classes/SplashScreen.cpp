@@ -2,9 +2,11 @@
 
 #include "GameState.h"
 #include "MainScreen.h"
+#include "ScreenPictures.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/InputDispatcher.h"
+#include "engine/render/Textures.h"
 
 using engine::Director;
 using engine::RefPtr;
@@ -28,6 +30,8 @@ bool SplashScreen::init() {
     splashPicture = picture;
     addChild(picture);
 
+    // The title comes in a second and a half: its pictures decode meanwhile.
+    engine::Textures::getInstance()->prefetch(game::titlePictures());
     scheduleOnce([this](float) { OpenLevel(); }, 1.5f, "OpenLevel");
 
     touchListener = game::listenToTouches(this);

@@ -14,10 +14,13 @@
 #include "engine/base/Log.h"
 #include "engine/events/InputDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Textures.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
 namespace {
+// About a millisecond of uploading on a software renderer.
+constexpr size_t kUploadAheadBytes = size_t{4} << 20;
 Director* gDirector = nullptr;
 // Taken while the program starts up (static initialisation), the origin of the first-frame time.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
@@ -218,6 +221,13 @@ void Director::step(float dt) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     swapPendingScene();
+    if (Textures* textures = Textures::getInstance();
+        textures->hasPrefetchedToUpload() && view_ && view_->hasContext()) {
+        // Pictures decoded ahead go up a few a frame, so that the screen they are for does not upload
+        // them all in its first.
+        view_->makeCurrent();
+        textures->uploadPrefetched(kUploadAheadBytes);
+    }
     if (idleFrameSkip_ && !isRedrawRequested() && !statsShown_ && renderer_ && !renderer_->hasQueuedWork() &&
         view_ && view_->hasContext()) {
         // Nothing changed: the frame on the view is what a redraw would give.

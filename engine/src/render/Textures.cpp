@@ -1,11 +1,14 @@
 #include "engine/render/Textures.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Image.h"
 #include "render/AtlasFile.h"
+#include "render/DecodeWorkers.h"
 #include "render/PictureFile.h"
 #include "render/Png.h"
 
@@ -81,39 +84,82 @@ void Textures::destroyInstance() {
     instanceSlot().reset();
 }
 
+render::DecodeWorkers& Textures::workers() {
+    if (!workers_) {
+        // Two at most: the frame on show needs the rest, and a phone has few big cores.
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        workers_ = std::make_unique<render::DecodeWorkers>(std::min(2u, cores - 1));
+    }
+    return *workers_;
+}
+
 void Textures::prefetch(const std::string& name) {
+    // An atlas's picture is a region of its page: the page is what decodes.
+    const auto batch = batchOf_.find(name);
+    if (batch != batchOf_.end() && !batch->second->broken) {
+        if (!batch->second->pageRead) prefetch(batch->second->atlas.page);
+        return;
+    }
     if (textures_.count(name) || prefetched_.count(name)) return;
     std::shared_ptr<const AssetSource> source = Files::getInstance()->getAssetSource();
     if (!source->has(name)) return;  // load reports it
-    // The worker touches nothing shared but the source, which serves threads one at a time: the
+    // The work touches nothing shared but the source, which serves threads one at a time: the
     // decoder and a texture only it holds until handed over. The GL size limit is checked on this
     // thread when the picture is taken.
-    prefetched_.emplace(
-        name, std::async(std::launch::async, [source = std::move(source), name]() -> RefPtr<Texture> {
-            std::vector<uint8_t> rgba;
-            int width = 0;
-            int height = 0;
-            std::string error;
-            if (!render::readPicture(*source, name, rgba, width, height, error, Texture::kPictureSideCap))
-                return nullptr;
-            return Texture::fromAsset(std::move(rgba), width, height, source, name);
-        }));
+    prefetched_.emplace(name, workers().add([source = std::move(source), name]() -> RefPtr<Texture> {
+        std::vector<uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+        std::string error;
+        if (!render::readPicture(*source, name, rgba, width, height, error, Texture::kPictureSideCap))
+            return nullptr;
+        return Texture::fromAsset(std::move(rgba), width, height, source, name);
+    }));
+    prefetchOrder_.push_back(name);
+}
+
+void Textures::prefetch(const std::vector<std::string>& names) {
+    for (const std::string& name : names) prefetch(name);
+}
+
+bool Textures::uploadPrefetched(size_t budgetBytes) {
+    size_t uploaded = 0;
+    size_t next = 0;
+    for (; next < prefetchOrder_.size() && uploaded < budgetBytes; ++next) {
+        const auto pending = prefetched_.find(prefetchOrder_[next]);
+        if (pending == prefetched_.end()) continue;  // taken already
+        if (!pending->second->isDone()) break;       // in order: the first asked is the first needed
+        RefPtr<Texture> texture = pending->second->take();
+        if (!texture) continue;
+        // A page is cut into its regions before its pixels go up (and off the CPU).
+        for (const auto& batch : batches_) {
+            if (batch->atlas.page == prefetchOrder_[next] && !batch->pageRead) readPage(*batch);
+        }
+        const int side = Texture::getMaxPictureSide();
+        if (texture->getWidth() > side || texture->getHeight() > side) continue;  // load refuses it
+        texture->upload();
+        uploaded += static_cast<size_t>(texture->getWidth()) * static_cast<size_t>(texture->getHeight()) * 4;
+    }
+    prefetchOrder_.erase(prefetchOrder_.begin(), prefetchOrder_.begin() + static_cast<std::ptrdiff_t>(next));
+    return !prefetchOrder_.empty();
+}
+
+RefPtr<Texture> Textures::takeOrRead(const std::string& name) {
+    if (auto pending = prefetched_.find(name); pending != prefetched_.end()) {
+        RefPtr<Texture> texture = pending->second->take();
+        prefetched_.erase(pending);
+        const int side = Texture::getMaxPictureSide();
+        if (texture && texture->getWidth() <= side && texture->getHeight() <= side) return texture;
+    }
+    ++coldLoads_;
+    return loadPicture(name);
 }
 
 RefPtr<Texture> Textures::load(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second;
-    RefPtr<Texture> texture;
-    if (auto pending = prefetched_.find(name); pending != prefetched_.end()) {
-        texture = pending->second.get();
-        prefetched_.erase(pending);
-        const int side = Texture::getMaxPictureSide();
-        if (texture && (texture->getWidth() > side || texture->getHeight() > side)) texture = nullptr;
-    }
-    if (!texture) {
-        const auto batch = batchOf_.find(name);
-        texture = batch != batchOf_.end() ? loadRegion(*batch->second, name) : nullptr;
-    }
-    if (!texture) texture = loadPicture(name);
+    const auto batch = batchOf_.find(name);
+    RefPtr<Texture> texture = batch != batchOf_.end() ? loadRegion(*batch->second, name) : nullptr;
+    if (!texture) texture = takeOrRead(name);
     textures_.emplace(name, texture);
     return texture;
 }
@@ -135,12 +181,18 @@ bool Textures::addAtlas(const std::string& atlasName) {
     return true;
 }
 
-// Every region is cut at once: the page lets go of its pixels when it is first drawn.
 RefPtr<Texture> Textures::loadRegion(Batch& batch, const std::string& name) {
+    readPage(batch);
+    const auto found = batch.regions.find(name);
+    return found == batch.regions.end() ? nullptr : found->second;
+}
+
+// Every region is cut at once: the page lets go of its pixels when it is first uploaded.
+void Textures::readPage(Batch& batch) {
     if (!batch.pageRead) {
         batch.pageRead = true;
         const render::Atlas& atlas = batch.atlas;
-        RefPtr<Texture> page = loadPicture(atlas.page);
+        RefPtr<Texture> page = takeOrRead(atlas.page);
         if (page->isPlaceholder()) {
             batch.broken = true;  // loadPicture said why
         } else if (page->getWidth() != atlas.width || page->getHeight() != atlas.height) {
@@ -157,12 +209,12 @@ RefPtr<Texture> Textures::loadRegion(Batch& batch, const std::string& name) {
             }
         }
     }
-    const auto found = batch.regions.find(name);
-    return found == batch.regions.end() ? nullptr : found->second;
 }
 
 void Textures::removeAll() {
     textures_.clear();
+    prefetched_.clear();
+    prefetchOrder_.clear();
     for (const auto& batch : batches_) {
         batch->regions.clear();
         batch->pageRead = false;

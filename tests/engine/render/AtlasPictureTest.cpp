@@ -1,9 +1,11 @@
 // Pictures cut from an atlas page draw the same pixels as the same pictures of their own, in one draw
 // for the page; a missing or broken atlas costs one error line and the pictures load one by one.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -115,6 +117,45 @@ const Look kLooks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Looks, AtlasLookTest, ::testing::ValuesIn(kLooks),
                          [](const auto& lookInfo) { return caseName(lookInfo.param.what); });
+
+// Decoded and uploaded ahead (as a screen's pictures are while the screen before it shows), an atlas's
+// pictures are still regions of its page and everything draws as if loaded when asked for, with
+// nothing decoded then.
+TEST_F(AtlasPictureTest, PicturesDecodedAndUploadedAheadDrawTheSameAndAreNotReadAgain) {
+    const Image a = busyPicture(40, 30, 1);
+    const Image b = busyPicture(25, 36, 2);
+    writePicture("a.png", a);
+    writePicture("b.png", b);
+    writePicture("page.png", pageOf(80, 48, {{"a", &a, 3, 4}}, 2));
+    std::ofstream(root() / "assets" / "page.atlas") << "page page.png 80 48\n"
+                                                       "region a-on-page.png 3 4 40 30\n";
+    const auto frameOf = [&] {
+        engine::Scene* scene = runScene();
+        const char* names[] = {"a-on-page.png", "b.png"};
+        for (int i = 0; i < 2; ++i) {
+            auto sprite = Sprite::create(names[i]);
+            sprite->setPosition(Vec2(200.5f + 100.0f * static_cast<float>(i), 300.0f));
+            scene->addChild(sprite);
+        }
+        return drawFrame();
+    };
+    ASSERT_TRUE(engine::Textures::getInstance()->addAtlas("page.atlas"));
+    const Frame asked = frameOf();
+    EXPECT_EQ(engine::Textures::getInstance()->getColdLoads(), 2u);  // the page and b
+
+    engine::Textures::destroyInstance();
+    engine::Textures* textures = engine::Textures::getInstance();
+    ASSERT_TRUE(textures->addAtlas("page.atlas"));
+    textures->prefetch(std::vector<std::string>{"a-on-page.png", "b.png"});
+    for (int i = 0; i < 5000 && textures->uploadPrefetched(size_t{1} << 30); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(textures->uploadPrefetched(0)) << "still decoding after five seconds";
+    const Frame ahead = frameOf();
+    EXPECT_EQ(textures->getColdLoads(), 0u);
+    EXPECT_NE(textures->load("a-on-page.png")->getPage(), nullptr);
+    EXPECT_TRUE(asked.pixels == ahead.pixels);
+    EXPECT_TRUE(log.errors().empty());
+}
 
 TEST_F(AtlasPictureTest, AMissingOrBrokenAtlasCostsOneLineAndThePicturesLoadOneByOne) {
     const Image a = busyPicture(40, 30, 1);

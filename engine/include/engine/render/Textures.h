@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,6 +9,10 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+namespace render {
+class DecodeJob;
+class DecodeWorkers;
+}  // namespace render
 
 // Pictures by asset name, loaded once and shared by every sprite that shows them.
 class Textures {
@@ -26,6 +29,17 @@ class Textures {
     // screen's picture decodes while the GL context is being made. load then takes it (waiting if
     // need be); a picture that does not decode is loaded there as usual, with its error line.
     void prefetch(const std::string& name);
+    // The pictures a screen about to come is built with, decoded in this order on two low-priority
+    // workers while the screen before it runs; an atlas's picture brings its page.
+    void prefetch(const std::vector<std::string>& names);
+    // Uploads pictures decoded ahead, taken in the order asked for, until about `budgetBytes` of
+    // texels have gone up this call, so the first frame of the screen that shows them does not upload
+    // them all at once. With a context current; false when none is left to upload.
+    bool uploadPrefetched(size_t budgetBytes);
+    bool hasPrefetchedToUpload() const { return !prefetchOrder_.empty(); }
+    // Pictures read and decoded on the calling thread since the start, neither ahead nor from the
+    // cache: a screen built with none of these was ready before it was asked for.
+    size_t getColdLoads() const { return coldLoads_; }
     // Null when the name has not been loaded.
     RefPtr<Texture> find(const std::string& name) const;
     void remove(const std::string& name);
@@ -43,11 +57,19 @@ class Textures {
     struct Batch;
     Textures();
     RefPtr<Texture> loadRegion(Batch& batch, const std::string& name);
+    void readPage(Batch& batch);
+    // The picture decoded ahead if it was asked for, else read here.
+    RefPtr<Texture> takeOrRead(const std::string& name);
+    render::DecodeWorkers& workers();
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
-    std::unordered_map<std::string, std::future<RefPtr<Texture>>> prefetched_;
+    std::unordered_map<std::string, std::shared_ptr<render::DecodeJob>> prefetched_;
+    std::vector<std::string> prefetchOrder_;  // names asked ahead, for the uploads
+    size_t coldLoads_ = 0;
     std::vector<std::unique_ptr<Batch>> batches_;
     std::unordered_map<std::string, Batch*> batchOf_;  // picture name to the atlas that has it
+    // Last: its threads stop before the pictures they fill go.
+    std::unique_ptr<render::DecodeWorkers> workers_;
 };
 
 }  // namespace engine

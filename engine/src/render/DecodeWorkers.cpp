@@ -1,0 +1,74 @@
+#include "render/DecodeWorkers.h"
+
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace engine::render {
+
+DecodeJob::DecodeJob(std::function<RefPtr<Texture>()> work)
+    : work_(std::move(work)), result_(promise_.get_future().share()) {}
+
+void DecodeJob::runIfUnclaimed() {
+    if (claimed_.exchange(true)) return;
+    RefPtr<Texture> texture = work_ ? work_() : nullptr;
+    work_ = nullptr;
+    promise_.set_value(std::move(texture));
+}
+
+RefPtr<Texture> DecodeJob::take() {
+    runIfUnclaimed();
+    return result_.get();
+}
+
+bool DecodeJob::isDone() const {
+    return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+DecodeWorkers::DecodeWorkers(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { serve(); });
+}
+
+DecodeWorkers::~DecodeWorkers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+std::shared_ptr<DecodeJob> DecodeWorkers::add(Work work) {
+    auto job = std::make_shared<DecodeJob>(std::move(work));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+}
+
+void DecodeWorkers::serve() {
+#if defined(__linux__)
+    // Behind the frame being drawn: a decode ahead may take longer, a frame may not.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+    for (;;) {
+        std::shared_ptr<DecodeJob> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        job->runIfUnclaimed();
+    }
+}
+
+}  // namespace engine::render
