@@ -245,7 +245,14 @@ void MainScreen::resetGameState() {
 }
 
 void MainScreen::GotoPlay() {
-    Director::getInstance()->replaceScene(FullView::createScene());
+    RefPtr<Scene> handsView = preparedHandsView_ ? std::move(preparedHandsView_) : FullView::createScene();
+    Director::getInstance()->replaceScene(std::move(handsView));
+}
+
+// Built off stage, the view waits: its timers, actions and touches start when it enters, and the
+// render-texture work of its build is drawn in a title frame, where little else is.
+void MainScreen::prepareHandsView() {
+    if (!preparedHandsView_) preparedHandsView_ = FullView::createScene();
 }
 
 void MainScreen::GotoAlbum() {
@@ -300,6 +307,7 @@ void MainScreen::onTouchEnded(Touch* touch) {
         setTouchOff();
         game::playEffect("6_bottom_icon_click.mp3");
         playPumpkin->stopAllActions();
+        scheduleOnce([this](float) { prepareHandsView(); }, 0.1f, "PrepareHandsView");
         scheduleOnce([this](float) { GotoPlay(); }, 0.5f, "GotoPlay");
         playPumpkin->setScale(1.0f);
         playLabel->runAction(Repeat::create(RotateBy::create(0.3f, 360.0f), 2));

@@ -54,7 +54,10 @@ class MainScreen : public engine::Layer {
     void startPumpkinSlideIn();
     void resetGameState();
     void reactToTitleTap();
+    // Builds the hands view while play's press plays out, so that the frame that shows it only draws it.
+    void prepareHandsView();
 
     float fitX_ = 1.0f;
     float fitY_ = 1.0f;
+    engine::RefPtr<engine::Scene> preparedHandsView_;
 };

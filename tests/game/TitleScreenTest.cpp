@@ -66,8 +66,11 @@ TEST_F(TitleScreen, PlayActsOnlyOnceItHasArrivedAndOpensTheHandsViewHalfASecondL
     EXPECT_EQ(effectCount("6_bottom_icon_click.mp3"), 1u);
     harness->frames(30 - 2 - 1);
     EXPECT_EQ(harness->runningLayer<MainScreen>(), title);
+    // Built meanwhile, off stage, so the frame that shows it only draws it.
+    EXPECT_TRUE(harness->logContains("Full A1"));
     harness->frames(1);
     EXPECT_NE(harness->runningLayer<FullView>(), nullptr);
+    EXPECT_EQ(harness->logCount("Full A1"), 1u);
 }
 
 TEST_F(TitleScreen, TwoQuickTapsOnMoreAskOnceAndATapAfterTheSquashAsksAgain) {
