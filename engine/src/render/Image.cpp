@@ -69,6 +69,9 @@ bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int h
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // Speed over size: a shared or saved picture is waited for. On two cores a 768x1024 picture is
+    // written in about a third of the time, and its file is about a seventh larger.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     // Encoded whole first, so that the file is only touched with a complete picture.
     std::vector<uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = encoded.size();
