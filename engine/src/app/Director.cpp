@@ -221,13 +221,7 @@ void Director::step(float dt) {
     scheduler_->update(dt);
     actionManager_->update(dt);
     swapPendingScene();
-    if (Textures* textures = Textures::getInstance();
-        textures->hasPrefetchedToUpload() && view_ && view_->hasContext()) {
-        // Pictures decoded ahead go up a few a frame, so that the screen they are for does not upload
-        // them all in its first.
-        view_->makeCurrent();
-        textures->uploadPrefetched(kUploadAheadBytes);
-    }
+    prepareAhead();
     if (idleFrameSkip_ && !isRedrawRequested() && !statsShown_ && renderer_ && !renderer_->hasQueuedWork() &&
         view_ && view_->hasContext()) {
         // Nothing changed: the frame on the view is what a redraw would give.
@@ -250,6 +244,18 @@ void Director::step(float dt) {
     }
     if (lastFrameStats_.seconds > frameInterval_) ++framesOverInterval_;
     ++totalFrames_;
+}
+
+void Director::prepareAhead() {
+    Textures* textures = Textures::getInstance();
+    const bool uploads = textures->hasPrefetchedToUpload();
+    const bool spares = Texture::isSpareRenderTargetWanted();
+    if (!(uploads || spares) || !view_ || !view_->hasContext()) return;
+    view_->makeCurrent();
+    // Pictures decoded ahead go up a few a frame, so that the screen they are for does not upload them
+    // all in its first; a render texture's storage is made ahead for the next that needs one.
+    if (uploads) textures->uploadPrefetched(kUploadAheadBytes);
+    if (spares) Texture::makeSpareRenderTargetAhead();
 }
 
 void Director::mainLoop() {

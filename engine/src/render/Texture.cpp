@@ -55,9 +55,38 @@ struct SpareTarget {
     GLuint texture;
     GLuint framebuffer;
 };
-constexpr size_t kMaxSpareTargets = 4;
+// At most four window-sized ones, or more smaller ones.
+constexpr size_t kMaxSpareBytes = size_t{16} << 20;
 std::mutex gSpareMutex;
 std::vector<SpareTarget> gSpareTargets;
+// Sizes that had to be made afresh lately, to have spares of ready for the next time.
+struct WantedSpare {
+    render::ContextId context;
+    int width;
+    int height;
+};
+constexpr size_t kMaxWantedSpares = 8;
+std::vector<WantedSpare> gWantedSpares;
+size_t gFreshRenderTargets = 0;
+
+size_t spareBytes(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+// With the lock held: the oldest spares go until the rest fit.
+void trimSpares() {
+    size_t bytes = 0;
+    for (const SpareTarget& s : gSpareTargets) bytes += spareBytes(s.width, s.height);
+    while (bytes > kMaxSpareBytes && !gSpareTargets.empty()) {
+        const SpareTarget& oldest = gSpareTargets.front();
+        bytes -= spareBytes(oldest.width, oldest.height);
+        if (oldest.context == render::currentContext()) {
+            glDeleteFramebuffers(1, &oldest.framebuffer);
+            glDeleteTextures(1, &oldest.texture);
+        }
+        gSpareTargets.erase(gSpareTargets.begin());
+    }
+}
 
 bool takeSpareTarget(render::ContextId context, int width, int height, GLuint& texture, GLuint& framebuffer) {
     std::lock_guard<std::mutex> lock(gSpareMutex);
@@ -79,14 +108,13 @@ bool takeSpareTarget(render::ContextId context, int width, int height, GLuint& t
 void keepSpareTarget(const SpareTarget& spare) {
     std::lock_guard<std::mutex> lock(gSpareMutex);
     gSpareTargets.push_back(spare);
-    while (gSpareTargets.size() > kMaxSpareTargets) {
-        const SpareTarget& oldest = gSpareTargets.front();
-        if (oldest.context == render::currentContext()) {
-            glDeleteFramebuffers(1, &oldest.framebuffer);
-            glDeleteTextures(1, &oldest.texture);
-        }
-        gSpareTargets.erase(gSpareTargets.begin());
-    }
+    trimSpares();
+}
+
+void wantSpare(render::ContextId context, int width, int height) {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    ++gFreshRenderTargets;
+    if (gWantedSpares.size() < kMaxWantedSpares) gWantedSpares.push_back({context, width, height});
 }
 
 // Clears a render texture's framebuffer to transparent, leaving the GL state as it was.
@@ -186,8 +214,42 @@ void Texture::dropKeptRenderTargets() {
     }
 }
 
+bool Texture::makeSpareRenderTargetAhead() {
+    const render::ContextId context = render::currentContext();
+    WantedSpare wanted{};
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        if (gWantedSpares.empty()) return false;
+        wanted = gWantedSpares.front();
+        gWantedSpares.erase(gWantedSpares.begin());
+        if (wanted.context != context || context == render::kNoContext) return !gWantedSpares.empty();
+    }
+    // Made as a render texture makes its own, then let go of into the spares.
+    RefPtr<Texture> spare = createRenderTarget(wanted.width, wanted.height);
+    spare->glContext_ = context;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    spare->glName_ = render::createTexture(wanted.width, wanted.height, nullptr, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    if (spare->makeFramebuffer()) clearToTransparent(spare->framebuffer_);
+    spare = nullptr;  // its GL objects join the spares
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    return !gWantedSpares.empty();
+}
+
+bool Texture::isSpareRenderTargetWanted() {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    return !gWantedSpares.empty();
+}
+
+size_t Texture::getFreshRenderTargetCount() {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    return gFreshRenderTargets;
+}
+
 void Texture::dropSpareRenderTargets() {
     std::lock_guard<std::mutex> lock(gSpareMutex);
+    gWantedSpares.clear();
     for (const SpareTarget& spare : gSpareTargets) {
         if (spare.context != render::currentContext()) continue;
         glDeleteFramebuffers(1, &spare.framebuffer);
@@ -355,6 +417,7 @@ unsigned Texture::upload() {
         clearToTransparent(framebuffer_);
         return glName_;
     }
+    if (isRenderTarget()) wantSpare(context, width_, height_);
 
     if (pixels_.empty() && source_) {
         // Uploaded before in another context: the asset has the pixels.

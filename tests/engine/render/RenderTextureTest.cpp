@@ -149,6 +149,37 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
     EXPECT_THAT(texel(outer->readPixels(), 8, 8), IsColor(kGreen, 0));
 }
 
+// Render textures made afresh in one frame (no spare of their size) leave spares of it made in the next
+// frames, one a frame, so the same number made again takes them; each still starts transparent.
+TEST_F(RenderTextureTest, TexturesMadeAfreshLeaveSparesMadeAheadForTheNextOnes) {
+    runScene();
+    const auto made = [](int count) {
+        std::vector<engine::RefPtr<RenderTexture>> textures;
+        for (int i = 0; i < count; ++i) {
+            textures.push_back(RenderTexture::create(48, 40));
+            textures.back()->begin();
+            textures.back()->end();
+        }
+        return textures;
+    };
+    const size_t before = engine::Texture::getFreshRenderTargetCount();
+    const auto first = made(3);
+    for (const auto& t : first) t->readPixels();
+    EXPECT_EQ(engine::Texture::getFreshRenderTargetCount(), before + 3);
+    EXPECT_TRUE(engine::Texture::isSpareRenderTargetWanted());
+    stepFrames(3);
+    EXPECT_FALSE(engine::Texture::isSpareRenderTargetWanted());
+
+    const auto second = made(3);
+    for (const auto& t : second) {
+        const auto image = t->readPixels();
+        EXPECT_THAT(texel(image, 0, 0), IsColor(kClear, 0));
+        EXPECT_THAT(texel(image, 47, 39), IsColor(kClear, 0));
+    }
+    EXPECT_EQ(engine::Texture::getFreshRenderTargetCount(), before + 3)
+        << "the second three were made afresh";
+}
+
 TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
     writePicture("dot.png", solidPicture(8, 8, kBlue));
     auto outer = RenderTexture::create(64, 64);

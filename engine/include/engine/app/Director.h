@@ -96,6 +96,7 @@ class Director : public SceneHost {
 
     // Draws the running scene now (the frame's draw phase), whether or not anything changed.
     void drawScene();
+    void prepareAhead();
 
     // ---- GL context loss (a phone's GL view loses its context when the app pauses)
     // The last thing before the view's context may go: draws what is queued and copies what every

@@ -81,6 +81,13 @@ class Texture : public Ref {
     // Frees the GL storage kept from render textures gone, for reuse by new ones of the same size (at
     // most a few). With the context current, before it ends.
     static void dropSpareRenderTargets();
+    // After render textures of a size had to be made afresh (no spare of it), one spare of such a size
+    // a call is made ahead, with the current context, for the next ones: a screen that makes several
+    // at once (a nail's captures) then takes them ready. False when none is wanted.
+    static bool makeSpareRenderTargetAhead();
+    static bool isSpareRenderTargetWanted();
+    // Render textures given GL storage of their own (not a spare) since the start.
+    static size_t getFreshRenderTargetCount();
 
     // Textures alive in the process, render textures' included: a cheap way to see pictures leak.
     static size_t getLiveCount();
