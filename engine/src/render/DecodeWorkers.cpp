@@ -3,9 +3,8 @@
 #include <utility>
 
 #if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 namespace engine::render {
@@ -55,8 +54,10 @@ std::shared_ptr<DecodeJob> DecodeWorkers::add(Work work) {
 
 void DecodeWorkers::serve() {
 #if defined(__linux__)
-    // Behind the frame being drawn: a decode ahead may take longer, a frame may not.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    // Only on a core nothing else wants: a decode ahead may take longer, a frame may not. A screen
+    // waiting for one of these pictures leaves its core to it.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
 #endif
     for (;;) {
         std::shared_ptr<DecodeJob> job;
