@@ -176,6 +176,9 @@ class FullView : public engine::Layer {
     engine::Sprite* saveLookButton = nullptr;
     engine::Sprite* albumButton = nullptr;
 
+    // The question (apply to all, to both hands, give up the stickers) waits for its answer.
+    bool isDialogShown() const;
+
   protected:
     ~FullView() override = default;
     bool init() override;
@@ -198,7 +201,6 @@ class FullView : public engine::Layer {
     std::vector<MenuPanel*> thumbnailStrips() const;
     std::vector<engine::Menu*> dialogMenus() const;
     void setDialogShown(bool shown);
-    bool isDialogShown() const;
     void giveUpReadyMade(int finger);
     void applyToBothHands();
     void applyToAllNails();

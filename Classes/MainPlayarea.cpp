@@ -1,6 +1,7 @@
 #include "MainPlayarea.h"
 
 #include "EditorLayout.h"
+#include "FullView.h"
 #include "GameState.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
@@ -177,8 +178,10 @@ void MainPlayarea::Nail_Edited() {
     store->flush();
 }
 
-// The back key belongs to the hands view; the shortcuts act on the open nail.
+// The back key belongs to the hands view; the shortcuts act on the open nail, but not under the view's
+// question, which holds every touch back from it too.
 void MainPlayarea::onKeyReleased(int keyCode) {
+    if (const auto* view = dynamic_cast<const FullView*>(getParent()); view && view->isDialogShown()) return;
     if (keyCode == kKeyUndo) undo();
     if (keyCode == kKeyRedo) redo();
 }

@@ -441,6 +441,31 @@ TEST_F(Undo, TheShortcutsComeFromTheKeysAsTheWindowMapsThem) {
     EXPECT_TRUE(nailHistory(1, 3).canUndo());
 }
 
+// While the view asks whether to copy the nail to all the others, the shortcuts do not reach the nail
+// under the question; answered, they do.
+TEST_F(Undo, TheShortcutsWaitWhileTheViewAsksAQuestion) {
+    openHandsView();
+    open();
+    brush(1, 4);
+    const EditorState clean = stateOf(editor);
+    stroke();
+    const EditorState painted = stateOf(editor);
+    press(view->applyButton);
+    harness->wait(0.6);
+    ASSERT_TRUE(dialogShown());
+    engine::View* window = engine::Director::getInstance()->getView();
+    window->queueKey(engine::kKeyUndo, true);
+    window->queueKey(engine::kKeyUndo, false);
+    harness->frames(1);
+    expectSameState(painted, stateOf(editor));
+    EXPECT_TRUE(dialogShown());
+    answer(false);
+    window->queueKey(engine::kKeyUndo, true);
+    window->queueKey(engine::kKeyUndo, false);
+    harness->frames(1);
+    expectSameState(clean, stateOf(editor));
+}
+
 // ---- which nail keeps which steps
 
 TEST_F(Undo, EachNailKeepsItsStepsAcrossNailsAndHands) {
