@@ -217,12 +217,36 @@ void FrameDamage::damageWrites(const DrawnItem& before, const DrawnItem& now, co
     }
 }
 
-bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damage) {
+// Every item on show again at its place, with no render texture among them drawn into since, and more
+// after them.
+bool FrameDamage::drawnOver(const PixelMapping& mapping, std::vector<PixelBox>& damage) {
+    const size_t n = previous_.size();
+    if (current_.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!current_[i].sameAs(previous_[i])) return false;
+    }
+    for (size_t i = 0; i < n; ++i) damageWrites(previous_[i], current_[i], mapping);
+    if (!boxes_.empty()) {
+        boxes_.clear();
+        return false;
+    }
+    for (size_t i = n; i < current_.size(); ++i) add(current_[i].box);
+    mergeDamage(boxes_, kMostBoxes, kJoinSlack);
+    damage.swap(boxes_);
+    return true;
+}
+
+bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom) {
     damage.clear();
     boxes_.clear();
+    drawnOverFrom = kNotDrawnOver;
     if (!hasPrevious_) return false;
     const size_t n = previous_.size();
     if (n >= kNone) return false;
+    if (drawnOver(mapping, damage)) {
+        drawnOverFrom = n;
+        return true;
+    }
     size_t bucketCount = 16;
     while (bucketCount < std::max(n, current_.size()) * 2) bucketCount <<= 1;
     const uint64_t bucketMask = bucketCount - 1;

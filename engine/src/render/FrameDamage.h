@@ -84,7 +84,13 @@ class FrameDamage {
     bool hasPrevious() const { return hasPrevious_; }
     // The damage between the frame on show and this one, in a few disjoint boxes (none when nothing
     // changed); false when it is most of the frame and the frame is better drawn whole.
-    bool diff(const PixelMapping& mapping, std::vector<PixelBox>& damage);
+    //
+    // When this frame draws everything the one on show drew, in the same order and nothing under it
+    // changed, and then more on top (a dialog over the view), `drawnOverFrom` is the first of those
+    // items: drawn alone over the frame on show, they give the frame a full redraw gives, however much of
+    // it they cover, and the damage is where they land. Otherwise it is kNotDrawnOver.
+    bool diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom);
+    static constexpr size_t kNotDrawnOver = static_cast<size_t>(-1);
     // The frame was drawn: its items are the ones on show. Drawing into render textures before
     // `firstSeq` (the frame's first command) is forgotten.
     void commit(uint64_t firstSeq);
@@ -98,6 +104,7 @@ class FrameDamage {
     size_t writeCount() const { return writes_.size(); }
 
   private:
+    bool drawnOver(const PixelMapping& mapping, std::vector<PixelBox>& damage);
     void damageWrites(const DrawnItem& before, const DrawnItem& now, const PixelMapping& mapping);
     void add(const PixelBox& box);
 

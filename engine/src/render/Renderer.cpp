@@ -218,7 +218,8 @@ struct Renderer::Tracking {
     GLint framebuffer = 0;
     GLint viewport[4] = {0, 0, 0, 0};
     Size designSize;
-    std::vector<render::PixelBox> boxes;  // this frame's damage
+    std::vector<render::PixelBox> boxes;                        // this frame's damage
+    size_t drawnOverFrom = render::FrameDamage::kNotDrawnOver;  // see FrameDamage::diff
     // Scratch for the culled stream, kept so frames do not allocate.
     std::vector<Command> culled;
     std::vector<Quad> culledQuads;
@@ -1325,6 +1326,61 @@ void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& q
     outQuads.clear();
 }
 
+// Leaves of the frame's part of the stream only what is drawn over the frame on show, unscissored; the
+// frame's clear and everything drawn before goes. Work for render textures is left whole.
+void Renderer::keepDrawnOver(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
+                             size_t depth) {
+    Tracking& t = *tracking_;
+    const size_t from = t.drawnOverFrom;
+    std::vector<Command>& out = t.culled;
+    std::vector<Quad>& outQuads = t.culledQuads;
+    out.clear();
+    outQuads.clear();
+    const render::PixelMapping& m = t.mapping;
+    const Rect frameInUnits(static_cast<float>((m.frame.x0 - m.offsetX) / m.scaleX),
+                            static_cast<float>((m.frame.y0 - m.offsetY) / m.scaleY),
+                            static_cast<float>((m.frame.x1 - m.frame.x0) / m.scaleX),
+                            static_cast<float>((m.frame.y1 - m.frame.y0) / m.scaleY));
+    size_t item = firstItem;
+    for (Command& command : commands) {
+        const bool onFrame = depth == 0 && !command.dropped;
+        if (command.kind == Command::Kind::PushTarget) ++depth;
+        if (command.kind == Command::Kind::PopTarget && depth > 0) --depth;
+        if (command.kind == Command::Kind::Quads && (depth > 0 || !command.dropped)) {
+            const size_t first = outQuads.size();
+            const size_t skip = onFrame ? std::min(command.quadCount, from > item ? from - item : 0) : 0;
+            outQuads.insert(
+                outQuads.end(), quads.begin() + static_cast<std::ptrdiff_t>(command.firstQuad + skip),
+                quads.begin() + static_cast<std::ptrdiff_t>(command.firstQuad + command.quadCount));
+            if (onFrame) {
+                item += command.quadCount;
+                if (outQuads.size() == first) {
+                    if (measureFill_) filled_ -= command.filled;
+                    continue;
+                }
+                if (measureFill_ && skip > 0) {
+                    double filled = 0.0;
+                    for (size_t q = first; q < outQuads.size(); ++q)
+                        filled += clippedArea(outQuads[q], frameInUnits) * m.scaleX * m.scaleY;
+                    filled_ += filled - command.filled;
+                    command.filled = filled;
+                }
+            }
+            command.firstQuad = first;
+            command.quadCount = outQuads.size() - first;
+        } else if (command.kind == Command::Kind::Clear && onFrame) {
+            if (item++ < from) continue;
+        } else if (command.kind == Command::Kind::Quads) {
+            continue;  // dropped: nothing of it reaches the frame
+        }
+        out.push_back(std::move(command));
+    }
+    commands.swap(out);
+    quads.swap(outQuads);
+    out.clear();
+    outQuads.clear();
+}
+
 void Renderer::flush() {
     // Drawing goes on in the context whose render textures were kept: it did not go after all.
     if (keptFrom_ != render::kNoContext && keptFrom_ == render::currentContext()) {
@@ -1353,8 +1409,8 @@ void Renderer::flush() {
                 // Drawn before the frame's end is known: this frame is drawn whole.
                 t.flushedEarly = true;
             } else {
-                const bool partial =
-                    !t.fullNext && !t.touchedOutside && !t.flushedEarly && t.damage.diff(t.mapping, t.boxes);
+                const bool partial = !t.fullNext && !t.touchedOutside && !t.flushedEarly &&
+                                     t.damage.diff(t.mapping, t.boxes, t.drawnOverFrom);
                 t.decided = partial;
                 if (partial) {
                     lastFramePartial_ = true;
@@ -1364,7 +1420,11 @@ void Renderer::flush() {
                         lastDamage_.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
                         lastDamagedPixels_ += static_cast<double>(box.area());
                     }
-                    cullToDamage(commands, quads, firstItem, depth);
+                    if (t.drawnOverFrom != render::FrameDamage::kNotDrawnOver) {
+                        keepDrawnOver(commands, quads, firstItem, depth);
+                    } else {
+                        cullToDamage(commands, quads, firstItem, depth);
+                    }
                 }
             }
         }

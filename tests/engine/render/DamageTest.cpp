@@ -379,6 +379,38 @@ TEST_P(DamageTest, AChangeEarlyInTheDrawingLeavesWhatIsDrawnAfterItAlone) {
     EXPECT_LT(renderer()->getDamagedPixels(), (70.0 * 70.0 + 127.0 * 127.0) * std::max(scale, 0.5) + 2000.0);
 }
 
+// A layer laid over everything the frame showed (a question over the game's view) is drawn alone over
+// the frame on show, however much of it it covers, and gives the bytes of a full redraw; taken away, what
+// it covered is drawn again.
+TEST_P(DamageTest, ALayerLaidOverEverythingDrawsOnlyItself) {
+    settle();
+    auto veil = Sprite::create("quarters.png");
+    veil->setPosition(384, 512);
+    veil->setScale(13.0f, 17.0f);
+    veil->setOpacity(150);
+    auto word = engine::Label::create("sure?", "font64.ttf", 30);
+    word->setPosition(384, 600);
+    scene->addChild(veil, 1000);
+    scene->addChild(word, 1001);
+    const Frame over = drawFrame();
+    EXPECT_TRUE(renderer()->lastFrameWasPartial());
+    EXPECT_EQ(renderer()->getDrawCallCount(), 2u);
+    EXPECT_GT(renderer()->getDamagedPixels(), 0.9 * GetParam().width * GetParam().height);
+    renderer()->redrawFully();
+    director()->drawScene();
+    EXPECT_GT(renderer()->getDrawCallCount(), 2u);
+    EXPECT_TRUE(Frame::read(*view).pixels == over.pixels) << "bytes differ from a full redraw";
+
+    veil->setOpacity(90);  // under the word: the veil's change is drawn over everything under it again
+    settle();
+    veil->detach();
+    const Frame without = drawFrame();
+    renderer()->redrawFully();
+    director()->drawScene();
+    EXPECT_TRUE(Frame::read(*view).pixels == without.pixels) << "bytes differ from a full redraw";
+    EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
 TEST_P(DamageTest, AFrameThatChangesNothingRedrawsNothingAndTheFrameStays) {
     settle();
     director()->setIdleFrameSkip(false);
