@@ -11,6 +11,7 @@
 #include "engine/platform/PendingFile.h"
 #include "engine/render/Texture.h"
 #include "render/Png.h"
+#include "render/PngEncoder.h"
 
 namespace engine {
 namespace render {
@@ -63,24 +64,14 @@ bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int h
         }
         source = rgb.data();
     }
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    // Speed over size: a shared or saved picture is waited for. On two cores a 768x1024 picture is
-    // written in about a third of the time, and its file is about a seventh larger.
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    // Encoded whole first, so that the file is only touched with a complete picture.
-    std::vector<uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(image));
-    png_alloc_size_t size = encoded.size();
-    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, source, 0, nullptr)) {
-        error = image.message;
-        png_image_free(&image);
+    // Speed over size: a shared or saved picture is waited for (see PngEncoder.h). Encoded whole
+    // first, so that the file is only touched with a complete picture.
+    const std::vector<uint8_t> encoded = encodePng(source, width, height, withAlpha ? 4 : 3);
+    if (encoded.empty()) {
+        error = "the picture could not be compressed";
         return false;
     }
-    return replaceFile(path, encoded.data(), static_cast<size_t>(size), error);
+    return replaceFile(path, encoded.data(), encoded.size(), error);
 }
 
 void flipRows(std::vector<uint8_t>& rgba, int width, int height) {

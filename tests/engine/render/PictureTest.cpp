@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "RenderFixture.h"
 #include "engine/render/Textures.h"
@@ -94,6 +95,53 @@ TEST_F(PictureTest, PngKeepsStraightAlphaAndRowOrderBothWays) {
     EXPECT_EQ(back->width, 4);
     EXPECT_EQ(back->height, 4);
     EXPECT_EQ(back->pixels, picture.pixels);
+}
+
+// Written fast (large pictures in stripes compressed on several threads, joined into one stream), a
+// picture of any shape reads back byte for byte.
+TEST_F(PictureTest, PicturesOfEveryShapeReadBackTheSameAsWritten) {
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{1, 1}, {3, 2}, {257, 1}, {1, 300}, {768, 1024}, {769, 1023}, {2048, 700}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        // Noise with runs in it, so that both the literal and the matching paths of the compressor run,
+        // and a stripe's edge falls inside a run.
+        std::vector<uint8_t> rgba(static_cast<size_t>(shape.width) * shape.height * 4);
+        uint32_t seed = 12345;
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            rgba[i] = (i / 4096) % 2 == 0 ? static_cast<uint8_t>(seed >> 24) : static_cast<uint8_t>(i / 4096);
+        }
+        const std::string path = (root() / "shape.png").string();
+        ASSERT_TRUE(engine::savePng(path, rgba, shape.width, shape.height));
+        std::string error;
+        const auto back = engine::readPng(path, error);
+        ASSERT_TRUE(back) << error;
+        ASSERT_EQ(back->width, shape.width);
+        ASSERT_EQ(back->height, shape.height);
+        EXPECT_TRUE(back->pixels == rgba);
+        // The compressed rows are one whole stream, its check sum right (a reader may stop before it).
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        std::vector<uint8_t> stream;
+        for (size_t at = 8; at + 12 <= file.size();) {
+            const size_t length = static_cast<size_t>(file[at]) << 24 |
+                                  static_cast<size_t>(file[at + 1]) << 16 |
+                                  static_cast<size_t>(file[at + 2]) << 8 | file[at + 3];
+            if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
+                stream.insert(stream.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                              file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+            at += 12 + length;
+        }
+        std::vector<uint8_t> rows(static_cast<size_t>(shape.height) *
+                                  (static_cast<size_t>(shape.width) * 4 + 1));
+        uLongf size = static_cast<uLongf>(rows.size());
+        EXPECT_EQ(uncompress(rows.data(), &size, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
+        EXPECT_EQ(size, rows.size());
+    }
 }
 
 TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {

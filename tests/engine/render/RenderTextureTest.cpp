@@ -242,6 +242,36 @@ TEST_F(RenderTextureTest, SavedPictureIsUprightWithStraightAlpha) {
     EXPECT_TRUE(log.errors().empty());
 }
 
+// Saved without alpha (as the shared picture is), each pixel keeps its straight colour and is opaque.
+TEST_F(RenderTextureTest, SavedWithoutAlphaThePictureIsOpaque) {
+    writePicture("half.png", solidPicture(64, 64, {200, 100, 50, 128}));
+    auto canvas = RenderTexture::create(768, 1024);
+    auto picture = Sprite::create("half.png");
+    picture->setAnchorPoint(Vec2(0, 1));
+    picture->setPosition(0, 1024);
+    canvas->begin();
+    canvas->drawNode(picture);
+    canvas->end();
+    bool succeeded = false;
+    std::string savedPath;
+    canvas->saveToFile("opaque.png", engine::ImageFormat::Png, false,
+                       [&](RenderTexture*, const std::string& path, bool success) {
+                           succeeded = success;
+                           savedPath = path;
+                       });
+    RenderTexture::waitForPendingSaves();
+    ASSERT_TRUE(succeeded);
+    const auto image = engine::loadPng(savedPath);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 768);
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = &image->pixels[(static_cast<size_t>(y) * 768 + x) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_THAT(pixel(10, 10), IsColor((Rgba{200, 100, 50, 255}), 2));
+    EXPECT_THAT(pixel(100, 700), IsColor((Rgba{0, 0, 0, 255}), 0));
+}
+
 TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
     runScene();
     auto canvas = RenderTexture::create(64, 64);
