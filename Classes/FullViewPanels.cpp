@@ -7,6 +7,7 @@
 #include "MainPlayarea.h"
 #include "MenuPanel.h"
 #include "engine/actions/Actions.h"
+#include "engine/render/Textures.h"
 
 using namespace engine;
 
@@ -142,8 +143,15 @@ void FullView::touchMethod_BgButton(MenuItem* sender) {
     if (isEditorOpen()) return;
     game::runButtonPulse(sender);
     const int n = sender->getTag() - 2000;
-    backgroundSprite->setTexture(game::numbered("Game_Bg_%d.png", n));
     Background_No = n;
+    // A background is a big picture: decoded over the next frames, so the tap's frame stays short, and
+    // shown once whole unless another was chosen meanwhile.
+    RefPtr<FullView> view(this);
+    engine::Textures::getInstance()->loadInSlices(game::numbered("Game_Bg_%d.png", n),
+                                                  [view, n](const RefPtr<engine::Texture>& picture) {
+                                                      if (Background_No == n)
+                                                          view->backgroundSprite->setTexture(picture);
+                                                  });
 }
 
 void FullView::touchMethod_NailButton(MenuItem* sender) {

@@ -104,6 +104,34 @@ TEST_F(DecorationPanels, BackgroundThumbnailChangesTheBackgroundButOnlySoundsWhi
     EXPECT_TRUE(shows(view->backgroundSprite, "Game_Bg_7.png"));
 }
 
+// A background is decoded over the frames after its tap, not in the tap's frame, and shows once whole:
+// every one the same picture a plain load gives. Two tapped one after the other: the last one shows.
+TEST_F(DecorationPanels, BackgroundsComeAFewFramesAfterTheTapAsAPlainLoadGivesThem) {
+    openHandsView();
+    openCategory(1);
+    engine::Textures* textures = engine::Textures::getInstance();
+    for (int n = 2; n <= 14; ++n) {
+        const std::string name = game::numbered("Game_Bg_%d.png", n);
+        SCOPED_TRACE(name);
+        view->touchMethod_BgButton(view->backgroundThumbs[n]);
+        EXPECT_EQ(Background_No, n);
+        EXPECT_FALSE(textures->find(name)) << "decoded in the tap's frame";
+        harness->frames(8);
+        ASSERT_TRUE(shows(view->backgroundSprite, name));
+        const Picture sliced = readTexture(view->backgroundSprite->getTexture().get());
+        textures->remove(name);
+        const engine::RefPtr<engine::Texture> loaded = textures->load(name);
+        const Picture plain = readTexture(loaded.get());
+        EXPECT_TRUE(sliced.pixels == plain.pixels);
+    }
+    view->touchMethod_BgButton(view->backgroundThumbs[3]);
+    harness->frames(1);
+    view->touchMethod_BgButton(view->backgroundThumbs[5]);
+    harness->frames(8);
+    EXPECT_EQ(Background_No, 5);
+    EXPECT_TRUE(shows(view->backgroundSprite, "Game_Bg_5.png"));
+}
+
 TEST_F(DecorationPanels, NailShapeWithoutEditsReshapesTheShownHandAndForgetsItsDesigns) {
     openHandsView();
     // A remembered design the editor would rebuild.

@@ -21,6 +21,8 @@ namespace engine {
 namespace {
 // About a millisecond of uploading on a software renderer.
 constexpr size_t kUploadAheadBytes = size_t{4} << 20;
+// Of a picture's file, decoded a frame: about 3 ms of a full-screen background on one core.
+constexpr size_t kSliceBytes = size_t{48} << 10;
 Director* gDirector = nullptr;
 // Taken while the program starts up (static initialisation), the origin of the first-frame time.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
@@ -248,6 +250,8 @@ void Director::step(float dt) {
 
 void Director::prepareAhead() {
     Textures* textures = Textures::getInstance();
+    // Pictures loaded in slices call back into the scene: before its frame is drawn.
+    if (textures->hasSlicedLoads()) textures->stepSlicedLoads(kSliceBytes);
     const bool uploads = textures->hasPrefetchedToUpload();
     const bool spares = Texture::isSpareRenderTargetWanted();
     if (!(uploads || spares) || !view_ || !view_->hasContext()) return;

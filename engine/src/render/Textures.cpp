@@ -11,6 +11,7 @@
 #include "render/DecodeWorkers.h"
 #include "render/PictureFile.h"
 #include "render/Png.h"
+#include "render/SlicedPngDecode.h"
 
 namespace engine {
 namespace {
@@ -155,8 +156,81 @@ RefPtr<Texture> Textures::takeOrRead(const std::string& name) {
     return loadPicture(name);
 }
 
+struct Textures::SlicedLoad {
+    std::string name;
+    std::shared_ptr<const AssetSource> source;
+    std::unique_ptr<render::SlicedPngDecode> decode;
+    std::vector<std::function<void(RefPtr<Texture>)>> ready;
+    RefPtr<Texture> texture;  // once whole
+};
+
+void Textures::loadInSlices(const std::string& name, std::function<void(RefPtr<Texture>)> ready) {
+    if (!ready) return;
+    for (const auto& load : sliced_) {
+        if (load->name == name) {
+            load->ready.push_back(std::move(ready));
+            return;
+        }
+    }
+    if (!textures_.count(name) && !prefetched_.count(name) && !batchOf_.count(name)) {
+        std::shared_ptr<const AssetSource> source = Files::getInstance()->getAssetSource();
+        if (auto data = source->read(name)) {
+            if (auto decode =
+                    render::SlicedPngDecode::start(std::move(*data), Texture::getMaxPictureSide())) {
+                auto load = std::make_unique<SlicedLoad>();
+                load->name = name;
+                load->source = std::move(source);
+                load->decode = std::move(decode);
+                load->ready.push_back(std::move(ready));
+                sliced_.push_back(std::move(load));
+                return;
+            }
+        }
+    }
+    ready(this->load(name));
+}
+
+RefPtr<Texture> Textures::finishSliced(SlicedLoad& load) {
+    if (load.texture) return load.texture;
+    while (!load.decode->step(size_t{1} << 30)) {
+    }
+    if (auto image = load.decode->take()) {
+        premultiplyAlpha(image->pixels);
+        load.texture =
+            Texture::fromAsset(std::move(image->pixels), image->width, image->height, load.source, load.name);
+    }
+    // A picture that broke on the way is loaded as any other, with its error line.
+    if (!load.texture) load.texture = takeOrRead(load.name);
+    textures_.emplace(load.name, load.texture);
+    return load.texture;
+}
+
+bool Textures::stepSlicedLoads(size_t bytes) {
+    // A picture decoded whole in one step is handed over in the next, so that the frame that shows it
+    // does not also premultiply and scan it. Callbacks may ask for more: those handed over this step are
+    // taken out first.
+    std::vector<std::unique_ptr<SlicedLoad>> whole;
+    for (auto it = sliced_.begin(); it != sliced_.end();) {
+        SlicedLoad& load = **it;
+        if (load.texture) {
+            whole.push_back(std::move(*it));
+            it = sliced_.erase(it);
+            continue;
+        }
+        if (load.decode->step(bytes)) finishSliced(load);
+        ++it;
+    }
+    for (const auto& load : whole) {
+        for (const auto& ready : load->ready) ready(load->texture);
+    }
+    return !sliced_.empty();
+}
+
 RefPtr<Texture> Textures::load(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end()) return found->second;
+    for (const auto& sliced : sliced_) {
+        if (sliced->name == name) return finishSliced(*sliced);
+    }
     const auto batch = batchOf_.find(name);
     RefPtr<Texture> texture = batch != batchOf_.end() ? loadRegion(*batch->second, name) : nullptr;
     if (!texture) texture = takeOrRead(name);
@@ -213,6 +287,7 @@ void Textures::readPage(Batch& batch) {
 
 void Textures::removeAll() {
     textures_.clear();
+    sliced_.clear();
     prefetched_.clear();
     prefetchOrder_.clear();
     for (const auto& batch : batches_) {

@@ -144,6 +144,58 @@ TEST_F(PictureTest, PicturesOfEveryShapeReadBackTheSameAsWritten) {
     }
 }
 
+// A picture loaded in slices comes whole a few steps later, the same pixels load gives; asked for with
+// load meanwhile it is finished at once (its callbacks still come with the next step); one that cannot be
+// sliced, or is missing, calls back at once.
+TEST_F(PictureTest, PicturesLoadedInSlicesComeWholeLaterAsLoadWouldGiveThem) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(300) * 400 * 4);
+    uint32_t seed = 7;
+    for (uint8_t& b : rgba) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    for (const char* name : {"big.png", "big2.png"})
+        ASSERT_TRUE(engine::savePng((root() / "assets" / name).string(), rgba, 300, 400));
+    Textures* textures = Textures::getInstance();
+    const std::vector<uint8_t> loaded = textures->load("big.png")->getPixels();
+    textures->removeAll();
+
+    std::vector<engine::RefPtr<engine::Texture>> got;
+    const auto keep = [&got](engine::RefPtr<engine::Texture> t) { got.push_back(std::move(t)); };
+    textures->loadInSlices("big.png", keep);
+    textures->loadInSlices("big.png", keep);
+    int steps = 0;
+    while (got.empty() && steps < 1000) {
+        textures->stepSlicedLoads(16 << 10);
+        ++steps;
+    }
+    EXPECT_GT(steps, 3) << "a picture of 480 KB in 16 KB slices came whole at once";
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(got[0]->getPixels(), loaded);
+    EXPECT_EQ(textures->load("big.png"), got[0]);
+    EXPECT_FALSE(textures->hasSlicedLoads());
+
+    got.clear();
+    textures->loadInSlices("big2.png", keep);
+    textures->stepSlicedLoads(16 << 10);
+    const engine::RefPtr<engine::Texture> now = textures->load("big2.png");
+    EXPECT_EQ(now->getPixels(), loaded);
+    EXPECT_TRUE(got.empty());
+    textures->stepSlicedLoads(16 << 10);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], now);
+
+    got.clear();
+    textures->loadInSlices("big.png", keep);      // loaded already
+    textures->loadInSlices("Missing.png", keep);  // with its error line
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], textures->load("big.png"));
+    EXPECT_TRUE(got[1]->isPlaceholder());
+    EXPECT_EQ(log.errorsMentioning("Missing.png"), 1u);
+    EXPECT_FALSE(textures->hasSlicedLoads());
+}
+
 TEST_F(PictureTest, PicturesAreSharedByNameAndPremultipliedBeforeAnyContext) {
     writePicture("half.png", solidPicture(6, 2, {200, 100, 50, 128}));
     engine::RefPtr<engine::Texture> first = Textures::getInstance()->load("half.png");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,16 @@ class Textures {
     // them all at once. With a context current; false when none is left to upload.
     bool uploadPrefetched(size_t budgetBytes);
     bool hasPrefetchedToUpload() const { return !prefetchOrder_.empty(); }
+    // A big picture a tap brings, decoded a slice a frame on this thread (see stepSlicedLoads) and handed
+    // to `ready` in the frame after it is whole, so that no one frame pays for all of it: at once when it is
+    // loaded already or cannot be decoded in slices (loaded then as load does). Asked for again meanwhile,
+    // the callbacks queue; load() of the name finishes it at once, the callbacks still coming in the next
+    // step. Callbacks go, not called, with removeAll.
+    void loadInSlices(const std::string& name, std::function<void(RefPtr<Texture>)> ready);
+    // Decodes about `bytes` more of each picture being loaded in slices and calls back for those now
+    // whole; the director calls it every frame. False when none is left.
+    bool stepSlicedLoads(size_t bytes);
+    bool hasSlicedLoads() const { return !sliced_.empty(); }
     // Pictures read and decoded on the calling thread since the start, neither ahead nor from the
     // cache: a screen built with none of these was ready before it was asked for.
     size_t getColdLoads() const { return coldLoads_; }
@@ -60,12 +71,16 @@ class Textures {
     void readPage(Batch& batch);
     // The picture decoded ahead if it was asked for, else read here.
     RefPtr<Texture> takeOrRead(const std::string& name);
+    struct SlicedLoad;
+    // The sliced load's picture, made whole now if it is not, into the cache.
+    RefPtr<Texture> finishSliced(SlicedLoad& load);
     render::DecodeWorkers& workers();
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, std::shared_ptr<render::DecodeJob>> prefetched_;
     std::vector<std::string> prefetchOrder_;  // names asked ahead, for the uploads
     size_t coldLoads_ = 0;
+    std::vector<std::unique_ptr<SlicedLoad>> sliced_;
     std::vector<std::unique_ptr<Batch>> batches_;
     std::unordered_map<std::string, Batch*> batchOf_;  // picture name to the atlas that has it
     // Last: its threads stop before the pictures they fill go.
