@@ -9,23 +9,24 @@
 
 namespace engine::render {
 
-DecodeJob::DecodeJob(std::function<RefPtr<Texture>()> work)
-    : work_(std::move(work)), result_(promise_.get_future().share()) {}
+DecodeJob::DecodeJob(std::function<DecodedPicture()> work)
+    : work_(std::move(work)), result_(promise_.get_future()) {}
 
 void DecodeJob::runIfUnclaimed() {
     if (claimed_.exchange(true)) return;
-    RefPtr<Texture> texture = work_ ? work_() : nullptr;
+    DecodedPicture picture = work_ ? work_() : DecodedPicture{};
     work_ = nullptr;
-    promise_.set_value(std::move(texture));
+    promise_.set_value(std::move(picture));
 }
 
-RefPtr<Texture> DecodeJob::take() {
+DecodedPicture DecodeJob::take() {
     runIfUnclaimed();
+    if (!result_.valid()) return {};
     return result_.get();
 }
 
 bool DecodeJob::isDone() const {
-    return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !result_.valid() || result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 DecodeWorkers::DecodeWorkers(unsigned threads) {

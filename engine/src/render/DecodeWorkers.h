@@ -11,18 +11,30 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Ref.h"
-#include "engine/render/Texture.h"
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/AssetSource.h"
 
 namespace engine::render {
+
+// A picture's pixels as decoded (premultiplied, top row first). Plain data: whichever thread lets go of a
+// job last frees it, so no reference-counted object may live in it.
+struct DecodedPicture {
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    bool ok = false;
+    std::string error;
+};
 
 // One picture to decode: the worker that starts it first, or the thread that asks for it before any
 // worker has, runs it.
 class DecodeJob {
   public:
-    explicit DecodeJob(std::function<RefPtr<Texture>()> work);
-    // The picture, from whichever thread ran the work: this one if no worker has started it.
-    RefPtr<Texture> take();
+    explicit DecodeJob(std::function<DecodedPicture()> work);
+    // The picture, from whichever thread ran the work: this one if no worker has started it. Once.
+    DecodedPicture take();
     bool isDone() const;
 
   private:
@@ -30,10 +42,10 @@ class DecodeJob {
     // Runs the work unless another thread already claimed it.
     void runIfUnclaimed();
 
-    std::function<RefPtr<Texture>()> work_;
+    std::function<DecodedPicture()> work_;
     std::atomic<bool> claimed_{false};
-    std::promise<RefPtr<Texture>> promise_;
-    std::shared_future<RefPtr<Texture>> result_;
+    std::promise<DecodedPicture> promise_;
+    std::future<DecodedPicture> result_;
 };
 
 // A few low-priority threads that decode pictures ahead of the screens that will ask for them, first
@@ -41,7 +53,7 @@ class DecodeJob {
 // screen asking for a picture not yet started decodes it itself instead of waiting behind the others.
 class DecodeWorkers {
   public:
-    using Work = std::function<RefPtr<Texture>()>;
+    using Work = std::function<DecodedPicture()>;
 
     explicit DecodeWorkers(unsigned threads);
     // Finishes the jobs under way; those not started are dropped.

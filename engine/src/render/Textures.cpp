@@ -101,20 +101,17 @@ void Textures::prefetch(const std::string& name) {
         if (!batch->second->pageRead) prefetch(batch->second->atlas.page);
         return;
     }
-    if (textures_.count(name) || prefetched_.count(name)) return;
+    if (textures_.count(name) || prefetched_.count(name) || ready_.count(name)) return;
     std::shared_ptr<const AssetSource> source = Files::getInstance()->getAssetSource();
     if (!source->has(name)) return;  // load reports it
-    // The work touches nothing shared but the source, which serves threads one at a time: the
-    // decoder and a texture only it holds until handed over. The GL size limit is checked on this
-    // thread when the picture is taken.
-    prefetched_.emplace(name, workers().add([source = std::move(source), name]() -> RefPtr<Texture> {
-        std::vector<uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        std::string error;
-        if (!render::readPicture(*source, name, rgba, width, height, error, Texture::kPictureSideCap))
-            return nullptr;
-        return Texture::fromAsset(std::move(rgba), width, height, source, name);
+    // The work touches nothing shared but the source, which serves threads one at a time, and makes
+    // plain pixels: the picture itself is made on this thread when taken, as is the check against the
+    // GL size limit.
+    prefetched_.emplace(name, workers().add([source = std::move(source), name]() {
+        render::DecodedPicture picture;
+        picture.ok = render::readPicture(*source, name, picture.rgba, picture.width, picture.height,
+                                         picture.error, Texture::kPictureSideCap);
+        return picture;
     }));
     prefetchOrder_.push_back(name);
 }
@@ -123,21 +120,32 @@ void Textures::prefetch(const std::vector<std::string>& names) {
     for (const std::string& name : names) prefetch(name);
 }
 
+RefPtr<Texture> Textures::takePrefetched(const std::string& name) {
+    const auto pending = prefetched_.find(name);
+    if (pending == prefetched_.end()) return nullptr;
+    render::DecodedPicture picture = pending->second->take();
+    prefetched_.erase(pending);
+    const int side = Texture::getMaxPictureSide();
+    if (!picture.ok || picture.width > side || picture.height > side) return nullptr;  // load says why
+    return Texture::fromAsset(std::move(picture.rgba), picture.width, picture.height,
+                              Files::getInstance()->getAssetSource(), name);
+}
+
 bool Textures::uploadPrefetched(size_t budgetBytes) {
     size_t uploaded = 0;
     size_t next = 0;
     for (; next < prefetchOrder_.size() && uploaded < budgetBytes; ++next) {
-        const auto pending = prefetched_.find(prefetchOrder_[next]);
+        const std::string& name = prefetchOrder_[next];
+        const auto pending = prefetched_.find(name);
         if (pending == prefetched_.end()) continue;  // taken already
         if (!pending->second->isDone()) break;       // in order: the first asked is the first needed
-        RefPtr<Texture> texture = pending->second->take();
+        RefPtr<Texture> texture = takePrefetched(name);
         if (!texture) continue;
+        ready_[name] = texture;
         // A page is cut into its regions before its pixels go up (and off the CPU).
         for (const auto& batch : batches_) {
-            if (batch->atlas.page == prefetchOrder_[next] && !batch->pageRead) readPage(*batch);
+            if (batch->atlas.page == name && !batch->pageRead) readPage(*batch);
         }
-        const int side = Texture::getMaxPictureSide();
-        if (texture->getWidth() > side || texture->getHeight() > side) continue;  // load refuses it
         texture->upload();
         uploaded += static_cast<size_t>(texture->getWidth()) * static_cast<size_t>(texture->getHeight()) * 4;
     }
@@ -146,12 +154,12 @@ bool Textures::uploadPrefetched(size_t budgetBytes) {
 }
 
 RefPtr<Texture> Textures::takeOrRead(const std::string& name) {
-    if (auto pending = prefetched_.find(name); pending != prefetched_.end()) {
-        RefPtr<Texture> texture = pending->second->take();
-        prefetched_.erase(pending);
-        const int side = Texture::getMaxPictureSide();
-        if (texture && texture->getWidth() <= side && texture->getHeight() <= side) return texture;
+    if (auto found = ready_.find(name); found != ready_.end()) {
+        RefPtr<Texture> texture = std::move(found->second);
+        ready_.erase(found);
+        return texture;
     }
+    if (RefPtr<Texture> texture = takePrefetched(name)) return texture;
     ++coldLoads_;
     return loadPicture(name);
 }
@@ -172,7 +180,7 @@ void Textures::loadInSlices(const std::string& name, std::function<void(RefPtr<T
             return;
         }
     }
-    if (!textures_.count(name) && !prefetched_.count(name) && !batchOf_.count(name)) {
+    if (!textures_.count(name) && !prefetched_.count(name) && !ready_.count(name) && !batchOf_.count(name)) {
         std::shared_ptr<const AssetSource> source = Files::getInstance()->getAssetSource();
         if (auto data = source->read(name)) {
             if (auto decode =
@@ -290,6 +298,7 @@ void Textures::removeAll() {
     sliced_.clear();
     prefetched_.clear();
     prefetchOrder_.clear();
+    ready_.clear();
     for (const auto& batch : batches_) {
         batch->regions.clear();
         batch->pageRead = false;

@@ -71,6 +71,8 @@ class Textures {
     void readPage(Batch& batch);
     // The picture decoded ahead if it was asked for, else read here.
     RefPtr<Texture> takeOrRead(const std::string& name);
+    // The picture a worker decoded, made here; null when none was asked for or it did not decode.
+    RefPtr<Texture> takePrefetched(const std::string& name);
     struct SlicedLoad;
     // The sliced load's picture, made whole now if it is not, into the cache.
     RefPtr<Texture> finishSliced(SlicedLoad& load);
@@ -78,7 +80,8 @@ class Textures {
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, std::shared_ptr<render::DecodeJob>> prefetched_;
-    std::vector<std::string> prefetchOrder_;  // names asked ahead, for the uploads
+    std::vector<std::string> prefetchOrder_;                  // names asked ahead, for the uploads
+    std::unordered_map<std::string, RefPtr<Texture>> ready_;  // decoded ahead and uploaded, not yet asked for
     size_t coldLoads_ = 0;
     std::vector<std::unique_ptr<SlicedLoad>> sliced_;
     std::vector<std::unique_ptr<Batch>> batches_;
