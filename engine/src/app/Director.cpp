@@ -250,12 +250,14 @@ void Director::step(float dt) {
 
 void Director::prepareAhead() {
     Textures* textures = Textures::getInstance();
-    // Pictures loaded in slices call back into the scene: before its frame is drawn.
-    if (textures->hasSlicedLoads()) textures->stepSlicedLoads(kSliceBytes);
+    const bool sliced = textures->hasSlicedLoads();
     const bool uploads = textures->hasPrefetchedToUpload();
     const bool spares = Texture::isSpareRenderTargetWanted();
-    if (!(uploads || spares) || !view_ || !view_->hasContext()) return;
-    view_->makeCurrent();
+    const bool context = view_ && view_->hasContext();
+    if (context && (sliced || uploads || spares)) view_->makeCurrent();
+    // Pictures loaded in slices call back into the scene: before its frame is drawn.
+    if (sliced) textures->stepSlicedLoads(kSliceBytes);
+    if (!context) return;
     // Pictures decoded ahead go up a few a frame, so that the screen they are for does not upload them
     // all in its first; a render texture's storage is made ahead for the next that needs one.
     if (uploads) textures->uploadPrefetched(kUploadAheadBytes);

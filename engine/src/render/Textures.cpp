@@ -225,7 +225,8 @@ bool Textures::stepSlicedLoads(size_t bytes) {
             it = sliced_.erase(it);
             continue;
         }
-        if (load.decode->step(bytes)) finishSliced(load);
+        // Made whole, it goes up now too (with a context), not in the frame that shows it.
+        if (load.decode->step(bytes)) finishSliced(load)->upload();
         ++it;
     }
     for (const auto& load : whole) {
