@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,11 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "PlayerChild.h"
 #include "ReplayScript.h"
 #include "ScratchFolder.h"
 #include "ZipArchive.h"
-
-extern char** environ;
 
 namespace glimmora {
 namespace {
@@ -47,13 +43,6 @@ std::string readText(const fs::path& path) {
 class PlayerProcess : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_FALSE(root_.empty()) << "cannot make a scratch folder"; }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
     fs::path script(const std::string& text) {
         const fs::path path = root_ / "run.replay";
         std::ofstream(path) << text;
@@ -61,61 +50,17 @@ class PlayerProcess : public ::testing::Test {
     }
 
     // Starts the player headless on `script`, with these environment variables changed ("" unsets one),
-    // and TERM and INT at their default whatever this process inherited.
+    // and TERM and INT at their default whatever this process inherited. Its chatter goes to a file of
+    // its own, shown when a test fails.
     void start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
-        std::vector<std::string> argv{GLIMMORA_PLAYER, "--headless"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> envp;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!env.count(entry.substr(0, entry.find('=')))) envp.push_back(entry);
-        }
-        for (const auto& [name, value] : env) {
-            if (!value.empty()) envp.push_back(name + "=" + value);
-        }
-        std::vector<char*> argvPtrs, envPtrs;
-        for (auto& a : argv) argvPtrs.push_back(a.data());
-        for (auto& e : envp) envPtrs.push_back(e.data());
-        argvPtrs.push_back(nullptr);
-        envPtrs.push_back(nullptr);
-
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGTERM);
-        sigaddset(&defaults, SIGINT);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        // Its chatter goes to a file of its own, shown when a test fails.
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        const std::string output = (root_ / "output.txt").string();
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        const int rc = posix_spawn(&pid_, GLIMMORA_PLAYER, &files, &attr, argvPtrs.data(), envPtrs.data());
-        posix_spawn_file_actions_destroy(&files);
-        posix_spawnattr_destroy(&attr);
+        std::vector<std::string> all{"--headless"};
+        all.insert(all.end(), args.begin(), args.end());
+        const int rc = player_.start(GLIMMORA_PLAYER, all, (root_ / "output.txt").string(), true, env);
         ASSERT_EQ(rc, 0) << std::strerror(rc);
     }
 
     // The wait status once the player has ended, or nothing when it would not end in time (it is killed).
-    std::optional<int> finish() {
-        const auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return status;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return std::nullopt;
-    }
+    std::optional<int> finish() { return player_.finish(std::chrono::steady_clock::now() + kGiveUpAfter); }
 
     // True once a log line stamped at `seconds` of game time or later has been written.
     bool waitForGameTime(const fs::path& log, double seconds) {
@@ -125,10 +70,7 @@ class PlayerProcess : public ::testing::Test {
             for (std::string line; std::getline(lines, line);) {
                 if (!line.empty() && std::strtod(line.c_str(), nullptr) >= seconds) return true;
             }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
+            if (!player_.isRunning()) return false;
             std::this_thread::sleep_for(10ms);
         }
         return false;
@@ -136,7 +78,7 @@ class PlayerProcess : public ::testing::Test {
 
     enginetest::ScratchFolder scratch_{"glimmora-process"};
     const fs::path root_ = scratch_.path();
-    pid_t pid_ = -1;
+    enginetest::PlayerChild player_;
 };
 
 struct StoreCheck {
@@ -180,7 +122,7 @@ TEST_P(PlayerSignalTest, EndsBetweenFramesWithTheStoreKeptAndTheConventionalStat
            root_.string()});
     // A second of game time: the launch has stored its keys and the long wait is under way.
     ASSERT_TRUE(waitForGameTime(log, 1.0)) << readText(log);
-    ASSERT_EQ(kill(pid_, signal), 0);
+    ASSERT_TRUE(player_.kill(signal));
 
     const std::optional<int> status = finish();
     ASSERT_TRUE(status) << "the player did not end\n" << readText(root_ / "output.txt");
