@@ -155,6 +155,24 @@ const SceneCase kScenes[] = {
 
 // Every frame drawn, with damage tracking on or off; 20 frames to warm up, then one whose fill is
 // measured on its own (measuring costs time). The pixels that frame filled.
+// Each drawn frame's wall time to glFinish, its main-thread and whole-process CPU, and its allocations.
+struct FrameSamples {
+    std::vector<double> wall, mainCpu, processCpu, allocations;
+
+    explicit FrameSamples(size_t frames) {
+        for (std::vector<double>* v : {&wall, &mainCpu, &processCpu, &allocations}) v->reserve(frames);
+    }
+    void drawOne() {
+        const unsigned long allocated = gAllocations.load();
+        const double cpu0 = bench::threadCpuSeconds();
+        const double all0 = bench::processCpuSeconds();
+        wall.push_back(bench::timedFrame());
+        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
+        processCpu.push_back(bench::processCpuSeconds() - all0);
+        allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
+    }
+};
+
 double warmUp(Game& game, const SceneCase& scene, bool tracking) {
     auto* renderer = Game::renderer();
     Game::director()->setIdleFrameSkip(false);
@@ -194,25 +212,13 @@ void sceneFrames(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) fairFill.secondsOnce(fairParts), mixFill.secondsOnce(mixParts);
     std::vector<double> fairTimes;
     std::vector<double> mixTimes;
-    std::vector<double> wall;
-    std::vector<double> mainCpu;
-    std::vector<double> processCpu;
-    std::vector<double> allocations;
-    wall.reserve(state.max_iterations);
-    mainCpu.reserve(state.max_iterations);
-    processCpu.reserve(state.max_iterations);
-    allocations.reserve(state.max_iterations);
+    FrameSamples frames(static_cast<size_t>(state.max_iterations));
+    const std::vector<double>& wall = frames.wall;
     int frame = 0;
     const unsigned long long commitsBefore = engine::SettingsStore::getInstance()->getCommitCount();
     for (auto _ : state) {
         if (scene.perFrame) scene.perFrame(game, ++frame);
-        const unsigned long allocated = gAllocations.load();
-        const double cpu0 = bench::threadCpuSeconds();
-        const double all0 = bench::processCpuSeconds();
-        wall.push_back(bench::timedFrame());
-        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
-        processCpu.push_back(bench::processCpuSeconds() - all0);
-        allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
+        frames.drawOne();
         fairTimes.push_back(fairFill.secondsOnce(fairParts));
         mixTimes.push_back(mixFill.secondsOnce(mixParts));
     }
@@ -222,9 +228,9 @@ void sceneFrames(benchmark::State& state) {
         static_cast<double>(engine::SettingsStore::getInstance()->getCommitCount() - commitsBefore);
     const double frameMs = bench::median(wall) * 1e3;
     state.counters["frame_ms"] = frameMs;
-    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
-    state.counters["all_cpu_ms"] = bench::median(processCpu) * 1e3;
-    state.counters["allocs"] = bench::median(allocations);
+    state.counters["main_cpu_ms"] = bench::median(frames.mainCpu) * 1e3;
+    state.counters["all_cpu_ms"] = bench::median(frames.processCpu) * 1e3;
+    state.counters["allocs"] = bench::median(frames.allocations);
     state.counters["draw_calls"] = drawCalls;
     state.counters["quads"] = quads;
     state.counters["fill_Mpx"] = filled / 1e6;
@@ -270,24 +276,16 @@ void animatedFrames(benchmark::State& state) {
     auto* renderer = Game::renderer();
     const double filled = warmUp(game, scene, tracking);
 
-    std::vector<double> wall;
-    std::vector<double> mainCpu;
-    std::vector<double> processCpu;
+    FrameSamples frames(static_cast<size_t>(state.max_iterations));
+    const std::vector<double>& wall = frames.wall;
     std::vector<double> damage;
     std::vector<double> drawCalls;
     std::vector<double> quads;
-    std::vector<double> allocations;
     unsigned partial = 0;
     int frame = 0;
     for (auto _ : state) {
         if (scene.perFrame) scene.perFrame(game, ++frame);
-        const unsigned long allocated = gAllocations.load();
-        const double cpu0 = bench::threadCpuSeconds();
-        const double all0 = bench::processCpuSeconds();
-        wall.push_back(bench::timedFrame());
-        mainCpu.push_back(bench::threadCpuSeconds() - cpu0);
-        processCpu.push_back(bench::processCpuSeconds() - all0);
-        allocations.push_back(static_cast<double>(gAllocations.load() - allocated));
+        frames.drawOne();
         damage.push_back(bench::damagedScreens());
         drawCalls.push_back(renderer->getDrawCallCount());
         quads.push_back(renderer->getQuadCount());
@@ -301,8 +299,8 @@ void animatedFrames(benchmark::State& state) {
         std::sort(sorted.begin(), sorted.end());
         return sorted.empty() ? 0.0 : sorted[sorted.size() * 9 / 10] * 1e3;
     }();
-    state.counters["main_cpu_ms"] = bench::median(mainCpu) * 1e3;
-    state.counters["all_cpu_ms"] = bench::median(processCpu) * 1e3;
+    state.counters["main_cpu_ms"] = bench::median(frames.mainCpu) * 1e3;
+    state.counters["all_cpu_ms"] = bench::median(frames.processCpu) * 1e3;
     state.counters["damage_screens"] = bench::median(damage);
     state.counters["damage_mean"] = damage.empty() ? 0.0 : damageSum / static_cast<double>(damage.size());
     state.counters["partial_frames"] =
@@ -310,7 +308,7 @@ void animatedFrames(benchmark::State& state) {
     state.counters["fill_screens"] = filled / (bench::kWidth * bench::kHeight);
     state.counters["draw_calls"] = bench::median(drawCalls);
     state.counters["quads"] = bench::median(quads);
-    state.counters["allocs"] = bench::median(allocations);
+    state.counters["allocs"] = bench::median(frames.allocations);
 }
 
 BENCHMARK(animatedFrames)

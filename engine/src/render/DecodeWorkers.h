@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -11,21 +12,19 @@
 #include <thread>
 #include <vector>
 
-#include <cstdint>
-#include <string>
-
 #include "engine/platform/AssetSource.h"
 
 namespace engine::render {
 
-// A picture's pixels as decoded (premultiplied, top row first). Plain data: whichever thread lets go of a
-// job last frees it, so no reference-counted object may live in it.
+// A picture's pixels as decoded (premultiplied, top row first), with the source they came from. Whichever
+// thread lets go of a job last frees it, so nothing with a reference count that is not thread-safe (a
+// picture) may live in it.
 struct DecodedPicture {
     std::vector<uint8_t> rgba;
     int width = 0;
     int height = 0;
     bool ok = false;
-    std::string error;
+    std::shared_ptr<const AssetSource> source;
 };
 
 // One picture to decode: the worker that starts it first, or the thread that asks for it before any

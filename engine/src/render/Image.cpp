@@ -53,20 +53,9 @@ bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int h
         error = "empty picture";
         return false;
     }
-    std::vector<uint8_t> rgb;
-    const uint8_t* source = rgba;
-    if (!withAlpha) {
-        rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-        for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) {
-            rgb[o] = rgba[i];
-            rgb[o + 1] = rgba[i + 1];
-            rgb[o + 2] = rgba[i + 2];
-        }
-        source = rgb.data();
-    }
     // Speed over size: a shared or saved picture is waited for (see PngEncoder.h). Encoded whole
     // first, so that the file is only touched with a complete picture.
-    const std::vector<uint8_t> encoded = encodePng(source, width, height, withAlpha ? 4 : 3);
+    const std::vector<uint8_t> encoded = encodePng(rgba, width, height, withAlpha);
     if (encoded.empty()) {
         error = "the picture could not be compressed";
         return false;

@@ -39,13 +39,20 @@ struct Stripe {
     bool ok = false;
 };
 
-void deflateStripe(const uint8_t* rows, size_t rowBytes, Stripe& stripe) {
+// `rgba` rows of `width` pixels; written with their alpha or without.
+void deflateStripe(const uint8_t* rgba, int width, bool withAlpha, Stripe& stripe) {
+    const size_t rowBytes = static_cast<size_t>(width) * (withAlpha ? 4 : 3);
     std::vector<uint8_t> filtered(static_cast<size_t>(stripe.last - stripe.first) * (rowBytes + 1));
     uint8_t* at = filtered.data();
     for (int y = stripe.first; y < stripe.last; ++y) {
         *at++ = 0;  // no filter
-        std::memcpy(at, rows + static_cast<size_t>(y) * rowBytes, rowBytes);
-        at += rowBytes;
+        const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        if (withAlpha) {
+            std::memcpy(at, row, rowBytes);
+            at += rowBytes;
+        } else {
+            for (int x = 0; x < width; ++x, row += 4, at += 3) std::memcpy(at, row, 3);
+        }
     }
     stripe.length = filtered.size();
     stripe.adler = adler32(1L, filtered.data(), static_cast<uInt>(filtered.size()));
@@ -64,9 +71,8 @@ void deflateStripe(const uint8_t* rows, size_t rowBytes, Stripe& stripe) {
 
 }  // namespace
 
-std::vector<uint8_t> encodePng(const uint8_t* rows, int width, int height, int channels) {
-    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
-    const size_t total = rowBytes * static_cast<size_t>(height);
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height, bool withAlpha) {
+    const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned count = static_cast<unsigned>(std::clamp<size_t>(
         std::min<size_t>({total / kStripeBytes, cores, kMostStripes, static_cast<size_t>(height)}), 1,
@@ -79,8 +85,8 @@ std::vector<uint8_t> encodePng(const uint8_t* rows, int width, int height, int c
     }
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < count; ++i)
-        helpers.emplace_back([&, i] { deflateStripe(rows, rowBytes, stripes[i]); });
-    deflateStripe(rows, rowBytes, stripes[0]);
+        helpers.emplace_back([&, i] { deflateStripe(rgba, width, withAlpha, stripes[i]); });
+    deflateStripe(rgba, width, withAlpha, stripes[0]);
     for (std::thread& helper : helpers) helper.join();
 
     std::vector<uint8_t> idat = {0x78, 0x01};  // deflate, 32 KB window, fastest
@@ -96,7 +102,7 @@ std::vector<uint8_t> encodePng(const uint8_t* rows, int width, int height, int c
     std::vector<uint8_t> header;
     putBig32(header, static_cast<uint32_t>(width));
     putBig32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
+    header.insert(header.end(), {8, static_cast<uint8_t>(withAlpha ? 6 : 2), 0, 0, 0});
     putChunk(out, "IHDR", header.data(), header.size());
     putChunk(out, "IDAT", idat.data(), idat.size());
     putChunk(out, "IEND", nullptr, 0);

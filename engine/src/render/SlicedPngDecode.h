@@ -25,7 +25,6 @@ class SlicedPngDecode {
 
     // Decodes about `bytes` more of the file; true once the picture is whole or has failed.
     bool step(size_t bytes);
-    bool failed() const { return failed_; }
     // The picture (straight alpha, top row first), once whole; empty after a failure.
     std::optional<Image> take();
 

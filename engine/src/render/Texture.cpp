@@ -233,8 +233,7 @@ bool Texture::makeSpareRenderTargetAhead() {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     if (spare->makeFramebuffer()) clearToTransparent(spare->framebuffer_);
     spare = nullptr;  // its GL objects join the spares
-    std::lock_guard<std::mutex> lock(gSpareMutex);
-    return !gWantedSpares.empty();
+    return isSpareRenderTargetWanted();
 }
 
 bool Texture::isSpareRenderTargetWanted() {

@@ -109,8 +109,10 @@ void Textures::prefetch(const std::string& name) {
     // GL size limit.
     prefetched_.emplace(name, workers().add([source = std::move(source), name]() {
         render::DecodedPicture picture;
-        picture.ok = render::readPicture(*source, name, picture.rgba, picture.width, picture.height,
-                                         picture.error, Texture::kPictureSideCap);
+        std::string error;  // load reports it
+        picture.ok = render::readPicture(*source, name, picture.rgba, picture.width, picture.height, error,
+                                         Texture::kPictureSideCap);
+        picture.source = source;
         return picture;
     }));
     prefetchOrder_.push_back(name);
@@ -127,8 +129,7 @@ RefPtr<Texture> Textures::takePrefetched(const std::string& name) {
     prefetched_.erase(pending);
     const int side = Texture::getMaxPictureSide();
     if (!picture.ok || picture.width > side || picture.height > side) return nullptr;  // load says why
-    return Texture::fromAsset(std::move(picture.rgba), picture.width, picture.height,
-                              Files::getInstance()->getAssetSource(), name);
+    return Texture::fromAsset(std::move(picture.rgba), picture.width, picture.height, picture.source, name);
 }
 
 bool Textures::uploadPrefetched(size_t budgetBytes) {
