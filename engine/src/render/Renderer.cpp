@@ -287,8 +287,7 @@ Renderer::Renderer() : gl_(std::make_unique<GLState>()), tracking_(std::make_uni
 }
 
 void Renderer::makeGLObjects() {
-    // The programs are built when first drawn with: compiling costs start-up time, and the first
-    // screen needs only one.
+    // The programs are built when first drawn with, which the warm-up below does before any frame.
     gl_->tinted = {};
     gl_->plain = {};
     gl_->used = nullptr;
@@ -320,6 +319,7 @@ void Renderer::makeGLObjects() {
     // Until the first frame, the frame is whatever the view bound when it made its context current, in
     // pixels.
     captureFrameTarget(Size());
+    warmUpPrograms();
 }
 
 Renderer::~Renderer() {
@@ -852,6 +852,98 @@ void runReadCallbacks(std::vector<PendingRead>& reads, std::vector<Renderer::Pix
 }
 
 }  // namespace
+
+// A driver that compiles lazily (llvmpipe does) builds a program's code again for every blend, filter
+// and target format it is first drawn with: the first frame paid 30-40 ms for three such states, and
+// later screens a millisecond or two for each new one. One pixel drawn with each common state, on the
+// frame and on a render texture, moves that into start-up, counted as the driver's time. The pixel on
+// the frame goes with the first frame, which is drawn whole.
+void Renderer::warmUpPrograms() {
+    if (!gl_->current()) return;
+    const DriverTime inDriver;
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    // Pictures are mostly of sizes that are no power of two, which the sampling code tells apart.
+    const std::vector<uint8_t> texels(3 * 3 * 4, 255);
+    const GLuint picture = render::createTexture(3, 3, texels.data(), GL_NEAREST);
+    const GLuint targetTexture = render::createTexture(2, 2, nullptr, GL_NEAREST);
+    GLuint targetFramebuffer = 0;
+    glGenFramebuffers(1, &targetFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
+    const bool haveTarget = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    const QuadVertex corner[4] = {{Vec2(0, 0), Vec2(0, 0), Rgba{255, 255, 255, 255}},
+                                  {Vec2(1, 0), Vec2(1, 0), Rgba{255, 255, 255, 255}},
+                                  {Vec2(0, 1), Vec2(0, 1), Rgba{255, 255, 255, 255}},
+                                  {Vec2(1, 1), Vec2(1, 1), Rgba{255, 255, 255, 255}}};
+    const Quad quad{corner[0], corner[1], corner[2], corner[3]};
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->indexBuffer);
+    uploadVertices({quad});
+    pointAttributesAt(0);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glEnableVertexAttribArray(kTexCoordAttribute);
+    glEnableVertexAttribArray(kColorAttribute);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    const float savedOrtho[4] = {gl_->ortho[0], gl_->ortho[1], gl_->ortho[2], gl_->ortho[3]};
+
+    struct State {
+        bool tinted;
+        bool textured;
+        bool blended;
+        GLint filter;
+    };
+    static constexpr State kStates[] = {
+        {false, true, false, GL_NEAREST}, {false, true, true, GL_NEAREST}, {false, true, true, GL_LINEAR},
+        {false, true, false, GL_LINEAR},  {true, false, true, GL_NEAREST}, {true, true, true, GL_NEAREST},
+        {true, true, true, GL_LINEAR},
+    };
+    for (const bool onTarget : {false, true}) {
+        if (onTarget && !haveTarget) break;
+        glBindFramebuffer(GL_FRAMEBUFFER,
+                          onTarget ? targetFramebuffer : static_cast<GLuint>(gl_->frameFramebuffer));
+        const GLint width = onTarget ? 2 : std::max(1, gl_->frameViewport[2]);
+        const GLint height = onTarget ? 2 : std::max(1, gl_->frameViewport[3]);
+        glViewport(0, 0, width, height);
+        gl_->ortho[0] = 2.0f / static_cast<float>(width);
+        gl_->ortho[1] = 2.0f / static_cast<float>(height);
+        gl_->ortho[2] = gl_->ortho[3] = -1.0f;
+        for (const State& state : kStates) {
+            if (!useProgram(state.tinted)) continue;
+            glBindTexture(GL_TEXTURE_2D, state.textured ? picture : gl_->white);
+            if (state.textured) render::setTextureFilter(state.filter);
+            if (state.blended) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+    }
+    glFinish();
+    // The programs' first draws are behind them.
+    gl_->tinted.drawnWith = gl_->tinted.drawnWith || gl_->tinted.name != 0;
+    gl_->plain.drawnWith = gl_->plain.drawnWith || gl_->plain.name != 0;
+
+    std::copy(savedOrtho, savedOrtho + 4, gl_->ortho);
+    gl_->used = nullptr;
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glDisableVertexAttribArray(kPositionAttribute);
+    glDisableVertexAttribArray(kTexCoordAttribute);
+    glDisableVertexAttribArray(kColorAttribute);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(gl_->frameFramebuffer));
+    glViewport(gl_->frameViewport[0], gl_->frameViewport[1], gl_->frameViewport[2], gl_->frameViewport[3]);
+    glDeleteFramebuffers(1, &targetFramebuffer);
+    glDeleteTextures(1, &targetTexture);
+    glDeleteTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+}
 
 // One flush's walk over the commands, and what GL has bound meanwhile. Nested in GLState so that it
 // reaches the renderer's private state.

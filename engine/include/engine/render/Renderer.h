@@ -201,6 +201,7 @@ class Renderer {
     void queueMaskIfChanged(const ColorMask& mask);
     void captureFrameTarget(const Size& designSize);
     void makeGLObjects();
+    void warmUpPrograms();
     bool useProgram(bool tinted);
     void bindTarget(Texture* target);
     void applyMask(const ColorMask& mask);
