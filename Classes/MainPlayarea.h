@@ -254,6 +254,7 @@ class MainPlayarea : public engine::Layer {
     // Appends the visible prints and cliparts, in tag order, with their names from the registry.
     void recordVisibleDesign(DesignRecord& into, bool logNames) const;
     void removeWorkingNodes();
+    void prepareCaptures();
     engine::RefPtr<engine::RenderTexture> beginCapture();
     // Draws a node into the capture in progress, moved by the capture's shift.
     void drawIntoCapture(engine::Node* node);

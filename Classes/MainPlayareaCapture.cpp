@@ -22,6 +22,16 @@ constexpr int kCaptureHeight = static_cast<int>(layout::kDesignHeight);
 
 }  // namespace
 
+// Closing the nail makes its captures in one frame: three at the design size (the design, the gems,
+// the colour) and four of the nail's (a cut and a picture for the design and for the colour). Their
+// storage is made ahead while the nail is edited.
+void MainPlayarea::prepareCaptures() {
+    RenderTexture::prepareAhead(kCaptureWidth, kCaptureHeight, 3);
+    const int nailShape = game::handVariables(isLeftOrRightHand).nailShape;
+    const Size box = Sprite::create(game::numbered("BigNail_%d.png", nailShape))->getContentSize();
+    RenderTexture::prepareAhead(static_cast<int>(box.width), static_cast<int>(box.height), 4);
+}
+
 RefPtr<RenderTexture> MainPlayarea::beginCapture() {
     auto canvas = RenderTexture::create(kCaptureWidth, kCaptureHeight);
     if (!canvas) return nullptr;

@@ -45,6 +45,7 @@ void MainPlayarea::change_Nail() {
 
     removeWorkingNodes();
     if (paintCanvas) paintCanvas->clear(0, 0, 0, 0);
+    prepareCaptures();
 
     auto bg = Sprite::create(game::numbered("Game_Bg_%d.png", Background_No));
     bg->setPosition(win.width / 2, win.height / 2);

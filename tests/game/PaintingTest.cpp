@@ -172,6 +172,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SimpleBrushSpacing,
                          ::testing::Values(SpacingCase{6, 95}, SpacingCase{3, 96}, SpacingCase{1, 98}));
 
 // Each move of a stroke marks the nail edited; only the first one changes what is stored.
+// Closing a nail makes its captures in one frame; their storage was made in the frames it was edited.
+TEST_F(Painting, AnEditedNailsCloseMakesNoRenderTextureAfresh) {
+    openEditorOn(2);
+    openTool(1);
+    press(editor->polish1Items[4]);
+    harness->drag(kStrokeFrom, kStrokeTo, 8);
+    const size_t before = Texture::getFreshRenderTargetCount();
+    choose(view->handSwitchButton);
+    ASSERT_FALSE(view->isEditorOpen());
+    ASSERT_NE(editor->designPicture(true, 2), nullptr);
+    EXPECT_EQ(Texture::getFreshRenderTargetCount(), before);
+}
+
 TEST_F(Painting, ABrushStrokeCommitsOnceWhenItFirstEditsTheNailAndNotOnItsMoveFrames) {
     openEditorOn(3);
     openTool(1);

@@ -236,6 +236,19 @@ bool Texture::makeSpareRenderTargetAhead() {
     return isSpareRenderTargetWanted();
 }
 
+void Texture::wantSpareRenderTargets(int width, int height, size_t count) {
+    const render::ContextId context = render::currentContext();
+    if (context == render::kNoContext || width <= 0 || height <= 0) return;
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    size_t have = 0;
+    for (const SpareTarget& s : gSpareTargets)
+        have += s.context == context && s.width == width && s.height == height;
+    for (const WantedSpare& w : gWantedSpares)
+        have += w.context == context && w.width == width && w.height == height;
+    for (; have < count && gWantedSpares.size() < kMaxWantedSpares; ++have)
+        gWantedSpares.push_back({context, width, height});
+}
+
 bool Texture::isSpareRenderTargetWanted() {
     std::lock_guard<std::mutex> lock(gSpareMutex);
     return !gWantedSpares.empty();

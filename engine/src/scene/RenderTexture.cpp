@@ -120,6 +120,10 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     });
 }
 
+void RenderTexture::prepareAhead(int width, int height, size_t count) {
+    Texture::wantSpareRenderTargets(width, height, count);
+}
+
 void RenderTexture::setSaveTiming(SaveTiming timing) {
     render::PictureSaver::instance().setFinishInFrame(timing == SaveTiming::InItsFrame);
 }

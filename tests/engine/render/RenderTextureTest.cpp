@@ -180,6 +180,27 @@ TEST_F(RenderTextureTest, TexturesMadeAfreshLeaveSparesMadeAheadForTheNextOnes) 
         << "the second three were made afresh";
 }
 
+// Asked ahead, spares count those kept already and come one a frame; the textures then take them.
+TEST_F(RenderTextureTest, StorageAskedAheadIsMadeOverTheNextFramesAndTakenReady) {
+    runScene();
+    const size_t before = engine::Texture::getFreshRenderTargetCount();
+    auto first = RenderTexture::create(40, 24);  // made afresh: a spare of its size follows
+    first->readPixels();
+    stepFrames(2);
+    ASSERT_FALSE(engine::Texture::isSpareRenderTargetWanted());
+    RenderTexture::prepareAhead(40, 24, 3);
+    stepFrames(1);
+    EXPECT_TRUE(engine::Texture::isSpareRenderTargetWanted()) << "two were wanted, made one a frame";
+    stepFrames(1);
+    EXPECT_FALSE(engine::Texture::isSpareRenderTargetWanted()) << "the one kept counts";
+    std::vector<engine::RefPtr<RenderTexture>> taken;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(RenderTexture::create(40, 24));
+        EXPECT_THAT(texel(taken.back()->readPixels(), 39, 23), IsColor(kClear, 0));
+    }
+    EXPECT_EQ(engine::Texture::getFreshRenderTargetCount(), before + 1);
+}
+
 TEST_F(RenderTextureTest, NestedTexturesReturnToTheOuterOne) {
     writePicture("dot.png", solidPicture(8, 8, kBlue));
     auto outer = RenderTexture::create(64, 64);

@@ -86,6 +86,9 @@ class Texture : public Ref {
     // at once (a nail's captures) then takes them ready. False when none is wanted.
     static bool makeSpareRenderTargetAhead();
     static bool isSpareRenderTargetWanted();
+    // Asks for spares of a size ahead, before any was made afresh: as many as make `count` with those
+    // kept already, made one a frame like the others. For a screen that knows what it will take.
+    static void wantSpareRenderTargets(int width, int height, size_t count);
     // Render textures given GL storage of their own (not a spare) since the start.
     static size_t getFreshRenderTargetCount();
 

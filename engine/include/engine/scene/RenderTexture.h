@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,9 @@ class RenderTexture : public Node {
   public:
     // Null (and an error line) for a size that is not positive.
     static RefPtr<RenderTexture> create(int width, int height);
+    // Storage for `count` render textures of this size, made ahead over the next frames (one a frame)
+    // with the current context, so that a frame that makes them all at once finds them ready.
+    static void prepareAhead(int width, int height, size_t count);
 
     // Later drawing goes into this texture, over what it holds, until end(). Render textures nest.
     void begin();
