@@ -236,33 +236,73 @@ bool FrameDamage::drawnOver(const PixelMapping& mapping, std::vector<PixelBox>& 
     return true;
 }
 
-bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom) {
+bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom,
+                       std::vector<PixelBox>& over) {
     damage.clear();
+    over.clear();
     boxes_.clear();
     drawnOverFrom = kNotDrawnOver;
     if (!hasPrevious_) return false;
     const size_t n = previous_.size();
-    if (n >= kNone) return false;
-    if (drawnOver(mapping, damage)) {
+    if (n >= kNone || current_.size() >= kNone) return false;
+    if (drawnOver(mapping, over)) {
         drawnOverFrom = n;
         return true;
     }
-    size_t bucketCount = 16;
-    while (bucketCount < std::max(n, current_.size()) * 2) bucketCount <<= 1;
+    if (matchInOrder(mapping, current_.size())) {
+        damage.swap(boxes_);
+        return true;
+    }
+    // Most of the frame differs. When that is new items laid over it all (a dialog's veil), what lies
+    // under them may have changed little: drawn in its own damage, and they over the whole of it.
+    const size_t top = firstOfNewTop();
+    if (top == 0 || top >= current_.size() || !matchInOrder(mapping, top)) return false;
+    damage.swap(boxes_);
+    for (size_t i = top; i < current_.size(); ++i) add(current_[i].box);
+    mergeDamage(boxes_, kMostBoxes, kJoinSlack);
+    over.swap(boxes_);
+    drawnOverFrom = top;
+    return true;
+}
+
+void FrameDamage::indexItems(const std::vector<DrawnItem>& items, size_t count, size_t bucketCount,
+                             std::vector<uint32_t>& buckets, std::vector<uint32_t>& chain) {
     const uint64_t bucketMask = bucketCount - 1;
     // Each bucket's chain runs in drawing order.
-    const auto index = [&](const std::vector<DrawnItem>& items, std::vector<uint32_t>& buckets,
-                           std::vector<uint32_t>& chain) {
-        buckets.assign(bucketCount, kNone);
-        chain.resize(items.size());
-        for (size_t i = items.size(); i-- > 0;) {
-            uint32_t& head = buckets[items[i].hash & bucketMask];
-            chain[i] = head;
-            head = static_cast<uint32_t>(i);
+    buckets.assign(bucketCount, kNone);
+    chain.resize(count);
+    for (size_t i = count; i-- > 0;) {
+        uint32_t& head = buckets[items[i].hash & bucketMask];
+        chain[i] = head;
+        head = static_cast<uint32_t>(i);
+    }
+}
+
+size_t FrameDamage::bucketsFor(size_t count) const {
+    size_t bucketCount = 16;
+    while (bucketCount < std::max(previous_.size(), count) * 2) bucketCount <<= 1;
+    return bucketCount;
+}
+
+size_t FrameDamage::firstOfNewTop() {
+    const size_t bucketCount = bucketsFor(current_.size());
+    const uint64_t bucketMask = bucketCount - 1;
+    indexItems(previous_, previous_.size(), bucketCount, buckets_, chain_);
+    for (size_t i = current_.size(); i-- > 0;) {
+        for (uint32_t k = buckets_[current_[i].hash & bucketMask]; k != kNone; k = chain_[k]) {
+            if (previous_[k].sameAs(current_[i])) return i + 1;
         }
-    };
-    index(previous_, buckets_, chain_);
-    index(current_, twinBuckets_, twinChain_);
+    }
+    return 0;
+}
+
+bool FrameDamage::matchInOrder(const PixelMapping& mapping, size_t count) {
+    boxes_.clear();
+    const size_t n = previous_.size();
+    const size_t bucketCount = bucketsFor(count);
+    const uint64_t bucketMask = bucketCount - 1;
+    indexItems(previous_, n, bucketCount, buckets_, chain_);
+    indexItems(current_, count, bucketCount, twinBuckets_, twinChain_);
     // An old item with an equal new one somewhere may still be matched; passing over it costs its area.
     // The others are gone or changed and are damaged whatever the walk does.
     areaBefore_.resize(n + 1);
@@ -277,7 +317,8 @@ bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damag
     }
 
     size_t next = 0;  // the first old item not yet matched or passed over
-    for (const DrawnItem& item : current_) {
+    for (size_t c = 0; c < count; ++c) {
+        const DrawnItem& item = current_[c];
         if (next < n && previous_[next].sameAs(item)) {
             damageWrites(previous_[next], item, mapping);
             ++next;
@@ -310,8 +351,10 @@ bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damag
     for (; next < n; ++next) add(previous_[next].box);
 
     const int64_t area = mergeDamage(boxes_, kMostBoxes, kJoinSlack);
-    if (static_cast<double>(area) > kMostOfTheFrame * static_cast<double>(mapping.frame.area())) return false;
-    damage.swap(boxes_);
+    if (static_cast<double>(area) > kMostOfTheFrame * static_cast<double>(mapping.frame.area())) {
+        boxes_.clear();
+        return false;
+    }
     return true;
 }
 

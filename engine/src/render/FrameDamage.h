@@ -85,11 +85,15 @@ class FrameDamage {
     // The damage between the frame on show and this one, in a few disjoint boxes (none when nothing
     // changed); false when it is most of the frame and the frame is better drawn whole.
     //
-    // When this frame draws everything the one on show drew, in the same order and nothing under it
-    // changed, and then more on top (a dialog over the view), `drawnOverFrom` is the first of those
-    // items: drawn alone over the frame on show, they give the frame a full redraw gives, however much of
-    // it they cover, and the damage is where they land. Otherwise it is kNotDrawnOver.
-    bool diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom);
+    // When this frame ends with items the one on show had nowhere (a dialog over the view),
+    // `drawnOverFrom` is the first of them: the items before it are drawn in `damage` only, which is
+    // then what differs among them and the frame on show (empty when nothing does), and the items from
+    // it on are drawn whole over that. That gives the frame a full redraw gives, however much of it they
+    // cover; `over` is where they land. It is done when the items under them are the same as before,
+    // or when the frame differs in most of its pixels and the items under the new ones do not.
+    // Otherwise drawnOverFrom is kNotDrawnOver and `over` empty.
+    bool diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom,
+              std::vector<PixelBox>& over);
     static constexpr size_t kNotDrawnOver = static_cast<size_t>(-1);
     // The frame was drawn: its items are the ones on show. Drawing into render textures before
     // `firstSeq` (the frame's first command) is forgotten.
@@ -105,6 +109,14 @@ class FrameDamage {
 
   private:
     bool drawnOver(const PixelMapping& mapping, std::vector<PixelBox>& damage);
+    // The first of the items at this frame's end that have no equal in the frame on show; 0 when none.
+    size_t firstOfNewTop();
+    // Matches this frame's first `count` items to the frame on show's, in order, into boxes_; false
+    // (and no boxes) when the damage is most of the frame.
+    bool matchInOrder(const PixelMapping& mapping, size_t count);
+    size_t bucketsFor(size_t count) const;
+    static void indexItems(const std::vector<DrawnItem>& items, size_t count, size_t bucketCount,
+                           std::vector<uint32_t>& buckets, std::vector<uint32_t>& chain);
     void damageWrites(const DrawnItem& before, const DrawnItem& now, const PixelMapping& mapping);
     void add(const PixelBox& box);
 

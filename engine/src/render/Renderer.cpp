@@ -220,6 +220,7 @@ struct Renderer::Tracking {
     Size designSize;
     std::vector<render::PixelBox> boxes;                        // this frame's damage
     size_t drawnOverFrom = render::FrameDamage::kNotDrawnOver;  // see FrameDamage::diff
+    std::vector<render::PixelBox> over;                         // where those items land
     // Scratch for the culled stream, kept so frames do not allocate.
     std::vector<Command> culled;
     std::vector<Quad> culledQuads;
@@ -1330,7 +1331,9 @@ void Renderer::track(std::vector<Command>& commands, const std::vector<Quad>& qu
 // Rewrites the frame's part of the stream to its damage boxes: each run of quads on the frame becomes a
 // run per box holding the quads that reach into it, scissored to the box, and the frame's clears are
 // made once per box. Work for render textures is left whole. Each pixel lies in one box at most, so it
-// sees the frame's drawing once, in order, exactly as a full redraw draws it.
+// sees the frame's drawing once, in order, exactly as a full redraw draws it. Items drawn over the
+// frame (see FrameDamage::diff) come after, unscissored: every pixel under them is as a full redraw
+// leaves it by then, either kept or drawn again in its box.
 void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
                             size_t depth) {
     Tracking& t = *tracking_;
@@ -1347,6 +1350,9 @@ void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& q
                     static_cast<float>((box.x1 - box.x0) / m.scaleX),
                     static_cast<float>((box.y1 - box.y0) / m.scaleY));
     };
+    const Rect frameInUnits = boxInUnits(m.frame);
+    // The frame's items from this one on are drawn whole, over the rest drawn in the damage.
+    const size_t over = t.drawnOverFrom;
     size_t item = firstItem;
     for (Command& command : commands) {
         switch (command.kind) {
@@ -1368,10 +1374,12 @@ void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& q
                     out.push_back(std::move(command));
                 } else if (!command.dropped) {
                     if (measureFill_) filled_ -= command.filled;
+                    // Quads from `over` on are drawn whole, after the ones under them.
+                    const size_t under = item >= over ? 0 : std::min(command.quadCount, over - item);
                     for (size_t b = 0; b < boxes.size(); ++b) {
                         const size_t first = outQuads.size();
                         double filled = 0.0;
-                        for (size_t i = 0; i < command.quadCount; ++i) {
+                        for (size_t i = 0; i < under; ++i) {
                             if (!items[item + i].box.intersects(boxes[b])) continue;
                             const Quad& q = quads[command.firstQuad + i];
                             outQuads.push_back(q);
@@ -1392,14 +1400,30 @@ void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& q
                         filled_ += filled;
                         out.push_back(std::move(piece));
                     }
+                    if (under < command.quadCount) {
+                        const size_t first = outQuads.size();
+                        double filled = 0.0;
+                        for (size_t i = under; i < command.quadCount; ++i) {
+                            const Quad& q = quads[command.firstQuad + i];
+                            outQuads.push_back(q);
+                            if (measureFill_) filled += clippedArea(q, frameInUnits) * m.scaleX * m.scaleY;
+                        }
+                        command.firstQuad = first;
+                        command.quadCount = outQuads.size() - first;
+                        command.filled = filled;
+                        command.scissor = -1;
+                        filled_ += filled;
+                        out.push_back(std::move(command));
+                    }
                     item += command.quadCount;
                 }
                 break;
             case Command::Kind::Clear:
                 if (depth > 0 || command.dropped) {
                     out.push_back(std::move(command));
+                } else if (item++ >= over) {
+                    out.push_back(std::move(command));
                 } else {
-                    ++item;
                     for (size_t b = 0; b < boxes.size(); ++b) {
                         Command piece = command;
                         piece.scissor = static_cast<int>(b);
@@ -1411,61 +1435,6 @@ void Renderer::cullToDamage(std::vector<Command>& commands, std::vector<Quad>& q
                 out.push_back(std::move(command));
                 break;
         }
-    }
-    commands.swap(out);
-    quads.swap(outQuads);
-    out.clear();
-    outQuads.clear();
-}
-
-// Leaves of the frame's part of the stream only what is drawn over the frame on show, unscissored; the
-// frame's clear and everything drawn before goes. Work for render textures is left whole.
-void Renderer::keepDrawnOver(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
-                             size_t depth) {
-    Tracking& t = *tracking_;
-    const size_t from = t.drawnOverFrom;
-    std::vector<Command>& out = t.culled;
-    std::vector<Quad>& outQuads = t.culledQuads;
-    out.clear();
-    outQuads.clear();
-    const render::PixelMapping& m = t.mapping;
-    const Rect frameInUnits(static_cast<float>((m.frame.x0 - m.offsetX) / m.scaleX),
-                            static_cast<float>((m.frame.y0 - m.offsetY) / m.scaleY),
-                            static_cast<float>((m.frame.x1 - m.frame.x0) / m.scaleX),
-                            static_cast<float>((m.frame.y1 - m.frame.y0) / m.scaleY));
-    size_t item = firstItem;
-    for (Command& command : commands) {
-        const bool onFrame = depth == 0 && !command.dropped;
-        if (command.kind == Command::Kind::PushTarget) ++depth;
-        if (command.kind == Command::Kind::PopTarget && depth > 0) --depth;
-        if (command.kind == Command::Kind::Quads && (depth > 0 || !command.dropped)) {
-            const size_t first = outQuads.size();
-            const size_t skip = onFrame ? std::min(command.quadCount, from > item ? from - item : 0) : 0;
-            outQuads.insert(
-                outQuads.end(), quads.begin() + static_cast<std::ptrdiff_t>(command.firstQuad + skip),
-                quads.begin() + static_cast<std::ptrdiff_t>(command.firstQuad + command.quadCount));
-            if (onFrame) {
-                item += command.quadCount;
-                if (outQuads.size() == first) {
-                    if (measureFill_) filled_ -= command.filled;
-                    continue;
-                }
-                if (measureFill_ && skip > 0) {
-                    double filled = 0.0;
-                    for (size_t q = first; q < outQuads.size(); ++q)
-                        filled += clippedArea(outQuads[q], frameInUnits) * m.scaleX * m.scaleY;
-                    filled_ += filled - command.filled;
-                    command.filled = filled;
-                }
-            }
-            command.firstQuad = first;
-            command.quadCount = outQuads.size() - first;
-        } else if (command.kind == Command::Kind::Clear && onFrame) {
-            if (item++ < from) continue;
-        } else if (command.kind == Command::Kind::Quads) {
-            continue;  // dropped: nothing of it reaches the frame
-        }
-        out.push_back(std::move(command));
     }
     commands.swap(out);
     quads.swap(outQuads);
@@ -1502,21 +1471,23 @@ void Renderer::flush() {
                 t.flushedEarly = true;
             } else {
                 const bool partial = !t.fullNext && !t.touchedOutside && !t.flushedEarly &&
-                                     t.damage.diff(t.mapping, t.boxes, t.drawnOverFrom);
+                                     t.damage.diff(t.mapping, t.boxes, t.drawnOverFrom, t.over);
                 t.decided = partial;
                 if (partial) {
                     lastFramePartial_ = true;
                     lastDamage_.clear();
                     lastDamagedPixels_ = 0.0;
-                    for (const render::PixelBox& box : t.boxes) {
+                    // What was redrawn: the damage, and where items drawn over it all land.
+                    std::vector<render::PixelBox> redrawn = t.boxes;
+                    if (!t.over.empty()) {
+                        redrawn.insert(redrawn.end(), t.over.begin(), t.over.end());
+                        render::mergeDamage(redrawn, redrawn.size(), 0);
+                    }
+                    for (const render::PixelBox& box : redrawn) {
                         lastDamage_.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
                         lastDamagedPixels_ += static_cast<double>(box.area());
                     }
-                    if (t.drawnOverFrom != render::FrameDamage::kNotDrawnOver) {
-                        keepDrawnOver(commands, quads, firstItem, depth);
-                    } else {
-                        cullToDamage(commands, quads, firstItem, depth);
-                    }
+                    cullToDamage(commands, quads, firstItem, depth);
                 }
             }
         }

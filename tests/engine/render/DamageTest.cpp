@@ -411,6 +411,36 @@ TEST_P(DamageTest, ALayerLaidOverEverythingDrawsOnlyItself) {
     EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }
 
+// Laid over everything while something under it changes (a button pulses as its question comes): the
+// change is drawn in its own box and the layer alone over the rest, with the bytes of a full redraw.
+TEST_P(DamageTest, ALayerLaidOverAChangingFrameDrawsTheChangeAndItself) {
+    settle();
+    auto veil = Sprite::create("quarters.png");
+    veil->setPosition(384, 512);
+    veil->setScale(13.0f, 17.0f);
+    veil->setOpacity(150);
+    scene->addChild(veil, 1000);
+    front->setScale(1.1f);
+    const Frame over = drawFrame();
+    EXPECT_TRUE(renderer()->lastFrameWasPartial());
+    // The ground, the two sprites round the grown one and it in its box, then the veil: not the
+    // fourteen draws of the whole frame.
+    EXPECT_LE(renderer()->getDrawCallCount(), 5u);
+    renderer()->redrawFully();
+    director()->drawScene();
+    EXPECT_GT(renderer()->getDrawCallCount(), 5u);
+    EXPECT_TRUE(Frame::read(*view).pixels == over.pixels) << "bytes differ from a full redraw";
+
+    // The layer goes, and with it the change under it: all of it is drawn again.
+    veil->detach();
+    front->setScale(1.0f);
+    const Frame without = drawFrame();
+    renderer()->redrawFully();
+    director()->drawScene();
+    EXPECT_TRUE(Frame::read(*view).pixels == without.pixels) << "bytes differ from a full redraw";
+    EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
 TEST_P(DamageTest, AFrameThatChangesNothingRedrawsNothingAndTheFrameStays) {
     settle();
     director()->setIdleFrameSkip(false);

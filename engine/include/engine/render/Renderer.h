@@ -180,8 +180,6 @@ class Renderer {
     void track(std::vector<Command>& commands, const std::vector<Quad>& quads);
     void cullToDamage(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
                       size_t depth);
-    void keepDrawnOver(std::vector<Command>& commands, std::vector<Quad>& quads, size_t firstItem,
-                       size_t depth);
     struct Clip {
         bool on = false;
         Rect area;
