@@ -40,8 +40,8 @@ void AlbumToast::show(Node* screen, const std::string& text) {
 
 bool AlbumToast::reportOutcomes(Node* screen) {
     AlbumStore* album = AlbumStore::getInstance();
-    // Where saved pictures finish in their frame (replays, tests), so does the album's work: what the
-    // player sees then follows the game's clock alone, not the disk's speed.
+    // Where saved pictures call back at frames the game's clock fixes (replays, tests), the album's work
+    // finishes in its frame: what the player sees then follows the game's clock alone, not the disk's.
     if (engine::RenderTexture::getSaveTiming() == engine::RenderTexture::SaveTiming::InItsFrame)
         album->waitForPending();
     for (const AlbumStore::Outcome& outcome : album->takeOutcomes()) {

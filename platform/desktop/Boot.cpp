@@ -65,7 +65,8 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
 
 void Boot::shutDown() {
     if (!app_) return;
-    // A picture still on its way is written first, and its callback may still ask the host.
+    // A picture still on its way, or written but not due yet, is finished first, and its callback may
+    // still ask the host.
     if (engine::Director::existingInstance()) engine::RenderTexture::waitForPendingSaves();
     app_->setHost(nullptr);
     app_ = nullptr;

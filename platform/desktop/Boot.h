@@ -38,7 +38,8 @@ class Boot {
 
     // Readies the engine's services, hands the application its host and runs the launch sequence;
     // false when the assets cannot be read or launching reports failure (shutDown still undoes the
-    // rest). Saved pictures finish in their frame unless the view is a window (RenderTexture::SaveTiming).
+    // rest). Saved pictures call back a fixed number of frames after the one that read them unless the
+    // view is a window (RenderTexture::SaveTiming).
     bool launch(engine::Application& app, engine::Host* host, const BootOptions& options);
 
     // Pictures still being saved are written and their callbacks run; then the host goes, then every

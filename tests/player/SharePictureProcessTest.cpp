@@ -16,6 +16,7 @@
 #include "PlayerRuns.h"
 #include "ScratchFolder.h"
 #include "engine/render/Image.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace glimmora::test {
 namespace {
@@ -57,17 +58,27 @@ std::string comparableLog(const std::string& log, const std::string& dir) {
     return out;
 }
 
-// The game time of the first line holding `text`, as the log stamps it; empty when there is none.
-std::string stampOf(const std::string& log, const std::string& text) {
+// The game times of the lines holding `text`, as the log stamps them, and where in the log they are.
+struct Stamp {
+    double seconds;
+    size_t at;
+};
+std::vector<Stamp> stampsOf(const std::string& log, const std::string& text) {
+    std::vector<Stamp> stamps;
     std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(text) != std::string::npos) return line.substr(0, line.find(' '));
+    size_t at = 0;
+    for (std::string line; std::getline(lines, line); at += line.size() + 1) {
+        if (line.find(text) != std::string::npos)
+            stamps.push_back({std::stod(line.substr(0, line.find(' '))), at});
     }
-    return "";
+    return stamps;
 }
 
-TEST_F(SharePictureProcess, AShareThatQuitsWithinItsFrameWritesThePictureAndAsksTheHostAtOneGameTime) {
-    const fs::path replay = script(std::string(kToTheSettings) + kShareTap + "shot after.png\nquit\n");
+TEST_F(SharePictureProcess,
+       ASharedPictureIsOfferedAFixedNumberOfFramesLaterOrAtAnEarlierQuitTheSameInEveryRun) {
+    // The second share quits within its frame, long before it is due.
+    const fs::path replay =
+        script(std::string(kToTheSettings) + kShareTap + "wait 0.5\n" + kShareTap + "shot after.png\nquit\n");
     constexpr size_t kRuns = 20;
     const auto deadline = Clock::now() + kGiveUpAfter;
     struct Outcome {
@@ -94,13 +105,22 @@ TEST_F(SharePictureProcess, AShareThatQuitsWithinItsFrameWritesThePictureAndAsks
     const std::string& first = outcomes[0].log;
     const std::string hostLine =
         "host: share: the picture is " + (runDir(0) / "writable" / "Image_Save.png").string();
-    ASSERT_NE(first.find(hostLine), std::string::npos) << first;
-    const std::string askedAt = stampOf(first, "host: ShowShareDailog");
-    EXPECT_EQ(askedAt, stampOf(first, "glimmora: Path is =>")) << "the host is asked in the share's frame";
+    const std::vector<Stamp> shares = stampsOf(first, "glimmora: Path is =>");
+    const std::vector<Stamp> asked = stampsOf(first, hostLine);
+    ASSERT_EQ(shares.size(), 2u) << first;
+    ASSERT_EQ(asked.size(), 2u) << first;
+    // The game's frame interval; the log stamps game time to the millisecond.
+    constexpr double kFrameInterval = 1.0 / 60.0;
+    EXPECT_NEAR(asked[0].seconds - shares[0].seconds, engine::RenderTexture::kSaveLagFrames * kFrameInterval,
+                0.0005)
+        << "the first share is offered another number of frames after its frame";
+    EXPECT_EQ(asked[1].seconds, shares[1].seconds) << "offered at another game time than the quit";
+    EXPECT_GT(asked[1].at, first.find("player: slowest frame"))
+        << "the second share is offered before the quit";
+    // Every run is the first one over again: the same log, stamps and all, the same pictures.
     for (size_t i = 0; i < kRuns; ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         const std::string& log = outcomes[i].log;
-        EXPECT_EQ(stampOf(log, "host: share: the picture is"), askedAt);
         EXPECT_EQ(log.find("dropped"), std::string::npos) << log;
         EXPECT_EQ(comparableLog(log, runDir(i).string()), comparableLog(first, runDir(0).string()));
         EXPECT_TRUE(readText(runDir(i) / "writable" / "Image_Save.png") == reference) << "another picture";

@@ -36,6 +36,7 @@ void PictureSaver::encode(uint64_t id, std::vector<uint8_t> rgba, int width, int
     Save* save = find(id);
     if (!save || save->state != State::WaitingForPixels) return;
     save->state = State::Encoding;
+    save->frame = framesEnded_ + 1;
     save->worker = std::thread([this, id, path = save->path, withAlpha = save->withAlpha,
                                 rgba = std::move(rgba), width, height]() mutable {
         flipRows(rgba, width, height);
@@ -51,6 +52,7 @@ void PictureSaver::fail(uint64_t id, std::string reason) {
     Save* save = find(id);
     if (!save || save->state != State::WaitingForPixels) return;
     save->state = State::Finished;
+    save->frame = framesEnded_ + 1;
     save->error = std::move(reason);
     finished_.notify_all();
 }
@@ -65,16 +67,21 @@ void PictureSaver::finish(uint64_t id, bool success, std::string error) {
     finished_.notify_all();
 }
 
-void PictureSaver::runFinished() {
-    if (finishInFrame_) waitForEncoding();
-    std::vector<Save> done;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto firstOpen = std::stable_partition(saves_.begin(), saves_.end(),
-                                               [](const Save& s) { return s.state == State::Finished; });
-        done.assign(std::make_move_iterator(saves_.begin()), std::make_move_iterator(firstOpen));
-        saves_.erase(saves_.begin(), firstOpen);
-    }
+bool PictureSaver::isDue(const Save& save) const {
+    return save.state != State::WaitingForPixels && (!fixedLag_ || save.frame + *fixedLag_ <= framesEnded_);
+}
+
+std::vector<PictureSaver::Save> PictureSaver::takeFinished(bool dueOnly) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto firstOpen = std::stable_partition(saves_.begin(), saves_.end(), [&](const Save& s) {
+        return s.state == State::Finished && (!dueOnly || isDue(s));
+    });
+    std::vector<Save> done(std::make_move_iterator(saves_.begin()), std::make_move_iterator(firstOpen));
+    saves_.erase(saves_.begin(), firstOpen);
+    return done;
+}
+
+void PictureSaver::complete(std::vector<Save>& done) {
     for (Save& save : done) {
         if (save.worker.joinable()) save.worker.join();
         if (!save.success) {
@@ -84,6 +91,28 @@ void PictureSaver::runFinished() {
         // A completion may start another save; the lock is not held here.
         if (save.completion) save.completion(save.success);
     }
+}
+
+void PictureSaver::runFinished() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++framesEnded_;
+        // Only the saves due now are waited for; the later ones go on encoding over the next frames.
+        if (fixedLag_) {
+            finished_.wait(lock, [this] {
+                return std::none_of(saves_.begin(), saves_.end(),
+                                    [this](const Save& s) { return s.state == State::Encoding && isDue(s); });
+            });
+        }
+    }
+    std::vector<Save> done = takeFinished(true);
+    complete(done);
+}
+
+void PictureSaver::runAll() {
+    waitForEncoding();
+    std::vector<Save> done = takeFinished(false);
+    complete(done);
 }
 
 void PictureSaver::waitForEncoding() {

@@ -1,5 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
+#include <optional>
+
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Image.h"
@@ -125,19 +127,17 @@ void RenderTexture::prepareAhead(int width, int height, size_t count) {
 }
 
 void RenderTexture::setSaveTiming(SaveTiming timing) {
-    render::PictureSaver::instance().setFinishInFrame(timing == SaveTiming::InItsFrame);
+    render::PictureSaver::instance().setFixedLag(
+        timing == SaveTiming::InItsFrame ? std::optional<unsigned>(kSaveLagFrames) : std::nullopt);
 }
 
 RenderTexture::SaveTiming RenderTexture::getSaveTiming() {
-    return render::PictureSaver::instance().finishesInFrame() ? SaveTiming::InItsFrame
-                                                              : SaveTiming::Background;
+    return render::PictureSaver::instance().fixedLag() ? SaveTiming::InItsFrame : SaveTiming::Background;
 }
 
 void RenderTexture::waitForPendingSaves() {
     if (Renderer* r = renderer()) r->flush();
-    render::PictureSaver& saver = render::PictureSaver::instance();
-    saver.waitForEncoding();
-    saver.runFinished();
+    render::PictureSaver::instance().runAll();
 }
 
 Image RenderTexture::readPixels() {

@@ -1,6 +1,10 @@
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/scene/RenderTexture.h"
@@ -317,35 +321,63 @@ TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
     EXPECT_EQ(calls, 1);
 }
 
-// Runs no clock paces: the frame that reads the picture waits for it, so the callback lands in that
-// frame however long the encoding takes.
-TEST_F(RenderTextureTest, SavesThatFinishInTheirFrameCallBackAtTheEndOfTheFrameThatReadThem) {
+// Runs no clock paces: a save calls back at the end of the kSaveLagFrames-th frame after the one that
+// read it, never sooner even when written long before, and saves call back in the order they were
+// started.
+TEST_F(RenderTextureTest, SavesAtAFixedLagCallBackThatManyFramesAfterTheFrameThatReadThemInOrder) {
     runScene();
     RenderTexture::setSaveTiming(RenderTexture::SaveTiming::InItsFrame);
     // Back to the default however the test ends, for the tests after it in this process.
     struct DefaultTiming {
         ~DefaultTiming() { RenderTexture::setSaveTiming(RenderTexture::SaveTiming::Background); }
     } restore;
+    constexpr unsigned kLag = RenderTexture::kSaveLagFrames;
     auto canvas = RenderTexture::create(768, 1024);
     canvas->clear(0.2f, 0.4f, 0.6f, 1.0f);
-    for (int save = 1; save <= 3; ++save) {
-        SCOPED_TRACE(save);
+    // The frames, counted from the first, whose steps read a save started just before them: the second
+    // before the first is due, the third after it called back.
+    const unsigned reads[] = {0, 5, kLag + 2};
+    constexpr size_t kSaves = std::size(reads);
+    const auto file = [](size_t i) {
+        return engine::Files::getInstance()->getWritableDirectory() + "save-" + std::to_string(i) + ".png";
+    };
+    // Once its file is there a save is written, or a moment away from it; waiting for that lets a
+    // callback run early show. The waiting bounds nothing: the counts below decide.
+    const auto waitForFile = [](const std::string& path) {
+        for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    const unsigned first = director()->getTotalFrames();
+    std::vector<unsigned> calledIn(kSaves, 0);
+    std::vector<size_t> order;
+    for (unsigned frame = 0; frame <= reads[kSaves - 1] + kLag; ++frame) {
+        for (size_t i = 0; i < kSaves; ++i) {
+            if (reads[i] + 1 == frame) waitForFile(file(i));
+            if (reads[i] != frame) continue;
+            canvas->saveToFile(file(i), engine::ImageFormat::Png, true,
+                               [&, i](RenderTexture*, const std::string&, bool ok) {
+                                   EXPECT_TRUE(ok);
+                                   calledIn[i] = director()->getTotalFrames() - first;
+                                   order.push_back(i);
+                               });
+        }
         director()->step(1.0f / 60.0f);
-        int calls = 0;
-        unsigned calledInFrame = 0;
-        canvas->saveToFile("Image_Save.png", engine::ImageFormat::Png, true,
-                           [&](RenderTexture*, const std::string&, bool ok) {
-                               ++calls;
-                               EXPECT_TRUE(ok);
-                               calledInFrame = director()->getTotalFrames();
-                           });
-        const unsigned frame = director()->getTotalFrames();
-        EXPECT_EQ(calls, 0);
-        director()->step(1.0f / 60.0f);
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(calledInFrame, frame) << "the callback ran in another frame";
-        EXPECT_TRUE(engine::loadPng(engine::Files::getInstance()->getWritableDirectory() + "Image_Save.png"));
     }
+    for (size_t i = 0; i < kSaves; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calledIn[i], reads[i] + kLag) << "the callback ran in another frame";
+        EXPECT_TRUE(engine::loadPng(file(i)));
+    }
+    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2}));
+
+    // Waiting for the saves does not wait for their frame.
+    bool waitedFor = false;
+    canvas->saveToFile(file(0), engine::ImageFormat::Png, true,
+                       [&](RenderTexture*, const std::string&, bool) { waitedFor = true; });
+    director()->step(1.0f / 60.0f);
+    EXPECT_FALSE(waitedFor);
+    RenderTexture::waitForPendingSaves();
+    EXPECT_TRUE(waitedFor);
     EXPECT_TRUE(log.errors().empty());
 }
 
