@@ -42,7 +42,7 @@ bool AlbumToast::reportOutcomes(Node* screen) {
     AlbumStore* album = AlbumStore::getInstance();
     // Where saved pictures call back at frames the game's clock fixes (replays, tests), the album's work
     // finishes in its frame: what the player sees then follows the game's clock alone, not the disk's.
-    if (engine::RenderTexture::getSaveTiming() == engine::RenderTexture::SaveTiming::InItsFrame)
+    if (engine::RenderTexture::getSaveTiming() == engine::RenderTexture::SaveTiming::AfterFixedFrames)
         album->waitForPending();
     for (const AlbumStore::Outcome& outcome : album->takeOutcomes()) {
         using Kind = AlbumStore::Outcome::Kind;

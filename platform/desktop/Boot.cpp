@@ -36,7 +36,7 @@ bool Boot::launch(engine::Application& app, engine::Host* host, const BootOption
     // Only a window is paced by the clock; every other run must come out the same each time.
     engine::RenderTexture::setSaveTiming(options.view == BootView::Window
                                              ? engine::RenderTexture::SaveTiming::Background
-                                             : engine::RenderTexture::SaveTiming::InItsFrame);
+                                             : engine::RenderTexture::SaveTiming::AfterFixedFrames);
 
     const BootView kind = options.view;
     const int width = options.width;

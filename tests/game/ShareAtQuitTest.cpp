@@ -30,17 +30,18 @@ class ShareAtQuit : public HandsFixture, public ::testing::WithParamInterface<Ti
 
 TEST_P(ShareAtQuit, QuittingRightAfterAShareWritesThePictureAndAsksTheHostFirst) {
     openHandsView();
-    ASSERT_EQ(RenderTexture::getSaveTiming(), RenderTexture::SaveTiming::InItsFrame) << "a headless boot";
+    ASSERT_EQ(RenderTexture::getSaveTiming(), RenderTexture::SaveTiming::AfterFixedFrames)
+        << "a headless boot";
     RenderTexture::setSaveTiming(GetParam().timing);
     press(view->settingsButton);
     harness->wait(0.6);
     press(view->shareButton);
     const std::string picture = harness->writableDir() + "/Image_Save.png";
-    if (GetParam().timing == RenderTexture::SaveTiming::InItsFrame) {
+    if (GetParam().timing == RenderTexture::SaveTiming::AfterFixedFrames) {
         EXPECT_EQ(harness->host().count("ShowShareDailog"), 0u) << "asked before its frame";
     }
     harness->shutdown();
-    RenderTexture::setSaveTiming(RenderTexture::SaveTiming::InItsFrame);
+    RenderTexture::setSaveTiming(RenderTexture::SaveTiming::AfterFixedFrames);
 
     EXPECT_EQ(harness->host().count("ShowShareDailog"), 1u);
     EXPECT_FALSE(harness->logContains("render texture: save of " + picture +
@@ -53,7 +54,7 @@ TEST_P(ShareAtQuit, QuittingRightAfterAShareWritesThePictureAndAsksTheHostFirst)
 
 INSTANTIATE_TEST_SUITE_P(ShareAtQuit, ShareAtQuit,
                          ::testing::Values(Timing{"InAWindow", RenderTexture::SaveTiming::Background},
-                                           Timing{"Headless", RenderTexture::SaveTiming::InItsFrame}),
+                                           Timing{"Headless", RenderTexture::SaveTiming::AfterFixedFrames}),
                          [](const ::testing::TestParamInfo<Timing>& p) { return std::string(p.param.name); });
 
 }  // namespace

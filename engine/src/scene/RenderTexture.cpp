@@ -128,11 +128,12 @@ void RenderTexture::prepareAhead(int width, int height, size_t count) {
 
 void RenderTexture::setSaveTiming(SaveTiming timing) {
     render::PictureSaver::instance().setFixedLag(
-        timing == SaveTiming::InItsFrame ? std::optional<unsigned>(kSaveLagFrames) : std::nullopt);
+        timing == SaveTiming::AfterFixedFrames ? std::optional<unsigned>(kSaveLagFrames) : std::nullopt);
 }
 
 RenderTexture::SaveTiming RenderTexture::getSaveTiming() {
-    return render::PictureSaver::instance().fixedLag() ? SaveTiming::InItsFrame : SaveTiming::Background;
+    return render::PictureSaver::instance().fixedLag() ? SaveTiming::AfterFixedFrames
+                                                       : SaveTiming::Background;
 }
 
 void RenderTexture::waitForPendingSaves() {

@@ -326,7 +326,7 @@ TEST_F(RenderTextureTest, SaveCallbackRunsOnTheMainThreadAfterAFrame) {
 // started.
 TEST_F(RenderTextureTest, SavesAtAFixedLagCallBackThatManyFramesAfterTheFrameThatReadThemInOrder) {
     runScene();
-    RenderTexture::setSaveTiming(RenderTexture::SaveTiming::InItsFrame);
+    RenderTexture::setSaveTiming(RenderTexture::SaveTiming::AfterFixedFrames);
     // Back to the default however the test ends, for the tests after it in this process.
     struct DefaultTiming {
         ~DefaultTiming() { RenderTexture::setSaveTiming(RenderTexture::SaveTiming::Background); }

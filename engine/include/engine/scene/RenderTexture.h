@@ -58,12 +58,12 @@ class RenderTexture : public Node {
 
     // When a save's callback runs. Background (the default, for a window someone looks at): the picture
     // is encoded while frames go on and the callback runs at the end of the first frame that finds it
-    // written. InItsFrame (for runs no clock paces: headless, tests, replays): the callback runs at the end
-    // of the kSaveLagFrames-th frame after the one that read the picture, that frame waiting for the
+    // written. AfterFixedFrames (for runs no clock paces: headless, tests, replays): the callback runs at the
+    // end of the kSaveLagFrames-th frame after the one that read the picture, that frame waiting for the
     // picture if it is not written yet, so the callback lands at one frame however fast the machine is
     // and the same input gives the same run, while the encoding overlaps the frames in between.
     // waitForPendingSaves() runs every callback at once, due or not.
-    enum class SaveTiming { Background, InItsFrame };
+    enum class SaveTiming { Background, AfterFixedFrames };
     static void setSaveTiming(SaveTiming timing);
     static SaveTiming getSaveTiming();
     // A quarter second at 60 fps: ten times the encoding of the largest picture (768x1024, ~25 ms), so
