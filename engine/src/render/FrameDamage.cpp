@@ -253,9 +253,9 @@ bool FrameDamage::diff(const PixelMapping& mapping, std::vector<PixelBox>& damag
         damage.swap(boxes_);
         return true;
     }
-    // Most of the frame differs. When that is new items laid over it all (a dialog's veil), what lies
-    // under them may have changed little: drawn in its own damage, and they over the whole of it.
-    const size_t top = firstOfNewTop();
+    // Most of the frame differs. When that is a new item laid over most of it (a dialog's veil), what
+    // lies under it may have changed little: drawn in its own damage, and the rest whole over that.
+    const size_t top = firstNewCover(mapping);
     if (top == 0 || top >= current_.size() || !matchInOrder(mapping, top)) return false;
     damage.swap(boxes_);
     for (size_t i = top; i < current_.size(); ++i) add(current_[i].box);
@@ -284,16 +284,19 @@ size_t FrameDamage::bucketsFor(size_t count) const {
     return bucketCount;
 }
 
-size_t FrameDamage::firstOfNewTop() {
+size_t FrameDamage::firstNewCover(const PixelMapping& mapping) {
     const size_t bucketCount = bucketsFor(current_.size());
     const uint64_t bucketMask = bucketCount - 1;
     indexItems(previous_, previous_.size(), bucketCount, buckets_, chain_);
-    for (size_t i = current_.size(); i-- > 0;) {
-        for (uint32_t k = buckets_[current_[i].hash & bucketMask]; k != kNone; k = chain_[k]) {
-            if (previous_[k].sameAs(current_[i])) return i + 1;
-        }
+    const double most = kMostOfTheFrame * static_cast<double>(mapping.frame.area());
+    for (size_t i = 0; i < current_.size(); ++i) {
+        if (static_cast<double>(current_[i].box.area()) < most) continue;
+        bool twin = false;
+        for (uint32_t k = buckets_[current_[i].hash & bucketMask]; k != kNone && !twin; k = chain_[k])
+            twin = previous_[k].sameAs(current_[i]);
+        if (!twin) return i;
     }
-    return 0;
+    return kNotDrawnOver;
 }
 
 bool FrameDamage::matchInOrder(const PixelMapping& mapping, size_t count) {

@@ -85,12 +85,13 @@ class FrameDamage {
     // The damage between the frame on show and this one, in a few disjoint boxes (none when nothing
     // changed); false when it is most of the frame and the frame is better drawn whole.
     //
-    // When this frame ends with items the one on show had nowhere (a dialog over the view),
+    // When this frame lays items over what the one on show drew (a dialog over the view),
     // `drawnOverFrom` is the first of them: the items before it are drawn in `damage` only, which is
     // then what differs among them and the frame on show (empty when nothing does), and the items from
     // it on are drawn whole over that. That gives the frame a full redraw gives, however much of it they
-    // cover; `over` is where they land. It is done when the items under them are the same as before,
-    // or when the frame differs in most of its pixels and the items under the new ones do not.
+    // cover; `over` is where they land. It is done when the frame on show's items come first, the same,
+    // and more after them; or when the frame differs in most of its pixels, the first new item covering
+    // most of the frame starts the items drawn whole, and those under it differ in little.
     // Otherwise drawnOverFrom is kNotDrawnOver and `over` empty.
     bool diff(const PixelMapping& mapping, std::vector<PixelBox>& damage, size_t& drawnOverFrom,
               std::vector<PixelBox>& over);
@@ -109,8 +110,9 @@ class FrameDamage {
 
   private:
     bool drawnOver(const PixelMapping& mapping, std::vector<PixelBox>& damage);
-    // The first of the items at this frame's end that have no equal in the frame on show; 0 when none.
-    size_t firstOfNewTop();
+    // The first item of this frame that covers most of it and has no equal in the frame on show;
+    // kNotDrawnOver when none.
+    size_t firstNewCover(const PixelMapping& mapping);
     // Matches this frame's first `count` items to the frame on show's, in order, into boxes_; false
     // (and no boxes) when the damage is most of the frame.
     bool matchInOrder(const PixelMapping& mapping, size_t count);
