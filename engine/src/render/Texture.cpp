@@ -64,6 +64,8 @@ struct WantedSpare {
     render::ContextId context;
     int width;
     int height;
+    // Passed over once: a frame that asks for spares is not also the one that makes them.
+    bool waited = false;
 };
 constexpr size_t kMaxWantedSpares = 8;
 std::vector<WantedSpare> gWantedSpares;
@@ -220,6 +222,9 @@ bool Texture::makeSpareRenderTargetAhead() {
     {
         std::lock_guard<std::mutex> lock(gSpareMutex);
         if (gWantedSpares.empty()) return false;
+        const bool due = gWantedSpares.front().waited;
+        for (WantedSpare& w : gWantedSpares) w.waited = true;
+        if (!due) return true;
         wanted = gWantedSpares.front();
         gWantedSpares.erase(gWantedSpares.begin());
         if (wanted.context != context || context == render::kNoContext) return !gWantedSpares.empty();

@@ -171,7 +171,10 @@ TEST_F(RenderTextureTest, TexturesMadeAfreshLeaveSparesMadeAheadForTheNextOnes) 
     for (const auto& t : first) t->readPixels();
     EXPECT_EQ(engine::Texture::getFreshRenderTargetCount(), before + 3);
     EXPECT_TRUE(engine::Texture::isSpareRenderTargetWanted());
+    // The next frame makes none (they may have been wanted in it), then one a frame.
     stepFrames(3);
+    EXPECT_TRUE(engine::Texture::isSpareRenderTargetWanted());
+    stepFrames(1);
     EXPECT_FALSE(engine::Texture::isSpareRenderTargetWanted());
 
     const auto second = made(3);
@@ -193,7 +196,7 @@ TEST_F(RenderTextureTest, StorageAskedAheadIsMadeOverTheNextFramesAndTakenReady)
     stepFrames(2);
     ASSERT_FALSE(engine::Texture::isSpareRenderTargetWanted());
     RenderTexture::prepareAhead(40, 24, 3);
-    stepFrames(1);
+    stepFrames(2);
     EXPECT_TRUE(engine::Texture::isSpareRenderTargetWanted()) << "two were wanted, made one a frame";
     stepFrames(1);
     EXPECT_FALSE(engine::Texture::isSpareRenderTargetWanted()) << "the one kept counts";

@@ -83,7 +83,9 @@ class Texture : public Ref {
     static void dropSpareRenderTargets();
     // After render textures of a size had to be made afresh (no spare of it), one spare of such a size
     // a call is made ahead, with the current context, for the next ones: a screen that makes several
-    // at once (a nail's captures) then takes them ready. False when none is wanted.
+    // at once (a nail's captures) then takes them ready. A spare is made from the second call after it
+    // was wanted on, so that the frame that wanted it does not pay for it too. False when none is
+    // wanted.
     static bool makeSpareRenderTargetAhead();
     static bool isSpareRenderTargetWanted();
     // Asks for spares of a size ahead, before any was made afresh: as many as make `count` with those
