@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "GameState.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -264,9 +265,11 @@ void AlbumStore::remove(int64_t id) {
 }
 
 void AlbumStore::post(std::function<Outcome()> job) {
+    const engine::Director* director = engine::Director::existingInstance();
+    const uint64_t frame = director ? director->getTotalFrames() : 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({std::move(job), frame});
     }
     wake_.notify_one();
 }
@@ -276,11 +279,13 @@ void AlbumStore::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (jobs_.empty()) return;  // stopping, and nothing left to finish
-        std::function<Outcome()> job = std::move(jobs_.front());
+        Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++running_;
+        runningFrame_ = job.postedFrame;
         lock.unlock();
-        Outcome outcome = job();
+        Outcome outcome = job.work();
+        outcome.postedFrame = job.postedFrame;
         lock.lock();
         --running_;
         outcomes_.push_back(std::move(outcome));
@@ -288,9 +293,15 @@ void AlbumStore::run() {
     }
 }
 
-std::vector<AlbumStore::Outcome> AlbumStore::takeOutcomes() {
+std::vector<AlbumStore::Outcome> AlbumStore::takeOutcomes(std::optional<uint64_t> postedBy) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(outcomes_, {});
+    if (!postedBy) return std::exchange(outcomes_, {});
+    // Jobs run in order, so the outcomes asked for by then come first.
+    const auto later = std::find_if(outcomes_.begin(), outcomes_.end(),
+                                    [&](const Outcome& o) { return o.postedFrame > *postedBy; });
+    std::vector<Outcome> taken(std::make_move_iterator(outcomes_.begin()), std::make_move_iterator(later));
+    outcomes_.erase(outcomes_.begin(), later);
+    return taken;
 }
 
 size_t AlbumStore::pendingCount() {
@@ -298,9 +309,22 @@ size_t AlbumStore::pendingCount() {
     return jobs_.size() + running_;
 }
 
+size_t AlbumStore::outcomeCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcomes_.size();
+}
+
 void AlbumStore::waitForPending() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+}
+
+void AlbumStore::waitForPosted(uint64_t frame) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] {
+        if (running_ > 0 && runningFrame_ <= frame) return false;
+        return jobs_.empty() || jobs_.front().postedFrame > frame;
+    });
 }
 
 // Worker thread: the files first, each whole and synced, then the row. On any failure the files of

@@ -61,13 +61,19 @@ class AlbumStore {
         int64_t id = 0;
         std::string problem;  // Failed: for the log
         bool diskFull = false;
-        bool removal = false;  // Failed: a deletion, not a save
+        bool removal = false;      // Failed: a deletion, not a save
+        uint64_t postedFrame = 0;  // the director's frame the work was asked for in
     };
-    // Main thread: what finished since the last call, oldest first.
-    std::vector<Outcome> takeOutcomes();
+    // Main thread: what finished since the last call, oldest first; with `postedBy`, only the work
+    // asked for in that frame or before.
+    std::vector<Outcome> takeOutcomes(std::optional<uint64_t> postedBy = std::nullopt);
+    // Work queued or under way, and outcomes not taken yet.
     size_t pendingCount();
+    size_t outcomeCount();
     // Blocks until the worker has nothing left to do.
     void waitForPending();
+    // Blocks until the work asked for in that frame or before is done.
+    void waitForPosted(uint64_t frame);
 
     std::string thumbnailPath(int64_t id) const;
     std::string picturePath(int64_t id, int n) const;
@@ -96,9 +102,14 @@ class AlbumStore {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::function<Outcome()>> jobs_;
+    struct Job {
+        std::function<Outcome()> work;
+        uint64_t postedFrame = 0;
+    };
+    std::deque<Job> jobs_;
     std::vector<Outcome> outcomes_;
     size_t running_ = 0;
+    uint64_t runningFrame_ = 0;  // the running job's, while running_
     int pendingSaves_ = 0;
     bool stopping_ = false;
     std::thread worker_;

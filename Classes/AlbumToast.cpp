@@ -1,9 +1,13 @@
 #include "AlbumToast.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "AlbumLayout.h"
 #include "AlbumStore.h"
 #include "GameState.h"
 #include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -40,11 +44,21 @@ void AlbumToast::show(Node* screen, const std::string& text) {
 
 bool AlbumToast::reportOutcomes(Node* screen) {
     AlbumStore* album = AlbumStore::getInstance();
-    // Where saved pictures call back at frames the game's clock fixes (replays, tests), the album's work
-    // finishes in its frame: what the player sees then follows the game's clock alone, not the disk's.
-    if (engine::RenderTexture::getSaveTiming() == engine::RenderTexture::SaveTiming::AfterFixedFrames)
-        album->waitForPending();
-    for (const AlbumStore::Outcome& outcome : album->takeOutcomes()) {
+    // Where saved pictures call back at frames the game's clock fixes (replays, tests), so does the
+    // album's work, as many frames after it was asked for: what the player sees then follows the game's
+    // clock alone, not the disk's, and the work goes on beside the frames in between.
+    std::vector<AlbumStore::Outcome> outcomes;
+    if (engine::RenderTexture::getSaveTiming() == engine::RenderTexture::SaveTiming::AfterFixedFrames) {
+        const uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+        if (frame >= engine::RenderTexture::kSaveLagFrames) {
+            const uint64_t due = frame - engine::RenderTexture::kSaveLagFrames;
+            album->waitForPosted(due);
+            outcomes = album->takeOutcomes(due);
+        }
+    } else {
+        outcomes = album->takeOutcomes();
+    }
+    for (const AlbumStore::Outcome& outcome : outcomes) {
         using Kind = AlbumStore::Outcome::Kind;
         if (outcome.kind == Kind::Saved) {
             ENGINE_LOGI(kAlbumLog, "saved look %lld", static_cast<long long>(outcome.id));
@@ -60,5 +74,5 @@ bool AlbumToast::reportOutcomes(Node* screen) {
                                             : game::kSaveFailedMessage);
         }
     }
-    return album->pendingCount() > 0;
+    return album->pendingCount() > 0 || album->outcomeCount() > 0;
 }

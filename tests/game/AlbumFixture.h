@@ -13,6 +13,7 @@
 #include "AlbumStore.h"
 #include "AlbumToast.h"
 #include "HandsFixture.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace glimmora::test {
 
@@ -25,11 +26,16 @@ class AlbumFixture : public HandsFixture {
         return std::filesystem::path(harness->writableDir()) / "album.sqlite";
     }
 
+    // Until the album's work is done and the frame that reports it, a fixed number after it was asked
+    // for, has passed.
+    void untilTheAlbumReports() {
+        AlbumStore::getInstance()->waitForPending();
+        harness->frames(engine::RenderTexture::kSaveLagFrames + 2);
+    }
     // The save button, then until the album has written the look and the view has heard of it.
     void saveLook() {
         press(view->saveLookButton);
-        AlbumStore::getInstance()->waitForPending();
-        harness->frames(2);
+        untilTheAlbumReports();
         harness->wait(kPulse);
     }
     // Long enough for the confirmation to come and go.

@@ -47,8 +47,7 @@ void AlbumFullDisk::play() {
     harness->expectError("album: look 2: cannot write");
     harness->allowError("this run keeps its changes in memory");
     press(view->saveLookButton);
-    AlbumStore::getInstance()->waitForPending();
-    harness->frames(2);
+    untilTheAlbumReports();
     EXPECT_TRUE(showsToast(view, game::kDiskFullMessage));
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(filesWithBytes(albumFolder()) == before) << "the album's files changed, or some were left";

@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Without a clock pacing the frames, a save is reported a fixed number of frames after it was asked
+// for, however soon the album wrote it: the run is the same on any machine, and the writing goes on
+// beside the frames in between.
+TEST_F(Album, ASaveIsReportedAFixedNumberOfFramesAfterItWasAskedForNotWhenItIsWritten) {
+    openHandsView();
+    press(view->saveLookButton);
+    AlbumStore::getInstance()->waitForPending();
+    EXPECT_EQ(rows(), 1) << "written";
+    harness->frames(engine::RenderTexture::kSaveLagFrames - 3);
+    EXPECT_FALSE(showsToast(view, game::kLookSaved)) << "reported before it was due";
+    harness->frames(3);
+    EXPECT_TRUE(showsToast(view, game::kLookSaved));
+}
+
 TEST_F(Album, ARowThatIsNotALookIsRefusedAndTheAlbumStays) {
     openHandsView();
     saveLook();
