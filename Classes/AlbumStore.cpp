@@ -1,5 +1,7 @@
 #include "AlbumStore.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -275,6 +277,12 @@ void AlbumStore::post(std::function<Outcome()> job) {
 }
 
 void AlbumStore::run() {
+#if defined(__linux__)
+    // Only on a core nothing else wants: a look may take longer to be written, a frame may not. Whoever
+    // waits for the album's work leaves their core to it.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
