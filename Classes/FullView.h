@@ -188,6 +188,9 @@ class FullView : public engine::Layer {
     void openEditor();
     void openNailInEditor(bool leftHand, int finger);
     void closeEditor();
+    // The nail's pictures are made in this frame and the editor goes in the next, so that no one
+    // frame both makes them and draws the hands view whole; meanwhile it takes no input.
+    void closeEditorNextFrame();
     void zoomOut();
     void paintNail(bool leftHand, int finger, const engine::RefPtr<engine::Texture>& design,
                    const engine::RefPtr<engine::Texture>& gems);

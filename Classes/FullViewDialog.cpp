@@ -205,7 +205,6 @@ void FullView::applyToAllNails() {
     auto* store = SettingsStore::getInstance();
     handColourButton->setVisible(true);
     showAlbumButtons(true);
-    closeEditor();
     const RefPtr<Texture> design = editorLayer->Take_Photo_Nail();
     const RefPtr<Texture> gems = editorLayer->Take_Photo_Diamond();
     for (int f = 1; f <= 5; ++f) paintNail(left, f, design, gems);
@@ -215,5 +214,5 @@ void FullView::applyToAllNails() {
     }
     editorLayer->Take_Photo_Color();
     editorLayer->ApplyToAll();
-    closeEditor();
+    closeEditorNextFrame();
 }

@@ -16,6 +16,8 @@ namespace {
 
 namespace layout = glimmora::layout;
 
+constexpr const char* kCloseEditorKey = "close editor";
+
 bool idle(const Node* node) {
     return node->getRunningActionCount() == 0;
 }
@@ -44,7 +46,16 @@ bool FullView::isEditorOpen() const {
 }
 
 void FullView::closeEditor() {
-    if (editorLayer) editorLayer->setPosition(game::point(layout::kEditorClosed));
+    unschedule(kCloseEditorKey);
+    if (!editorLayer) return;
+    editorLayer->leaving = false;
+    editorLayer->setPosition(game::point(layout::kEditorClosed));
+}
+
+void FullView::closeEditorNextFrame() {
+    if (!editorLayer) return;
+    editorLayer->leaving = true;
+    scheduleOnce([this](float) { closeEditor(); }, 0.0f, kCloseEditorKey);
 }
 
 void FullView::showHandsViewButtons(bool leftHand) {
@@ -63,6 +74,7 @@ void FullView::setSkinPanelShown(bool shown) {
 }
 
 bool FullView::onTouchBegan(Touch* touch) {
+    if (editorLayer && editorLayer->leaving) return false;
     touchPoint = game::touchPointIn(this, touch);
 
     if (game::boxContains(handSwitchButton, touchPoint) && idle(handSwitchButton)) {
@@ -235,11 +247,11 @@ void FullView::zoomOut() {
     store->setBool(game::nailCreateKey(hand, f), true);
     store->flush();
     editorLayer->Take_Photo_Color();
-    closeEditor();
+    closeEditorNextFrame();
 }
 
 void FullView::onKeyReleased(int keyCode) {
-    if (keyCode != kKeyBack) return;
+    if (keyCode != kKeyBack || (editorLayer && editorLayer->leaving)) return;
     if (isEditorOpen()) {
         game::playEffect("tap.mp3");
         zoomOut();

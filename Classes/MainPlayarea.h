@@ -210,6 +210,8 @@ class MainPlayarea : public engine::Layer {
     FingerTaps fingerTaps;
 
     engine::TouchListener* touchListener = nullptr;
+    // Put back on the hand and still on show until the next frame: it takes no more edits, as if parked.
+    bool leaving = false;
     // The render texture of the capture in progress; null otherwise.
     engine::RenderTexture* captureCanvas = nullptr;
     // What a capture moves its nodes by to put the nail's corner on a whole pixel.

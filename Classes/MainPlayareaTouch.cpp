@@ -32,9 +32,9 @@ void MainPlayarea::hideClipartPanel() {
         true);
 }
 
-// Open exactly at x = 0, as the hands view counts it; parked elsewhere, far off the screen.
+// Open exactly at x = 0, as the hands view counts it; parked elsewhere, far off the screen, or leaving.
 bool MainPlayarea::isParked() const {
-    return getPositionX() != 0.0f;
+    return leaving || getPositionX() != 0.0f;
 }
 
 bool MainPlayarea::onTouchBegan(Touch* touch) {

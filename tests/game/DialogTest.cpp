@@ -309,6 +309,7 @@ TEST_F(Dialog, AllNailsIsAskedNoMoreOnceTheBackKeyHasClosedTheNail) {
     choose(view->applyButton);
     ASSERT_TRUE(dialogShown());
     harness->keyBack();
+    harness->frames(1);  // an edited nail's editor goes in the frame after its pictures
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(storedFlag("NailCreate_1_3"));

@@ -503,6 +503,7 @@ TEST_F(HandsView, BackKeyInTheEditorTakesTheAllNailsQuestionAlongButInTheHandsVi
     choose(view->applyButton);
     ASSERT_TRUE(dialogShown());
     harness->keyBack();
+    harness->frames(1);  // an edited nail's editor goes in the frame after its pictures
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(storedFlag("NailCreate_1_5"));
@@ -520,6 +521,7 @@ TEST_F(HandsView, BackKeyLeavesForTheTitleButInTheEditorOnlyZoomsOut) {
     ASSERT_TRUE(view->isEditorOpen());
     editor->Nail_Edited();
     harness->keyBack();
+    harness->frames(1);  // an edited nail's editor goes in the frame after its pictures
     EXPECT_EQ(effectCount("tap.mp3"), 1u);
     EXPECT_FALSE(view->isEditorOpen());
     EXPECT_EQ(harness->runningLayer<FullView>(), view);

@@ -185,6 +185,28 @@ TEST_F(Painting, AnEditedNailsCloseMakesNoRenderTextureAfresh) {
     EXPECT_EQ(Texture::getFreshRenderTargetCount(), before);
 }
 
+// An edited nail's pictures are made in the frame of the press and the editor goes in the next, so that
+// no frame both makes them and draws the hands view whole; in between the editor takes no edit.
+TEST_F(Painting, ClosingAnEditedNailMakesItsPicturesInOneFrameAndShowsTheHandInTheNext) {
+    openEditorOn(2);
+    openTool(1);
+    press(editor->polish1Items[4]);
+    harness->drag(kStrokeFrom, kStrokeTo, 8);
+    harness->frames(2);
+    const Picture painted = canvas();
+    harness->down(pressPoint(view->handSwitchButton));
+    ASSERT_NE(editor->designPicture(true, 2), nullptr) << "the pictures are made";
+    EXPECT_TRUE(view->isEditorOpen()) << "and the editor still shows";
+    auto* renderer = engine::Director::getInstance()->getRenderer();
+    EXPECT_TRUE(renderer->lastFrameWasPartial()) << "the frame that made them drew only what changed";
+    // The undo key in the next frame, which the editor leaves in, takes nothing back from the pictures.
+    harness->key(engine::kKeyUndo);
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_FALSE(renderer->lastFrameWasPartial()) << "the hands view is drawn whole in the frame after";
+    harness->up(pressPoint(view->handSwitchButton));
+    EXPECT_TRUE(canvas().pixels == painted.pixels) << "the stroke was taken back";
+}
+
 TEST_F(Painting, ABrushStrokeCommitsOnceWhenItFirstEditsTheNailAndNotOnItsMoveFrames) {
     openEditorOn(3);
     openTool(1);

@@ -114,6 +114,7 @@ TEST_F(TamperedRegistry, NamesOutsideTheAssetDirectoryAreRefusedAndShowThePlaceh
     store->flush();
 
     harness->keyBack();  // the capture reads the names back into the nail's record
+    harness->frames(1);  // and the editor goes in the frame after
     ASSERT_FALSE(view->isEditorOpen());
     const DesignRecord& saved = editor->record(1, finger);
     ASSERT_EQ(saved.printNames.size(), cases.size());
