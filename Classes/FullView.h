@@ -185,12 +185,14 @@ class FullView : public engine::Layer {
 
   private:
     void buildEditor();
+    // The editor is built for the nail in this frame and shows in the next, and an edited nail's
+    // pictures are made in one frame and the hands view shows in the next: no one frame both does that
+    // work and draws a screen whole. Meanwhile neither the view nor the editor takes input.
     void openEditor();
     void openNailInEditor(bool leftHand, int finger);
     void closeEditor();
-    // The nail's pictures are made in this frame and the editor goes in the next, so that no one
-    // frame both makes them and draws the hands view whole; meanwhile it takes no input.
     void closeEditorNextFrame();
+    bool editorSwitching = false;
     void zoomOut();
     void paintNail(bool leftHand, int finger, const engine::RefPtr<engine::Texture>& design,
                    const engine::RefPtr<engine::Texture>& gems);

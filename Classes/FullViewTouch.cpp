@@ -16,7 +16,7 @@ namespace {
 
 namespace layout = glimmora::layout;
 
-constexpr const char* kCloseEditorKey = "close editor";
+constexpr const char* kSwitchEditorKey = "editor in or out";
 
 bool idle(const Node* node) {
     return node->getRunningActionCount() == 0;
@@ -46,7 +46,8 @@ bool FullView::isEditorOpen() const {
 }
 
 void FullView::closeEditor() {
-    unschedule(kCloseEditorKey);
+    unschedule(kSwitchEditorKey);
+    editorSwitching = false;
     if (!editorLayer) return;
     editorLayer->leaving = false;
     editorLayer->setPosition(game::point(layout::kEditorClosed));
@@ -55,7 +56,8 @@ void FullView::closeEditor() {
 void FullView::closeEditorNextFrame() {
     if (!editorLayer) return;
     editorLayer->leaving = true;
-    scheduleOnce([this](float) { closeEditor(); }, 0.0f, kCloseEditorKey);
+    editorSwitching = true;
+    scheduleOnce([this](float) { closeEditor(); }, 0.0f, kSwitchEditorKey);
 }
 
 void FullView::showHandsViewButtons(bool leftHand) {
@@ -74,7 +76,7 @@ void FullView::setSkinPanelShown(bool shown) {
 }
 
 bool FullView::onTouchBegan(Touch* touch) {
-    if (editorLayer && editorLayer->leaving) return false;
+    if (editorSwitching) return false;
     touchPoint = game::touchPointIn(this, touch);
 
     if (game::boxContains(handSwitchButton, touchPoint) && idle(handSwitchButton)) {
@@ -167,7 +169,7 @@ void FullView::onTouchMoved(Touch* touch) {
 // The nail scan: one tap opens one nail at most, the nearest of those under the finger.
 void FullView::onTouchEnded(Touch* touch) {
     touchPoint = game::touchPointIn(this, touch);
-    if (isEditorOpen()) return;
+    if (isEditorOpen() || editorSwitching) return;
     const bool left = isLeftOrRightHand;
     const HandMembers hand = handMembers(left);
     const int f = nearestNail(hand.nails, touchPoint);
@@ -203,9 +205,16 @@ void FullView::openNailInEditor(bool leftHand, int finger) {
 
 void FullView::openEditor() {
     if (!editorLayer) return;
-    editorLayer->setPosition(0, 0);
+    // Built while still parked, so that it takes no touch before it shows.
     editorLayer->resetAll();
     editorLayer->change_Nail();
+    editorSwitching = true;
+    scheduleOnce(
+        [this](float) {
+            editorSwitching = false;
+            editorLayer->setPosition(0, 0);
+        },
+        0.0f, kSwitchEditorKey);
 }
 
 // Puts the captured design on nail f of the hand, in place of the sprite there, and the gems on its
@@ -251,7 +260,7 @@ void FullView::zoomOut() {
 }
 
 void FullView::onKeyReleased(int keyCode) {
-    if (keyCode != kKeyBack || (editorLayer && editorLayer->leaving)) return;
+    if (keyCode != kKeyBack || editorSwitching) return;
     if (isEditorOpen()) {
         game::playEffect("tap.mp3");
         zoomOut();

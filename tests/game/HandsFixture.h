@@ -248,6 +248,7 @@ class HandsFixture : public ::testing::Test {
     // Taps nail f of the shown hand; the editor opens on it.
     void openNail(int f) {
         press(nail(isLeftOrRightHand, f));
+        harness->frames(1);  // built in the tap's frame, shown in the next
         ASSERT_TRUE(view->isEditorOpen());
         ASSERT_EQ(LastFinger, f);
         harness->wait(0.1);

@@ -336,6 +336,7 @@ TEST_P(HandsViewBetweenNails, OneTapOpensOnlyTheNearestNail) {
     const size_t loads = harness->logCount(loaded);
 
     harness->tap(c.at);
+    harness->frames(1);  // an editor opened shows in the frame after the tap's
     EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), 1u);
     if (c.readyMade) {
         EXPECT_FALSE(view->isEditorOpen());
@@ -426,6 +427,7 @@ TEST_F(HandsView, ARingPlacementIsClaimedSoItsEndIsScannedForNails) {
         EXPECT_FALSE(view->ringHints[i]->isVisible());
         EXPECT_FLOAT_EQ(view->ringHints[i]->getPositionY(), 45645644.0f);
     }
+    harness->frames(1);  // the editor shows in the frame after the one that opened it
     EXPECT_TRUE(view->isEditorOpen());
     EXPECT_EQ(LastFinger, 3);
 }

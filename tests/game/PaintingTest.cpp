@@ -185,6 +185,25 @@ TEST_F(Painting, AnEditedNailsCloseMakesNoRenderTextureAfresh) {
     EXPECT_EQ(Texture::getFreshRenderTargetCount(), before);
 }
 
+// A nail's editor is built in the frame of the tap and shows in the next, so that no frame both builds it
+// and draws it whole; a finger that leaves another nail in between opens nothing more.
+TEST_F(Painting, OpeningANailBuildsTheEditorInTheTapsFrameAndShowsItInTheNext) {
+    openHandsView();
+    auto* renderer = engine::Director::getInstance()->getRenderer();
+    const Vec2 second = pressPoint(nail(true, 2));
+    const Vec2 fourth = pressPoint(nail(true, 4));
+    harness->down(second);
+    harness->down(fourth, 2);
+    harness->up(second);
+    EXPECT_FALSE(view->isEditorOpen()) << "shown already";
+    EXPECT_EQ(LastFinger, 2) << "built for the second nail";
+    EXPECT_TRUE(renderer->lastFrameWasPartial()) << "the tap's frame drew only what changed";
+    harness->up(fourth, 2);
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_FALSE(renderer->lastFrameWasPartial()) << "the editor is drawn whole in the frame after";
+    EXPECT_EQ(LastFinger, 2) << "the other finger opened its nail as well";
+}
+
 // An edited nail's pictures are made in the frame of the press and the editor goes in the next, so that
 // no frame both makes them and draws the hands view whole; in between the editor takes no edit.
 TEST_F(Painting, ClosingAnEditedNailMakesItsPicturesInOneFrameAndShowsTheHandInTheNext) {

@@ -51,6 +51,7 @@ class TamperedRegistry : public ::testing::Test {
 
     void openNail(int finger) {
         harness->tap(pressPoint(view->leftNailSprites[finger]));
+        harness->frames(1);  // built in the tap's frame, shown in the next
         ASSERT_TRUE(view->isEditorOpen());
         harness->wait(0.5);
     }
