@@ -86,6 +86,9 @@ void FullView::Open_Alert_View(int kind, int value) {
 }
 
 void FullView::Alert_View_Touch_Method(MenuItem* sender) {
+    // Answered already, the question waiting to go with the editor, or gone: a touch that began on it
+    // then answers nothing.
+    if (editorSwitching || !isDialogShown()) return;
     const int tag = sender->getTag();
     if (tag == kNoTag) {
         game::playEffect("13_popup_close.mp3");
@@ -96,7 +99,9 @@ void FullView::Alert_View_Touch_Method(MenuItem* sender) {
     }
     if (tag != kYesTag) return;
     game::playEffect("13_popup_close.mp3");
-    setDialogShown(false);
+    // Copying to every nail makes the nail's pictures in this frame; the question goes with the editor
+    // in the next, so that this frame draws neither screen whole.
+    if (dialogKind != 4) setDialogShown(false);
     switch (dialogKind) {
         case 1:
             Change_Nail_Type(dialogValue);

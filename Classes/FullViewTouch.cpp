@@ -48,6 +48,8 @@ bool FullView::isEditorOpen() const {
 void FullView::closeEditor() {
     unschedule(kSwitchEditorKey);
     editorSwitching = false;
+    // The question about copying this nail goes with it.
+    if (dialogKind == 4 && isDialogShown()) setDialogShown(false);
     if (!editorLayer) return;
     editorLayer->leaving = false;
     editorLayer->setPosition(game::point(layout::kEditorClosed));

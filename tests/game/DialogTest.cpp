@@ -302,6 +302,28 @@ TEST_F(Dialog, AfterGivingUpAReadyMadeDesignNothingOfTheHandsViewBlinksOrAnswers
     EXPECT_TRUE(view->skinColourPanel->isVisible());
 }
 
+// Yes to every nail makes the nail's pictures in its frame, under the question; the question goes with
+// the editor in the next frame, so that neither frame draws more than one screen whole.
+TEST_F(Dialog, AllNailsCopiesInTheFrameOfTheYesAndLeavesTheQuestionWithTheEditorInTheNext) {
+    openHandsView();
+    openNail(3);
+    paint(2);
+    choose(view->applyButton);
+    ASSERT_TRUE(dialogShown());
+    auto* renderer = engine::Director::getInstance()->getRenderer();
+    harness->down(pressPoint(view->dialogYesItem));
+    harness->up(pressPoint(view->dialogYesItem));
+    EXPECT_TRUE(storedFlag("NailCreate_1_1")) << "copied";
+    EXPECT_TRUE(view->isDialogShown()) << "the question still shows";
+    EXPECT_TRUE(view->isEditorOpen());
+    EXPECT_TRUE(renderer->lastFrameWasPartial());
+    const size_t closes = effectCount("13_popup_close.mp3");
+    harness->tap(pressPoint(view->dialogYesItem));  // a second yes in the next frame answers nothing
+    EXPECT_FALSE(view->isDialogShown());
+    EXPECT_FALSE(view->isEditorOpen());
+    EXPECT_EQ(effectCount("13_popup_close.mp3"), closes);
+}
+
 TEST_F(Dialog, AllNailsIsAskedNoMoreOnceTheBackKeyHasClosedTheNail) {
     openHandsView();
     openNail(3);
