@@ -236,6 +236,7 @@ void Director::step(float dt) {
     } else {
         drawScene();
     }
+    makeSpareIfFrameAllows();
 
     inFrame_ = false;
     lastFrameStats_.seconds =
@@ -252,16 +253,23 @@ void Director::prepareAhead() {
     Textures* textures = Textures::getInstance();
     const bool sliced = textures->hasSlicedLoads();
     const bool uploads = textures->hasPrefetchedToUpload();
-    const bool spares = Texture::isSpareRenderTargetWanted();
     const bool context = view_ && view_->hasContext();
-    if (context && (sliced || uploads || spares)) view_->makeCurrent();
+    if (context && (sliced || uploads)) view_->makeCurrent();
     // Pictures loaded in slices call back into the scene: before its frame is drawn.
     if (sliced) textures->stepSlicedLoads(kSliceBytes);
     if (!context) return;
     // Pictures decoded ahead go up a few a frame, so that the screen they are for does not upload them
-    // all in its first; a render texture's storage is made ahead for the next that needs one.
+    // all in its first.
     if (uploads) textures->uploadPrefetched(kUploadAheadBytes);
-    if (spares) Texture::makeSpareRenderTargetAhead();
+}
+
+void Director::makeSpareIfFrameAllows() {
+    // A render texture's storage is made ahead for the next that needs one, after a frame that was
+    // kept or drawn in part: not on top of one that drew a screen whole.
+    if (!view_ || !view_->hasContext() || !renderer_ || !Texture::isSpareRenderTargetWanted()) return;
+    if (lastFrameDrawn_ && !renderer_->lastFrameWasPartial()) return;
+    view_->makeCurrent();
+    Texture::makeSpareRenderTargetAhead();
 }
 
 void Director::mainLoop() {

@@ -157,6 +157,7 @@ TEST_F(RenderTextureTest, ANewTextureStartsTransparentWhenItReusesTheStorageOfOn
 // frames, one a frame, so the same number made again takes them; each still starts transparent.
 TEST_F(RenderTextureTest, TexturesMadeAfreshLeaveSparesMadeAheadForTheNextOnes) {
     runScene();
+    stepFrames(1);  // drawn whole: spares come after frames that are not
     const auto made = [](int count) {
         std::vector<engine::RefPtr<RenderTexture>> textures;
         for (int i = 0; i < count; ++i) {
@@ -190,13 +191,17 @@ TEST_F(RenderTextureTest, TexturesMadeAfreshLeaveSparesMadeAheadForTheNextOnes) 
 // Asked ahead, spares count those kept already and come one a frame; the textures then take them.
 TEST_F(RenderTextureTest, StorageAskedAheadIsMadeOverTheNextFramesAndTakenReady) {
     runScene();
+    stepFrames(1);  // drawn whole: spares come after frames that are not
     const size_t before = engine::Texture::getFreshRenderTargetCount();
     auto first = RenderTexture::create(40, 24);  // made afresh: a spare of its size follows
     first->readPixels();
     stepFrames(2);
     ASSERT_FALSE(engine::Texture::isSpareRenderTargetWanted());
     RenderTexture::prepareAhead(40, 24, 3);
-    stepFrames(2);
+    stepFrames(1);                        // the frame that asked makes none
+    director()->setIdleFrameSkip(false);  // every frame drawn, in part where nothing changed
+    director()->getRenderer()->redrawFully();
+    stepFrames(2);  // nor one drawn whole; the next makes one
     EXPECT_TRUE(engine::Texture::isSpareRenderTargetWanted()) << "two were wanted, made one a frame";
     stepFrames(1);
     EXPECT_FALSE(engine::Texture::isSpareRenderTargetWanted()) << "the one kept counts";

@@ -141,6 +141,7 @@ class Director : public SceneHost {
     void forgetNode(Node* node) override;
 
   private:
+    void makeSpareIfFrameAllows();
     Director();
     ~Director() override;
     void shutdown();
