@@ -23,6 +23,7 @@ namespace layout = glimmora::layout;
 
 constexpr const char* kTag = "album";
 constexpr const char* kThumbnailsKey = "album thumbnails";
+constexpr const char* kOpenLookKey = "open look";
 constexpr const char* kWatchKey = "album outcomes";
 constexpr int kYesTag = 121212;
 constexpr int kNoTag = 121213;
@@ -218,7 +219,7 @@ void AlbumScreen::setDialogShown(bool shown) {
 }
 
 bool AlbumScreen::onTouchBegan(Touch* touch) {
-    if (isDialogShown() || touchId_ >= 0) return false;
+    if (opening_ || isDialogShown() || touchId_ >= 0) return false;
     touchId_ = touch->getId();
     touchStart_ = game::touchPointIn(this, touch);
     scrollAtStart_ = scroll_;
@@ -306,11 +307,14 @@ void AlbumScreen::openLook(int64_t id) {
         AlbumToast::show(this, "This look cannot be opened");
         return;
     }
-    Director::getInstance()->replaceScene(scene);
+    // Built in this frame and shown in the next, as a nail's editor is: no frame both builds the hands
+    // view and draws it whole.
+    opening_ = true;
+    scheduleOnce([scene](float) { Director::getInstance()->replaceScene(scene); }, 0.0f, kOpenLookKey);
 }
 
 void AlbumScreen::onKeyReleased(int keyCode) {
-    if (keyCode != kKeyBack) return;
+    if (keyCode != kKeyBack || opening_) return;
     // The back key closes the question first, as a tap on "No" would.
     if (isDialogShown()) {
         game::playEffect("13_popup_close.mp3");

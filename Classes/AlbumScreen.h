@@ -81,6 +81,8 @@ class AlbumScreen : public engine::Layer {
     float scroll_ = 0.0f;
     // The touch in progress: where it began, the scroll then, and whether it has become a drag.
     int touchId_ = -1;
+    // A look's hands view is built and shows in the next frame; meanwhile the album takes no input.
+    bool opening_ = false;
     engine::Vec2 touchStart_;
     float scrollAtStart_ = 0.0f;
     bool dragging_ = false;

@@ -67,6 +67,27 @@ TEST_F(Album, ALookOpenedAfterARestartIsTheSavedOnePixelForPixelInTheHandsViewAn
     EXPECT_EQ(changedPixels(shot(), saved), 0u);
 }
 
+// A look's hands view is built in the frame of the tap and shows in the next, so that no frame both
+// builds it and draws it whole; the album takes no more input in between.
+TEST_F(Album, ALookIsBuiltInTheFrameOfItsTapAndShownInTheNext) {
+    openHandsView();
+    saveLook();
+    restartToTitle();
+    openAlbumFromTitle();
+    ASSERT_EQ(album->items().size(), 1u);
+    const size_t opened = effectCount("2_1_menu_toggle_click_close.mp3");
+    harness->tap(album->itemCentre(0));
+    EXPECT_NE(harness->runningLayer<AlbumScreen>(), nullptr) << "shown already";
+    EXPECT_EQ(harness->runningLayer<FullView>(), nullptr);
+    EXPECT_EQ(effectCount("2_1_menu_toggle_click_close.mp3"), opened + 1);
+    const size_t backs = effectCount("tap.mp3");
+    harness->keyBack();  // in the frame the look shows: the album does not leave for the title
+    EXPECT_EQ(harness->runningLayer<AlbumScreen>(), nullptr);
+    EXPECT_NE(harness->runningLayer<FullView>(), nullptr);
+    EXPECT_EQ(effectCount("tap.mp3"), backs);
+    album = nullptr;
+}
+
 TEST_F(Album, TheSavedLookIsTheViewOnShowWithTheFoldedSettingsStillFolded) {
     openHandsView();
     openNail(3);
