@@ -240,8 +240,6 @@ void FullView::paintNail(bool leftHand, int f, const RefPtr<Texture>& design, co
 void FullView::zoomOut() {
     const bool left = isLeftOrRightHand;
     const int f = LastFinger;
-    // The question about copying this nail goes with it.
-    if (dialogKind == 4 && isDialogShown()) setDialogShown(false);
     handColourButton->setVisible(true);
     showAlbumButtons(true);
     showHandsViewButtons(left);

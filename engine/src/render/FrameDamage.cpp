@@ -278,6 +278,15 @@ void FrameDamage::indexItems(const std::vector<DrawnItem>& items, size_t count, 
     }
 }
 
+bool FrameDamage::hasEqual(const DrawnItem& item, const std::vector<DrawnItem>& items,
+                           const std::vector<uint32_t>& buckets, const std::vector<uint32_t>& chain,
+                           uint64_t bucketMask) {
+    for (uint32_t k = buckets[item.hash & bucketMask]; k != kNone; k = chain[k]) {
+        if (items[k].sameAs(item)) return true;
+    }
+    return false;
+}
+
 size_t FrameDamage::bucketsFor(size_t count) const {
     size_t bucketCount = 16;
     while (bucketCount < std::max(previous_.size(), count) * 2) bucketCount <<= 1;
@@ -291,10 +300,7 @@ size_t FrameDamage::firstNewCover(const PixelMapping& mapping) {
     const double most = kMostOfTheFrame * static_cast<double>(mapping.frame.area());
     for (size_t i = 0; i < current_.size(); ++i) {
         if (static_cast<double>(current_[i].box.area()) < most) continue;
-        bool twin = false;
-        for (uint32_t k = buckets_[current_[i].hash & bucketMask]; k != kNone && !twin; k = chain_[k])
-            twin = previous_[k].sameAs(current_[i]);
-        if (!twin) return i;
+        if (!hasEqual(current_[i], previous_, buckets_, chain_, bucketMask)) return i;
     }
     return kNotDrawnOver;
 }
@@ -311,11 +317,7 @@ bool FrameDamage::matchInOrder(const PixelMapping& mapping, size_t count) {
     areaBefore_.resize(n + 1);
     areaBefore_[0] = 0;
     for (size_t i = 0; i < n; ++i) {
-        bool twin = false;
-        for (uint32_t k = twinBuckets_[previous_[i].hash & bucketMask]; k != kNone && !twin;
-             k = twinChain_[k]) {
-            twin = current_[k].sameAs(previous_[i]);
-        }
+        const bool twin = hasEqual(previous_[i], current_, twinBuckets_, twinChain_, bucketMask);
         areaBefore_[i + 1] = areaBefore_[i] + (twin ? previous_[i].box.area() : 0);
     }
 

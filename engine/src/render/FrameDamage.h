@@ -119,6 +119,10 @@ class FrameDamage {
     size_t bucketsFor(size_t count) const;
     static void indexItems(const std::vector<DrawnItem>& items, size_t count, size_t bucketCount,
                            std::vector<uint32_t>& buckets, std::vector<uint32_t>& chain);
+    // Whether the indexed items hold one equal to `item`.
+    static bool hasEqual(const DrawnItem& item, const std::vector<DrawnItem>& items,
+                         const std::vector<uint32_t>& buckets, const std::vector<uint32_t>& chain,
+                         uint64_t bucketMask);
     void damageWrites(const DrawnItem& before, const DrawnItem& now, const PixelMapping& mapping);
     void add(const PixelBox& box);
 

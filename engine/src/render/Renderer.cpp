@@ -221,6 +221,7 @@ struct Renderer::Tracking {
     std::vector<render::PixelBox> boxes;                        // this frame's damage
     size_t drawnOverFrom = render::FrameDamage::kNotDrawnOver;  // see FrameDamage::diff
     std::vector<render::PixelBox> over;                         // where those items land
+    std::vector<render::PixelBox> redrawn;                      // the two together, for the counts
     // Scratch for the culled stream, kept so frames do not allocate.
     std::vector<Command> culled;
     std::vector<Quad> culledQuads;
@@ -1478,12 +1479,12 @@ void Renderer::flush() {
                     lastDamage_.clear();
                     lastDamagedPixels_ = 0.0;
                     // What was redrawn: the damage, and where items drawn over it all land.
-                    std::vector<render::PixelBox> redrawn = t.boxes;
+                    t.redrawn.assign(t.boxes.begin(), t.boxes.end());
                     if (!t.over.empty()) {
-                        redrawn.insert(redrawn.end(), t.over.begin(), t.over.end());
-                        render::mergeDamage(redrawn, redrawn.size(), 0);
+                        t.redrawn.insert(t.redrawn.end(), t.over.begin(), t.over.end());
+                        render::mergeDamage(t.redrawn, t.redrawn.size(), 0);
                     }
-                    for (const render::PixelBox& box : redrawn) {
+                    for (const render::PixelBox& box : t.redrawn) {
                         lastDamage_.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
                         lastDamagedPixels_ += static_cast<double>(box.area());
                     }
